@@ -1,0 +1,49 @@
+// The storage under the table files: a flat set of named inner files.
+// Three kinds implement it: memory files ("MEMORY" storage), plain files in a
+// directory, and the single-file encrypted container. Table files know only
+// this interface, so the kind of storage never leaks upwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lark::engine {
+
+// One open inner file. Not thread-safe: the engine's locks serialise access.
+class InnerFile {
+ public:
+  virtual ~InnerFile() = default;
+  virtual uint64_t size() const = 0;
+  // Reads up to n bytes at offset; returns how many were read (fewer only at
+  // the end of the file).
+  virtual size_t read(uint64_t offset, void* dst, size_t n) = 0;
+  // Writes n bytes at offset, growing the file (zero-filled) as needed.
+  virtual void write(uint64_t offset, const void* src, size_t n) = 0;
+  virtual void truncate(uint64_t size) = 0;
+  // Pushes this file's written bytes down into its store.
+  virtual void flush() = 0;
+};
+
+// A set of inner files. Names are matched without regard to case.
+// Failures throw EngineError with the store's own message.
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+  virtual bool readOnly() const = 0;
+  virtual bool exists(const std::string& name) const = 0;
+  // Opens a file; with create, a missing file is created empty. A missing file
+  // without create throws.
+  virtual std::unique_ptr<InnerFile> open(const std::string& name, bool create) = 0;
+  virtual void remove(const std::string& name) = 0;
+  // Renames a file; an existing file named `to` is replaced.
+  virtual void rename(const std::string& from, const std::string& to) = 0;
+  virtual std::vector<std::string> list() const = 0;
+  // Makes everything written so far durable (the container writes its maps,
+  // directory and header).
+  virtual void flush() = 0;
+};
+
+}  // namespace lark::engine
