@@ -1,14 +1,11 @@
-// ledgerlark: the program entry point. Start-up work happens in the main window.
-#include <QApplication>
-#include <QMainWindow>
+// ledgerlark: the program entry point. Start-up work happens when the main
+// window is first activated.
+#include "shell/ui/lark_application.h"
+#include "shell/ui/main1.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Ledgerlark");
-  QMainWindow w;
-  w.setObjectName("main1");
-  w.setWindowTitle("Ledgerlark");
-  w.resize(900, 600);
+  lark::LarkApplication app(argc, argv);
+  lark::Tmain1 w;
   w.show();
   return app.exec();
 }

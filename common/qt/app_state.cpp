@@ -1,0 +1,33 @@
+#include "common/qt/app_state.h"
+
+#include <QCoreApplication>
+
+#include "common/qt/klv_reg_utils.h"
+
+namespace lark {
+namespace {
+
+QString Secret(const char* env, const char* valueName, const char* fallback) {
+  const QString fromEnv = qEnvironmentVariable(env);
+  if (!fromEnv.isEmpty()) return fromEnv;
+  const QString fromReg = KLVRegUtils::RegReadString("HKLM", App().registryKey, valueName);
+  if (fromReg != "ERROR" && !fromReg.isEmpty()) return fromReg;
+  return QString::fromLatin1(fallback);
+}
+
+}  // namespace
+
+AppState& App() {
+  static AppState state;
+  return state;
+}
+
+void ResetAppState() {
+  App() = AppState();
+  if (QCoreApplication::instance()) App().programDir = QCoreApplication::applicationDirPath() + '/';
+}
+
+QString DatabasePassword() { return Secret("LEDGERLARK_DB_PASSWORD", "DatabasePassword", "BluFinch"); }
+QString V5Password() { return Secret("LEDGERLARK_V5_PASSWORD", "V5Password", "tarnwix"); }
+
+}  // namespace lark

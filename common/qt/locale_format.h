@@ -1,0 +1,38 @@
+// Money and dates as the user sees and types them: the decimal separator and
+// the short date format of the current QLocale (QLocale::setDefault in tests).
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+#include "common/src/datetime.h"
+#include "common/src/money.h"
+
+namespace lark {
+
+// Shortest exact amount text with the locale's decimal separator ("12,5").
+QString MoneyToLocaleText(Money m, const QLocale& locale = QLocale());
+// Fixed two decimals with the locale's separator ("1234,50"); no grouping.
+QString MoneyToFixed2Text(Money m, const QLocale& locale = QLocale());
+// Amount typed with the locale's decimal separator (and its minus sign);
+// nothing for text that is not an amount.
+std::optional<Money> MoneyFromLocaleText(const QString& text, const QLocale& locale = QLocale());
+
+// The locale's short date format, with a two-digit year widened to four
+// digits so that every date from year 1 to 9999 survives a round trip.
+QString ShortDateFormat(const QLocale& locale = QLocale());
+// Date part of dt in that format.
+QString DateToShortText(TDateTime dt, const QLocale& locale = QLocale());
+// Parses a date written in the locale's order of day, month and year. The
+// parts may be separated by any punctuation or blanks. A year of three or four
+// digits is taken as written. A year of one or two digits is placed in the
+// hundred-year window that ends 20 years after referenceYear (default: this
+// year), so in 2026 "45" means 2045 and "47" means 1947. Returns nothing for
+// text that is not a valid date.
+std::optional<TDateTime> ShortTextToDate(const QString& text, const QLocale& locale = QLocale(),
+                                         int referenceYear = 0);
+// The century rule on its own: full year for a two-digit year.
+int ExpandTwoDigitYear(int yy, int referenceYear);
+
+}  // namespace lark
