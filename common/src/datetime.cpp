@@ -84,11 +84,13 @@ double ToStoredDateTime(TDateTime dt) {
   // The time part counts forward from midnight even for days before 1899,
   // whose TDateTime has a negative whole part but a positive time fraction.
   const int64_t day = kDateDelta + static_cast<int64_t>(std::trunc(dt));
-  const int64_t ms = std::llround(std::fabs(dt - std::trunc(dt)) * kMSecsPerDay);
+  int64_t ms = std::llround(std::fabs(dt - std::trunc(dt)) * kMSecsPerDay);
+  if (ms >= kMSecsPerDay) ms = kMSecsPerDay - 1;  // stay on the day DecodeDate reports
   return static_cast<double>(day * kMSecsPerDay + ms);
 }
 
 TDateTime FromStoredDateTime(double msecs) {
+  if (!std::isfinite(msecs) || std::fabs(msecs) > 9.0e17) return 0;
   const int64_t total = std::llround(msecs);
   const int64_t day = total / kMSecsPerDay - kDateDelta;
   const double frac = static_cast<double>(total % kMSecsPerDay) / kMSecsPerDay;
