@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/qt/scripted_prompter.h"
+#include "common/src/silent_abort.h"
+#include "shell/ui/lark_application.h"
+#include "shell/ui/main1.h"
+
+using namespace lark;
+
+namespace {
+
+LarkApplication& TheApp() {
+  static int argc = 1;
+  static char name[] = "test_shell_window";
+  static char* argv[] = {name, nullptr};
+  static LarkApplication* app = new LarkApplication(argc, argv);
+  return *app;
+}
+
+TEST(MainWindow, IsTitledLedgerlark) {
+  TheApp();
+  Tmain1 w;
+  w.show();
+  EXPECT_EQ(w.windowTitle(), "Ledgerlark");
+  EXPECT_EQ(w.objectName(), "main1");
+  EXPECT_TRUE(w.isVisible());
+}
+
+TEST(SilentAbortDispatch, EndsAQueuedHandlerQuietly) {
+  TheApp();
+  ScriptedPrompter p;
+  Tmain1 w;
+  w.show();
+  bool afterAbort = false, laterRan = false;
+  QTimer::singleShot(0, &w, [&] {
+    Abort();
+    afterAbort = true;
+  });
+  QTimer::singleShot(5, &w, [&] { laterRan = true; });
+  // A local loop: quitting the application would close the window.
+  QEventLoop loop;
+  QTimer::singleShot(20, &loop, &QEventLoop::quit);
+  EXPECT_EQ(loop.exec(), 0);
+  EXPECT_FALSE(afterAbort);
+  EXPECT_TRUE(laterRan);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(p.shown().empty());
+}
+
+TEST(SilentAbortDispatch, EndsAButtonClickHandlerQuietly) {
+  TheApp();
+  ScriptedPrompter p({Answer::No});
+  QPushButton button("BSave");
+  button.resize(80, 30);
+  button.show();
+  int reached = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&] {
+    ++reached;
+    if (ConfirmYesNo("Save?") != Answer::Yes) Abort();
+    ++reached;
+  });
+  const QPointF at(10, 10);
+  QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(&button, &press);
+  EXPECT_NO_THROW(QCoreApplication::sendEvent(&button, &release));
+  EXPECT_EQ(reached, 1);
+  EXPECT_EQ(p.texts(), std::vector<QString>{"Save?"});
+  EXPECT_TRUE(button.isVisible());
+}
+
+}  // namespace
