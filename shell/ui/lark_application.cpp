@@ -1,5 +1,8 @@
 #include "shell/ui/lark_application.h"
 
+#include <exception>
+
+#include "common/qt/dialogutils.h"
 #include "common/src/silent_abort.h"
 #include "shell/ui/message_box_prompter.h"
 
@@ -19,6 +22,11 @@ bool LarkApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const SilentAbort&) {
+    return true;
+  } catch (const std::exception& e) {
+    // An unexpected failure ends the handler with a message instead of
+    // ending the program.
+    ErrorBox(QString::fromLocal8Bit(e.what()));
     return true;
   }
 }

@@ -77,3 +77,21 @@ TEST(SilentAbortDispatch, EndsAButtonClickHandlerQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SilentAbortDispatch, OtherErrorsEndTheHandlerWithAMessage) {
+  TheApp();
+  ScriptedPrompter p;
+  QObject target;
+  bool after = false;
+  QMetaObject::invokeMethod(&target, [&] {
+    throw std::runtime_error("Bailout on copy");
+    after = true;
+  }, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(after);
+  EXPECT_EQ(p.shown(), (std::vector<ScriptedPrompter::Shown>{{BoxKind::Error, "Bailout on copy"}}));
+}
+
+}  // namespace
