@@ -3,13 +3,53 @@
 // start-up; until then a fixed default keeps results stable (tests rely on it).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace lark::engine {
 
+// Full-string comparison used when two characters share a rank; returns <0, 0, >0.
+using FullCompareFn = std::function<int(std::string_view a, std::string_view b, bool caseInsensitive)>;
+
+// Plain locale data handed in by the program (computed with the user's
+// locale); the engine itself never asks the system.
+struct EngineLocale {
+  // Rank of each single-byte (Windows-1252) character; lower sorts first.
+  std::array<uint16_t, 256> ranks{};
+  // Upper-case form of each character, for case-insensitive compares.
+  std::array<uint8_t, 256> upper{};
+  // Short date format in d/M/y letters, e.g. "dd/MM/yyyy" or "M/d/yy".
+  std::string shortDateFormat = "dd/MM/yyyy";
+  char dateSeparator = '/';
+  char timeSeparator = ':';
+  char decimalSeparator = '.';
+  // Used instead of rank-by-rank comparison when not all 256 ranks differ.
+  // Empty: compare by rank, ties broken by byte value.
+  FullCompareFn fullCompare;
+};
+
+// The fixed default: a Western order (controls, punctuation and symbols,
+// digits, then letters with each lower-case letter just before its upper
+// case and accented forms after the plain letter), "dd/MM/yyyy", '.'.
+EngineLocale DefaultEngineLocale();
+
+// Replaces the engine's locale; called once at start-up before any table is
+// opened (index orders depend on it).
+void SetEngineLocale(EngineLocale locale);
+const EngineLocale& CurrentEngineLocale();
+
 // Compares two 8-bit (Windows-1252) texts by the current collation.
 // Returns <0, 0, >0.
 int CollateCompare(std::string_view a, std::string_view b, bool caseInsensitive);
+
+// Whether the current collation compares character by character, so that
+// cutting both texts to the same length keeps their order.
+bool CollationIsRankwise();
+
+// Upper-case form of one character by the current locale.
+unsigned char CollateUpper(unsigned char c);
 
 }  // namespace lark::engine

@@ -1,0 +1,180 @@
+#include "engine/src/filter/locate.h"
+
+#include <charconv>
+#include <limits>
+
+#include "engine/src/errors.h"
+#include "engine/src/filter/filter.h"
+#include "engine/src/filter/key_compare.h"
+#include "engine/src/locale/collation.h"
+#include "engine/src/locale/date_text.h"
+
+namespace lark::engine {
+
+namespace {
+
+// Shortest text that reads back to the same double, with the locale's
+// decimal separator (independent of the C library's locale).
+std::string FloatText(double v, char sep) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, r.ptr);
+  for (char& c : s)
+    if (c == '.') c = sep;
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::string> LocateValueToText(const LocateValue& v) {
+  const EngineLocale& loc = CurrentEngineLocale();
+  switch (v.kind) {
+    case LocateValue::Empty:
+    case LocateValue::Null: return std::nullopt;
+    case LocateValue::Integer:
+    case LocateValue::Int64: return std::to_string(v.integer);
+    case LocateValue::Float: return FloatText(v.real, loc.decimalSeparator);
+    case LocateValue::Currency: return v.money.ToText(loc.decimalSeparator);
+    case LocateValue::DateTime: return DateTimeToText(v.dateTime, loc);
+    case LocateValue::Boolean: return std::string(v.boolean ? "true" : "false");
+    case LocateValue::Text: return v.text;
+    default:
+      throw EngineError("TTblDataset.PrepareAndLocate - Unsupported variant type " + std::to_string(v.kind));
+  }
+}
+
+std::vector<std::string> SplitFieldList(std::string_view list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= list.size(); ++i) {
+    if (i < list.size() && list[i] != ',' && list[i] != ';') continue;
+    std::string_view name = list.substr(start, i - start);
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    if (!name.empty()) out.emplace_back(name);
+    start = i + 1;
+  }
+  return out;
+}
+
+namespace {
+
+// Place of `rec` in the visible list: by bisection on the current index's
+// key, then through the run of equal keys; a plain walk without an index.
+std::optional<size_t> VisiblePos(const LocateView& v, RecNo rec) {
+  const RecordSource& src = *v.src;
+  if (v.currentIndex >= 0) {
+    const IndexInfo& ix = src.GetIndex(v.currentIndex);
+    size_t lo = 0, hi = v.visibleCount;
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (CompareKeys(src, ix, v.visible[mid], rec) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    for (size_t p = lo; p < v.visibleCount && CompareKeys(src, ix, v.visible[p], rec) == 0; ++p)
+      if (v.visible[p] == rec) return p;
+  }
+  for (size_t p = 0; p < v.visibleCount; ++p)
+    if (v.visible[p] == rec) return p;
+  return std::nullopt;
+}
+
+}  // namespace
+
+LocateResult Locate(const LocateView& view, std::string_view fields, const std::vector<LocateValue>& values,
+                    LocateOptions options) {
+  LocateResult res;
+  if (view.visibleCount == 0 || !view.src) return res;
+  const RecordSource& src = *view.src;
+
+  const std::vector<std::string> names = SplitFieldList(fields);
+  if (names.empty() || values.empty()) return res;
+  if (values.size() > 1 && values.size() < names.size())
+    throw EngineError("Locate: " + std::to_string(values.size()) + " values given for " +
+                      std::to_string(names.size()) + " fields");
+
+  FilterOptions fo = FilterOptionKeepStar;
+  if (options & loCaseInsensitive) fo |= foCaseInsensitive;
+  if (!(options & loPartialKey)) fo |= foNoPartialCompare;
+
+  std::vector<FilterCondition> conds;
+  for (size_t i = 0; i < names.size(); ++i) {
+    FilterCondition c;
+    c.field = src.FindField(names[i]);
+    if (c.field < 0)
+      throw EngineError("Error in TTblDataManager.InternalGetFieldNo - field \"" + names[i] + "\" not found!");
+    auto text = LocateValueToText(values.size() > 1 ? values[i] : values[0]);
+    if (!text) return res;
+    c.literal = *text;
+    if (c.literal.empty()) {
+      c.op = CompareOp::IsNull;  // an empty text is null, as in filters
+    } else {
+      c.op = CompareOp::Eq;
+      c.value = ConvertLiteral(c.literal, src.GetFieldType(c.field));
+    }
+    conds.push_back(std::move(c));
+  }
+
+  // Drive from the most selective condition; counting stops at one that
+  // matches at most a twentieth of the stored records.
+  size_t driver = 0;
+  RecordSet driven;
+  if (conds.size() == 1) {
+    driven = EvaluateCondition(src, conds[0], fo);
+  } else {
+    RecNo best = std::numeric_limits<RecNo>::max();
+    for (size_t i = 0; i < conds.size(); ++i) {
+      RecordSet s = EvaluateCondition(src, conds[i], fo);
+      const RecNo n = s.Count();
+      if (n < best) {
+        best = n;
+        driver = i;
+        driven = std::move(s);
+      }
+      if (static_cast<uint64_t>(n) * 20 <= src.RecordCount()) break;
+    }
+  }
+
+  RecordSet own;
+  const RecordSet* visible = view.visibleSet;
+  if (!visible) {
+    own.Resize(src.RecordCount());
+    for (size_t p = 0; p < view.visibleCount; ++p) own.Set(view.visible[p]);
+    visible = &own;
+  }
+  RecordSet survivors(src.RecordCount());
+  RecNo count = 0;
+  driven.ForEach([&](RecNo r) {
+    if (!visible->Test(r)) return;
+    for (size_t i = 0; i < conds.size(); ++i)
+      if (i != driver && !ConditionMatches(src, conds[i], r, fo)) return;
+    survivors.Set(r);
+    ++count;
+  });
+  if (count == 0) return res;
+
+  if (count <= 9) {
+    bool have = false;
+    survivors.ForEach([&](RecNo r) {
+      auto pos = VisiblePos(view, r);
+      if (pos && (!have || *pos < res.visiblePos)) {
+        have = true;
+        res.visiblePos = *pos;
+        res.rec = r;
+      }
+    });
+    res.found = have;
+    return res;
+  }
+  for (size_t p = 0; p < view.visibleCount; ++p) {
+    if (survivors.Test(view.visible[p])) {
+      res.found = true;
+      res.rec = view.visible[p];
+      res.visiblePos = p;
+      return res;
+    }
+  }
+  return res;
+}
+
+}  // namespace lark::engine
