@@ -1,0 +1,125 @@
+// The container's file system over the page layer: space maps (PFS, GAM,
+// SGAM), the directory of 512-byte items, and the page-map chains of the
+// inner files.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/src/container/page_file.h"
+#include "engine/src/store/inner_file_store.h"
+
+namespace lark::engine::container {
+
+constexpr size_t kItemSize = 512;
+
+// Item field offsets.
+namespace item {
+constexpr size_t kFirstMap = 0, kSize = 4, kCreated = 12, kWritten = 20, kAccessed = 28,
+                 kAttributes = 36, kParent = 40, kIsDirectory = 220, kFree = 221, kName = 224;
+constexpr size_t kNameSpace = 260;
+}
+
+// The current time as a Windows file time (100 ns steps since 1601).
+int64_t WindowsFileTimeNow();
+
+struct FileState;
+
+class Container {
+ public:
+  Container(const std::string& path, const std::string& password, bool forceReadOnly);
+  ~Container();
+
+  PageFile& pages() { return pf_; }
+  bool readOnly() const { return pf_.readOnly(); }
+
+  // Space maps.
+  std::vector<int32_t> getPages(int64_t count, int32_t hint, bool wholeExtents);
+  void freePages(const std::vector<int32_t>& pages);
+  bool pageFree(int32_t page);
+  int64_t extentCount() const { return extentCount_; }
+
+  // Directory.
+  int findItem(const std::string& name) const;
+  int addItem(const std::string& name);
+  const Bytes& itemBytes(int idx) const { return items_[size_t(idx)]; }
+  Bytes& itemForChange(int idx);
+  void storeItem(int idx);
+  std::vector<std::string> names() const;
+  void renameItem(int idx, const std::string& to);
+
+  // Files.
+  std::shared_ptr<FileState> openFile(int idx);
+  bool isOpen(int idx) const;
+  void removeFile(int idx);
+
+  uint64_t readFile(FileState& f, uint64_t off, uint8_t* dst, size_t n);
+  void writeFile(FileState& f, uint64_t off, const uint8_t* src, size_t n);
+  void truncateFile(FileState& f, uint64_t size);
+
+  void commit() { pf_.commit(); }
+  void requireWritable() const;
+
+ private:
+  void loadMaps();
+  void loadDirectory();
+  int64_t pfsPageNo(int64_t k) const { return 1 + k * pagesPerPfs_; }
+  int64_t gamPageNo(int64_t k) const { return 2 + k * pagesPerGam_; }
+  uint8_t* pfsByte(int32_t page, uint8_t& mask);
+  bool mapBit(uint8_t kind, int64_t ext);
+  void setMapBit(uint8_t kind, int64_t ext, bool v);
+  void setPfs(int32_t page, bool isFree);
+  void refreshExtent(int64_t ext);
+  bool isMapPage(int64_t page) const;
+  void take(int32_t page, std::vector<int32_t>* out);
+  void takeFromExtent(int64_t ext, int64_t count, std::vector<int32_t>& out);
+  bool addExtent();
+  void loadChain(FileState& f);
+  void setMapEntry(FileState& f, size_t i, int32_t page);
+  void growFile(FileState& f, uint64_t size);
+  void touch(FileState& f, bool sizeChanged);
+
+  PageFile pf_;
+  int32_t E_ = 1, ds_ = 0;
+  int64_t extentsPerPfs_ = 0, pagesPerPfs_ = 0, extentsPerGam_ = 0, pagesPerGam_ = 0;
+  int64_t itemsPerPage_ = 0, entriesPerMap_ = 0;
+  int64_t extentCount_ = 0;
+  int64_t highestMapPage_ = 0;
+  std::vector<int32_t> dirPages_;
+  std::vector<Bytes> items_;
+  std::map<std::string, int> byName_;
+  std::map<int, std::weak_ptr<FileState>> open_;
+};
+
+struct FileState {
+  Container* owner = nullptr;
+  int idx = -1;
+  uint64_t size = 0;
+  std::vector<int32_t> dataPages;
+  std::vector<int32_t> mapPages;
+};
+
+// A FileStore over one container file.
+class ContainerStore : public FileStore {
+ public:
+  ContainerStore(const std::string& path, const std::string& password, bool forceReadOnly);
+  ~ContainerStore() override;
+
+  bool readOnly() const override;
+  bool exists(const std::string& name) const override;
+  std::unique_ptr<InnerFile> open(const std::string& name, bool create) override;
+  void remove(const std::string& name) override;
+  void rename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> list() const override;
+  void flush() override;
+
+  Container& container() { return *c_; }
+  bool encrypted() const { return c_->pages().encrypted(); }
+
+ private:
+  std::shared_ptr<Container> c_;
+};
+
+}  // namespace lark::engine::container
