@@ -381,7 +381,9 @@ void Container::renameItem(int idx, const std::string& to) {
 void Container::loadChain(FileState& f) {
   const Bytes& it = items_[size_t(f.idx)];
   const int64_t size = GetI64(it.data() + item::kSize);
-  const int64_t pageCount = pf_.header(hdr::kPageCount);
+  // Pages past the end of the file cannot belong to it; this also bounds
+  // what a damaged size can make us allocate.
+  const int64_t pageCount = std::min<int64_t>(pf_.header(hdr::kPageCount), pf_.physicalPages());
   if (size < 0) throw EngineError(kBadChain);
   const uint64_t nData = (uint64_t(size) + uint64_t(ds_) - 1) / uint64_t(ds_);
   // A file cannot have more pages than the container.
@@ -391,12 +393,13 @@ void Container::loadChain(FileState& f) {
   int32_t page = GetI32(it.data() + item::kFirstMap);
   std::set<int32_t> seen;
   while (f.dataPages.size() < nData) {
-    if (page < 1 || page >= pageCount || !seen.insert(page).second) throw EngineError(kBadChain);
+    if (page < 1 || page >= pageCount || isMapPage(page) || !seen.insert(page).second)
+      throw EngineError(kBadChain);
     const CachedPage& p = pf_.load(page, kMapPage, kLoadMap);
     f.mapPages.push_back(page);
     for (int64_t i = 0; i < entriesPerMap_ && f.dataPages.size() < nData; ++i) {
       const int32_t d = GetI32(p.data.data() + i * 4);
-      if (d < 1 || d >= pageCount) throw EngineError(kBadChain);
+      if (d < 1 || d >= pageCount || isMapPage(d)) throw EngineError(kBadChain);
       f.dataPages.push_back(d);
     }
     page = p.next;

@@ -369,4 +369,48 @@ TEST_F(ContainerTest, CrashAfterEarlyWritesRollsBack) {
   EXPECT_EQ(Read(*s, "keep.dat"), Pattern(50000, 1));
 }
 
+TEST_F(ContainerTest, ReadsVersion26AndCrc16Pages) {
+  CreateContainerFile(path_, DatabaseFileMode::dfmCompact, "");
+  { auto s = OpenContainerFile(path_, ""); Write(*s, "a.dat", Pattern(1000, 1)); }
+  Bytes f = fileBytes(path_);
+  uint8_t* h = f.data() + kPartHeaderSize;
+  const float v26 = 2.6f;
+  std::memcpy(h + 12, &v26, 4);
+  PutU32(h + 8, HeaderChecksum(h));
+  // Every page from 1 on switched to the CRC-16 checksum kind.
+  for (int page = 1; page < GetI32(h + 48); ++page) {
+    uint8_t* p = h + size_t(page) * 544;
+    p[10] = 1;
+    PutU32(p + 4, Crc16Arc(p + 32, 512));
+  }
+  putFileBytes(path_, f);
+  auto s = OpenContainerFile(path_, "");
+  EXPECT_EQ(Read(*s, "a.dat"), Pattern(1000, 1));
+}
+
+TEST_F(ContainerTest, SecondMapPagesInCompactMode) {
+  // 4096 pages per PFS page and 8192 per GAM/SGAM pair.
+  CreateContainerFile(path_, DatabaseFileMode::dfmCompact, "pw");
+  const Bytes big = Pattern(9000 * 512, 3);
+  {
+    auto s = OpenContainerFile(path_, "pw");
+    Write(*s, "big.dat", big);
+  }
+  const Bytes f = fileBytes(path_);
+  const uint8_t* h = Header(f);
+  EXPECT_EQ(GetI32(h + 32), 3);  // PFS pages 1, 4097, 8193
+  EXPECT_EQ(GetI32(h + 28), 2);  // GAM pages 2, 8194 (SGAM 3, 8195)
+  const std::pair<int, uint8_t> maps[] = {{1, 4}, {2, 2}, {3, 3}, {4097, 4}, {8193, 4}, {8194, 2}, {8195, 3}};
+  for (auto [page, kind] : maps) EXPECT_EQ(h[size_t(page) * 544 + 8], kind) << page;
+  const int32_t pages = GetI32(h + 48);
+  EXPECT_EQ((f.size() - kPartHeaderSize) / 544 % 2, 1u);  // page 0 plus whole extents
+  auto s = OpenContainerFile(path_, "pw");
+  EXPECT_EQ(Read(*s, "big.dat"), big);
+  s->remove("big.dat");
+  s->flush();
+  // Only the map pages stay in use; the file ends after the last of them.
+  EXPECT_EQ(fs::file_size(path_), kPartHeaderSize + 8196u * 544);
+  EXPECT_LT(8196, pages);
+}
+
 }  // namespace
