@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <initializer_list>
 #include <string>
 
 namespace lark::engine {
@@ -11,6 +12,25 @@ namespace lark::engine {
 class EngineError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The numbered family: "<component>: <text> - Native error: <nnnnn>", the text
+// being the number's entry with its %s/%d placeholders filled in order.
+class ETblException : public EngineError {
+ public:
+  ETblException(int number, const std::string& component, std::initializer_list<std::string> args = {});
+  int number() const { return number_; }
+  // The entry for a number, unfilled; empty for an unknown number.
+  static const char* Text(int number);
+
+ private:
+  int number_;
+};
+
+// The dataset layer's database error (raised for key violations).
+class EDatabaseError : public EngineError {
+ public:
+  using EngineError::EngineError;
 };
 
 }  // namespace lark::engine

@@ -1,0 +1,919 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "engine/src/dataset/filter_glue.h"
+#include "engine/src/dataset/registry.h"
+#include "engine/src/store/memory_store.h"
+#include "engine/src/table/data_manager.h"
+#include "engine/src/table/database_manager.h"
+#include "engine/tbl.h"
+
+namespace lark::engine {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// The cursor's private state: the visible-record list (the handler's order
+// itself when nothing filters, else an own ordered set), the position in it
+// and the record being edited.
+struct DatasetCursor {
+  int index = 0;
+  std::unique_ptr<OrderSet> own;
+  uint64_t seen = 0;
+  OrderSet::const_iterator it;
+  bool has = false;
+  uint32_t rowId = 0;
+  Bytes buf;
+  TTblDataManager::BlobValues blobs;
+  std::unique_ptr<ParsedFilter> expr;
+  RecNo filterRec = kNoRec;  // record shown to OnFilterRecord
+  std::vector<RecNo> visibleCache;
+  uint64_t visibleCacheAt = 0;
+  int visibleCacheIndex = -1;
+};
+
+TTblDataset::TTblDataset() : cur_(std::make_unique<DatasetCursor>()) {}
+TTblDataset::~TTblDataset() = default;
+
+static const OrderSet& Visible(TTblDataManager& m, DatasetCursor& c) { return c.own ? *c.own : m.Order(c.index); }
+
+void TTblDataset::BuildFields() {
+  fields_.clear();
+  const auto& l = mgr_->layout();
+  for (size_t i = 0; i < l.fields.size(); ++i) {
+    auto f = std::make_unique<TTblField>();
+    f->ds_ = this;
+    f->no_ = static_cast<int>(i);
+    f->name_ = l.fields[i].name;
+    f->type_ = l.fields[i].type;
+    f->size_ = l.fields[i].size;
+    f->required_ = l.fields[i].required;
+    fields_.push_back(std::move(f));
+  }
+}
+
+int TTblDataset::ResolveIndex(const std::string& name, const std::string& fieldNames, bool atOpen) const {
+  if (!name.empty()) {
+    int i = mgr_->FindIndex(name);
+    if (i < 0) {
+      if (atOpen) throw EngineError("TTblDataSet.InternalOpen - Invalid index name '" + name + "'");
+      throw EngineError("Error in TTblDataSet.OpenIndex - index \"" + name + "\" not found!");
+    }
+    return i;
+  }
+  if (fieldNames.empty()) return 0;
+  // The first index whose leading fields are the listed ones (case-sensitive
+  // when they are all text fields).
+  std::vector<int> want;
+  std::string cur;
+  auto flush = [&]() {
+    size_t a = cur.find_first_not_of(' '), b = cur.find_last_not_of(' ');
+    if (a != std::string::npos) {
+      int f = mgr_->FindField(cur.substr(a, b - a + 1));
+      want.push_back(f);
+    }
+    cur.clear();
+  };
+  for (char ch : fieldNames) {
+    if (ch == ';' || ch == ',') flush();
+    else cur += ch;
+  }
+  flush();
+  bool ok = !want.empty();
+  for (int f : want) ok = ok && f >= 0;
+  if (ok) {
+    bool allText = true;
+    for (int f : want) allText = allText && IsTextType(mgr_->layout().fields[f].type);
+    for (int i = 0; i < mgr_->IndexCount(); ++i) {
+      const auto& ix = mgr_->GetIndex(i);
+      if (ix.fields.size() < want.size()) continue;
+      bool match = true;
+      for (size_t k = 0; k < want.size(); ++k) match = match && ix.fields[k].field == want[k];
+      if (match && allText)
+        for (size_t k = 0; k < want.size(); ++k) match = match && !ix.fields[k].caseInsensitive;
+      if (match) return i;
+    }
+  }
+  if (atOpen) throw EngineError("TTblDataSet.InternalOpen - Invalid index field names '" + fieldNames + "'");
+  throw EngineError("Index for fields \"" + fieldNames + "\" does not exist.");
+}
+
+void TTblDataset::Open() {
+  Guard g(SessionMutex());
+  if (Active()) return;
+  Fire(BeforeOpen);
+  mgr_ = AcquireHandler();
+  try {
+    cur_ = std::make_unique<DatasetCursor>();
+    BuildFields();
+    cur_->index = ResolveIndex(indexName_, indexFieldNames_, true);
+    state_ = TDataSetState::dsBrowse;
+    Rebuild();
+    SetEmptyPosition();
+    auto& vis = Visible(*mgr_, *cur_);
+    if (!vis.empty()) MoveTo(*vis.begin(), false);
+    bof_ = true;
+  } catch (...) {
+    state_ = TDataSetState::dsInactive;
+    fields_.clear();
+    ReleaseHandler();
+    mgr_.reset();
+    throw;
+  }
+  Fire(AfterOpen);
+}
+
+void TTblDataset::Close() {
+  Guard g(SessionMutex());
+  if (!Active()) return;
+  Fire(BeforeClose);
+  cur_ = std::make_unique<DatasetCursor>();
+  state_ = TDataSetState::dsInactive;
+  fields_.clear();
+  ReleaseHandler();
+  mgr_.reset();
+  eof_ = bof_ = true;
+  Fire(AfterClose);
+}
+
+bool TTblDataset::TestRecord(uint32_t rec) {
+  auto& c = *cur_;
+  if (c.expr && !c.expr->Matches(*mgr_, rec, filterOptions_)) return false;
+  if (OnFilterRecord) {
+    bool accept = true;
+    const RecNo saved = c.filterRec;
+    c.filterRec = rec;
+    try {
+      OnFilterRecord(*this, accept);
+    } catch (...) {
+      c.filterRec = saved;
+      throw;
+    }
+    c.filterRec = saved;
+    return accept;
+  }
+  return true;
+}
+
+void TTblDataset::Rebuild() {
+  auto& c = *cur_;
+  auto& m = *mgr_;
+  const bool active = filtered_ && (OnFilterRecord || !FilterTextIsBlank(filter_));
+  if (!active) {
+    c.own.reset();
+    c.expr.reset();
+  } else {
+    if (FilterTextIsBlank(filter_)) c.expr.reset();
+    else if (!c.expr || c.expr->Text() != filter_) c.expr = ParseFilterText(filter_, m);
+    RecordSet set;
+    if (c.expr) set = c.expr->Evaluate(m, filterOptions_);
+    auto own = std::make_unique<OrderSet>(KeyLess{&m, c.index});
+    for (RecNo r : m.Order(c.index)) {
+      if (c.expr && !set.Test(r)) continue;
+      if (OnFilterRecord) {
+        bool accept = true;
+        c.filterRec = r;
+        try {
+          OnFilterRecord(*this, accept);
+        } catch (...) {
+          c.filterRec = kNoRec;
+          throw;
+        }
+        c.filterRec = kNoRec;
+        if (!accept) continue;
+      }
+      own->insert(own->end(), r);
+    }
+    c.own = std::move(own);
+  }
+  c.seen = m.changeCount();
+  // Keep the current record current when it is still visible.
+  auto& vis = Visible(m, c);
+  if (c.has) {
+    RecNo r = m.FindRowId(c.rowId);
+    auto it = r == kNoRec ? vis.end() : vis.find(r);
+    if (it != vis.end()) {
+      c.it = it;
+      return;
+    }
+  }
+  if (vis.empty()) {
+    SetEmptyPosition();
+  } else {
+    c.it = vis.begin();
+    c.has = true;
+    c.rowId = m.RowId(*c.it);
+  }
+}
+
+void TTblDataset::Sync() {
+  if (!mgr_) return;
+  if (cur_->seen != mgr_->changeCount()) Rebuild();
+}
+
+void TTblDataset::SetEmptyPosition() {
+  cur_->has = false;
+  cur_->rowId = 0;
+  eof_ = bof_ = true;
+}
+
+void TTblDataset::MoveTo(uint32_t rec, bool) {
+  auto& c = *cur_;
+  auto& vis = Visible(*mgr_, c);
+  c.it = vis.find(rec);
+  c.has = c.it != vis.end();
+  c.rowId = c.has ? mgr_->RowId(rec) : 0;
+  eof_ = bof_ = !c.has;
+}
+
+static void NotOpen(const char* where) {
+  throw EngineError(std::string("Error in TTblDataSet.") + where + " - no table was opened.");
+}
+
+void TTblDataset::First() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (state_ != TDataSetState::dsBrowse) Cancel();
+  Fire(BeforeScroll);
+  Sync();
+  auto& vis = Visible(*mgr_, *cur_);
+  if (vis.empty()) {
+    SetEmptyPosition();
+  } else {
+    cur_->it = vis.begin();
+    cur_->has = true;
+    cur_->rowId = mgr_->RowId(*cur_->it);
+    bof_ = true;
+    eof_ = false;
+  }
+  Fire(AfterScroll);
+}
+
+void TTblDataset::Last() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (state_ != TDataSetState::dsBrowse) Cancel();
+  Fire(BeforeScroll);
+  Sync();
+  auto& vis = Visible(*mgr_, *cur_);
+  if (vis.empty()) {
+    SetEmptyPosition();
+  } else {
+    cur_->it = std::prev(vis.end());
+    cur_->has = true;
+    cur_->rowId = mgr_->RowId(*cur_->it);
+    eof_ = true;
+    bof_ = false;
+  }
+  Fire(AfterScroll);
+}
+
+void TTblDataset::Next() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (state_ != TDataSetState::dsBrowse) Post();
+  Sync();
+  auto& c = *cur_;
+  if (!c.has) {
+    eof_ = true;
+    return;
+  }
+  auto& vis = Visible(*mgr_, c);
+  auto nx = std::next(c.it);
+  if (nx == vis.end()) {
+    eof_ = true;
+    return;
+  }
+  Fire(BeforeScroll);
+  c.it = nx;
+  c.rowId = mgr_->RowId(*nx);
+  eof_ = bof_ = false;
+  Fire(AfterScroll);
+}
+
+void TTblDataset::Prior() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (state_ != TDataSetState::dsBrowse) Post();
+  Sync();
+  auto& c = *cur_;
+  auto& vis = Visible(*mgr_, c);
+  if (!c.has || c.it == vis.begin()) {
+    bof_ = true;
+    return;
+  }
+  Fire(BeforeScroll);
+  --c.it;
+  c.rowId = mgr_->RowId(*c.it);
+  eof_ = bof_ = false;
+  Fire(AfterScroll);
+}
+
+int TTblDataset::RecordCount() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecordCount");
+  Sync();
+  return static_cast<int>(Visible(*mgr_, *cur_).size());
+}
+
+bool TTblDataset::IsEmpty() { return RecordCount() == 0; }
+
+void TTblDataset::Refresh() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  Fire(BeforeRefresh);
+  Rebuild();
+  Fire(AfterRefresh);
+}
+
+void TTblDataset::SetIndexName(const std::string& name) {
+  Guard g(SessionMutex());
+  if (!Active()) {
+    indexName_ = name;
+    if (!name.empty()) indexFieldNames_.clear();
+    return;
+  }
+  if (LowerName(name) == LowerName(indexName_) && !name.empty()) return;
+  const int i = ResolveIndex(name, name.empty() ? indexFieldNames_ : std::string(), false);
+  indexName_ = name;
+  if (!name.empty()) indexFieldNames_.clear();
+  if (i == cur_->index) return;
+  cur_->index = i;
+  Rebuild();
+}
+
+void TTblDataset::SetIndexFieldNames(const std::string& names) {
+  Guard g(SessionMutex());
+  if (!Active()) {
+    indexFieldNames_ = names;
+    if (!names.empty()) indexName_.clear();
+    return;
+  }
+  const int i = ResolveIndex(std::string(), names, false);
+  indexFieldNames_ = names;
+  if (!names.empty()) indexName_.clear();
+  if (i == cur_->index) return;
+  cur_->index = i;
+  Rebuild();
+}
+
+void TTblDataset::SetFiltered(bool on) {
+  Guard g(SessionMutex());
+  filtered_ = on;
+  if (!Active()) return;
+  if (state_ != TDataSetState::dsBrowse) Cancel();
+  cur_->expr.reset();
+  try {
+    Rebuild();
+  } catch (...) {
+    cur_->own.reset();
+    cur_->expr.reset();
+    filtered_ = false;
+    Rebuild();
+    throw;
+  }
+  First();
+}
+
+TTblField* TTblDataset::FindField(const std::string& name) {
+  const std::string low = LowerName(name);
+  for (auto& f : fields_)
+    if (LowerName(f->name_) == low) return f.get();
+  return nullptr;
+}
+
+TTblField& TTblDataset::FieldByName(const std::string& name) {
+  TTblField* f = FindField(name);
+  if (!f) {
+    std::string table;
+    if (auto* t = dynamic_cast<TTblTable*>(this)) table = t->TableName;
+    throw ETblException(12, ComponentName(), {table, name});
+  }
+  return *f;
+}
+
+const uint8_t* TTblDataset::CurrentImage() const {
+  auto& c = *cur_;
+  if (c.filterRec != kNoRec) return mgr_->Record(c.filterRec);
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return c.buf.data();
+  if (!mgr_) return nullptr;
+  const_cast<TTblDataset*>(this)->Sync();
+  if (!c.has) return nullptr;
+  return mgr_->Record(*c.it);
+}
+
+void TTblDataset::CheckEditing(const char*) const {
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+    throw ETblException(1085, const_cast<TTblDataset*>(this)->ComponentName());
+}
+
+void TTblDataset::Edit() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (state_ != TDataSetState::dsBrowse) return;
+  Sync();
+  if (!cur_->has) {
+    Insert();
+    return;
+  }
+  if (ReadOnlyDataset()) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
+  Fire(BeforeEdit);
+  const uint8_t* img = mgr_->Record(*cur_->it);
+  cur_->buf.assign(img, img + mgr_->layout().recordSize);
+  cur_->blobs.clear();
+  state_ = TDataSetState::dsEdit;
+  Fire(AfterEdit);
+}
+
+void TTblDataset::Insert() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (state_ != TDataSetState::dsBrowse) Post();
+  if (ReadOnlyDataset()) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
+  Fire(BeforeInsert);
+  cur_->buf = mgr_->BlankImage();
+  cur_->blobs.clear();
+  state_ = TDataSetState::dsInsert;
+  Fire(OnNewRecord);
+  Fire(AfterInsert);
+}
+
+void TTblDataset::Cancel() {
+  Guard g(SessionMutex());
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+  Fire(BeforeCancel);
+  state_ = TDataSetState::dsBrowse;
+  cur_->buf.clear();
+  cur_->blobs.clear();
+  Fire(AfterCancel);
+}
+
+void TTblDataset::Post() {
+  Guard g(SessionMutex());
+  if (!Active()) throw EngineError("Error in TTblDataSet.InternalPost - table is not open.");
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+    throw EngineError("Error in TTblDataSet.InternalPost - invalid state.");
+  if (ReadOnlyDataset() || mgr_->readOnly()) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
+  Fire(BeforePost);
+  auto& c = *cur_;
+  auto& m = *mgr_;
+  const auto& l = m.layout();
+  for (size_t f = 0; f < l.fields.size(); ++f)
+    if (l.fields[f].required && m.ImageIsNull(c.buf.data(), static_cast<int>(f)))
+      throw EngineError("Field '" + l.fields[f].name + "' must have a value");
+  Sync();
+  const bool inserting = state_ == TDataSetState::dsInsert;
+  RecNo rec = kNoRec;
+  if (!inserting) {
+    rec = m.FindRowId(GetU32(c.buf.data() + l.idOffset));
+    if (rec == kNoRec) throw EngineError("TTblDataSet.GetRecord - No records");
+  }
+  const int bad = m.FindKeyViolation(c.buf.data(), inserting ? 0 : m.RowId(rec));
+  if (bad >= 0) {
+    std::string table;
+    if (auto* t = dynamic_cast<TTblTable*>(this)) table = t->TableName;
+    throw EDatabaseError("TTblDataSet.InternalPost - key violation.\r\nTable name = \"" + table +
+                         "\".\r\nUnique index name = \"" + m.GetIndex(bad).name + "\".");
+  }
+  // The posting cursor keeps its own list in step instead of rebuilding it.
+  const bool synced = c.seen == m.changeCount();
+  if (c.own && !inserting) c.own->erase(rec);
+  if (inserting) rec = m.Insert(c.buf, c.blobs);
+  else m.Update(rec, c.buf.data(), c.blobs);
+  state_ = TDataSetState::dsBrowse;
+  c.buf.clear();
+  c.blobs.clear();
+  bool visible = true;
+  if (c.own) {
+    visible = TestRecord(rec);
+    if (visible) c.own->insert(rec);
+  }
+  if (synced) c.seen = m.changeCount();
+  else Rebuild();
+  auto& vis = Visible(m, c);
+  if (visible) {
+    c.it = vis.find(rec);
+  } else {
+    c.it = vis.lower_bound(rec);
+    if (c.it == vis.end() && !vis.empty()) --c.it;
+  }
+  c.has = c.it != vis.end();
+  c.rowId = c.has ? m.RowId(*c.it) : 0;
+  eof_ = bof_ = !c.has;
+  Fire(AfterPost);
+}
+
+void TTblDataset::Delete() {
+  Guard g(SessionMutex());
+  if (!Active()) throw EngineError("Error in TTblDataSet.InternalDelete - table is not open.");
+  if (state_ == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  if (state_ == TDataSetState::dsEdit) Cancel();
+  if (ReadOnlyDataset() || mgr_->readOnly()) throw EngineError("Error in TTblDataSet.InternalDelete - table is read only.");
+  Sync();
+  auto& c = *cur_;
+  auto& m = *mgr_;
+  if (!c.has) throw EngineError("Error in TTblDataSet.InternalDelete - no records in table.");
+  Fire(BeforeDelete);
+  auto& vis = Visible(m, c);
+  const RecNo rec = *c.it;
+  // The next record becomes current (the previous one at the end).
+  uint32_t nextRow = 0;
+  auto nx = std::next(c.it);
+  if (nx != vis.end()) nextRow = m.RowId(*nx);
+  else if (c.it != vis.begin()) nextRow = m.RowId(*std::prev(c.it));
+  const RecNo last = m.RecordCount() - 1;
+  const bool synced = c.seen == m.changeCount();
+  bool lastVisible = false;
+  if (c.own) {
+    c.own->erase(rec);
+    if (last != rec) lastVisible = c.own->erase(last) > 0;
+  }
+  m.Delete(rec);
+  if (c.own && lastVisible) c.own->insert(rec);
+  if (synced) c.seen = m.changeCount();
+  c.has = nextRow != 0;
+  c.rowId = nextRow;
+  if (!synced) Rebuild();
+  auto& v2 = Visible(m, c);
+  if (c.has) {
+    RecNo r = m.FindRowId(nextRow);
+    c.it = r == kNoRec ? v2.end() : v2.find(r);
+    c.has = c.it != v2.end();
+  }
+  if (!c.has) SetEmptyPosition();
+  else eof_ = bof_ = false;
+  Fire(AfterDelete);
+}
+
+TBookmark TTblDataset::GetBookmark() const {
+  TBookmark b{};
+  if (!cur_->has) return b;
+  PutU32(b.data(), cur_->rowId);
+  PutU32(b.data() + 4, 0x4C4B4D42u);
+  return b;
+}
+
+bool TTblDataset::BookmarkValid(const TBookmark& b) {
+  Guard g(SessionMutex());
+  if (!Active()) return false;
+  Sync();
+  RecNo r = mgr_->FindRowId(GetU32(b.data()));
+  if (r == kNoRec) return false;
+  auto& vis = Visible(*mgr_, *cur_);
+  return vis.find(r) != vis.end();
+}
+
+void TTblDataset::GotoBookmark(const TBookmark& b) {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (state_ != TDataSetState::dsBrowse) Cancel();
+  Sync();
+  RecNo r = mgr_->FindRowId(GetU32(b.data()));
+  auto& vis = Visible(*mgr_, *cur_);
+  if (r == kNoRec || vis.find(r) == vis.end()) throw EngineError("TTblDataSet.GetRecord - No records");
+  Fire(BeforeScroll);
+  MoveTo(r, true);
+  Fire(AfterScroll);
+}
+
+bool TTblDataset::Locate(const std::string& fields, const TTblValue& value, TLocateOptions options) {
+  return Locate(fields, std::vector<TTblValue>{value}, options);
+}
+
+bool TTblDataset::Locate(const std::string& fields, const std::vector<TTblValue>& values, TLocateOptions options) {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (state_ != TDataSetState::dsBrowse) Post();
+  Sync();
+  auto& c = *cur_;
+  auto& vis = Visible(*mgr_, c);
+  if (vis.empty()) return false;
+  if (c.visibleCacheAt != c.seen || c.visibleCacheIndex != c.index || !c.own != (c.visibleCacheIndex >= 0)) {
+    c.visibleCache.assign(vis.begin(), vis.end());
+    c.visibleCacheAt = c.seen;
+    c.visibleCacheIndex = c.index;
+  }
+  LocateRequest req;
+  req.src = mgr_.get();
+  req.visible = &c.visibleCache;
+  req.currentIndex = c.index;
+  RecNo r = LocateRecord(req, fields, values, options);
+  if (r == kNoRec) return false;
+  Fire(BeforeScroll);
+  MoveTo(r, true);
+  Fire(AfterScroll);
+  return true;
+}
+
+bool TTblDataset::FindFirst() {
+  Guard g(SessionMutex());
+  if (!Active()) NotOpen("GetRecord");
+  if (FilterTextIsBlank(filter_) || (BDELikeFilter && !filtered_)) {
+    First();
+    return !IsEmpty();
+  }
+  if (state_ != TDataSetState::dsBrowse) Post();
+  Sync();
+  Fire(BeforeScroll);
+  auto expr = ParseFilterText(filter_, *mgr_);
+  TFilterOptions opts = filterOptions_;
+  // Partial compare only when asked for with a "*" before the closing quote.
+  const bool star = filter_.size() >= 2 && filter_[filter_.size() - 2] == '*';
+  if (!(opts & 2) && !star) opts |= 2;
+  RecordSet set = expr->Evaluate(*mgr_, opts);
+  for (RecNo r : Visible(*mgr_, *cur_))
+    if (set.Test(r)) {
+      MoveTo(r, true);
+      Fire(AfterScroll);
+      return true;
+    }
+  return false;
+}
+
+// Fields.
+
+static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool TTblField::IsNull() const {
+  const uint8_t* img = ds_->CurrentImage();
+  if (!img) return true;
+  return ds_->mgr_->ImageIsNull(img, no_);
+}
+
+static uint8_t* EditImage(TTblDataset* ds, DatasetCursor& c) { return c.buf.data(); }
+
+void TTblField::Clear() {
+  ds_->CheckEditing("");
+  auto& c = *ds_->cur_;
+  const auto& l = ds_->mgr_->layout();
+  uint8_t* img = EditImage(ds_, c);
+  img[l.nullOffset + no_ / 8] |= uint8_t(1u << (no_ % 8));
+  const auto& fi = l.fields[no_];
+  std::memset(img + fi.offset, 0, fi.dataSize);
+  if (fi.blobNo >= 0) c.blobs[no_] = std::string();
+}
+
+namespace {
+
+void SetNull(uint8_t* img, const TableLayout& l, int f, bool null) {
+  if (null) img[l.nullOffset + f / 8] |= uint8_t(1u << (f % 8));
+  else img[l.nullOffset + f / 8] &= uint8_t(~(1u << (f % 8)));
+}
+
+std::string DateText(TDateTime dt) {
+  CivilDate d = DecodeDate(dt);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
+  std::string s = buf;
+  const double frac = dt - std::floor(dt);
+  if (frac > 0) {
+    CivilTime t = DecodeTime(dt);
+    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", t.hour, t.minute, t.second);
+    s += buf;
+  }
+  return s;
+}
+
+std::string FloatText(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::string TTblField::AsString() const {
+  const uint8_t* img = ds_->CurrentImage();
+  auto& m = *ds_->mgr_;
+  auto& c = *ds_->cur_;
+  if (IsBlobType(type_)) {
+    auto it = c.blobs.find(no_);
+    if (it != c.blobs.end() && c.filterRec == kNoRec) return it->second;
+    if (!img || m.ImageIsNull(img, no_)) return {};
+    if (ds_->state_ == TDataSetState::dsInsert && c.filterRec == kNoRec) return {};
+    RecNo r = m.FindRowId(GetU32(img + m.layout().idOffset));
+    return r == kNoRec ? std::string() : m.ReadBlob(r, no_);
+  }
+  if (!img || m.ImageIsNull(img, no_)) return {};
+  switch (type_) {
+    case FieldType::ftString:
+    case FieldType::ftWideString: return m.ImageText(img, no_);
+    case FieldType::ftBoolean: return m.ImageInteger(img, no_) ? "True" : "False";
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD: return FloatText(m.ImageFloat(img, no_));
+    case FieldType::ftDate:
+    case FieldType::ftDateTime:
+    case FieldType::ftTime: return DateText(AsDateTime());
+    case FieldType::ftBytes:
+    case FieldType::ftVarBytes: {
+      const auto& fi = m.layout().fields[no_];
+      return std::string(reinterpret_cast<const char*>(img + fi.offset), fi.dataSize);
+    }
+    default: return std::to_string(m.ImageInteger(img, no_));
+  }
+}
+
+void TTblField::SetAsString(const std::string& v) {
+  ds_->CheckEditing("");
+  auto& c = *ds_->cur_;
+  const auto& l = ds_->mgr_->layout();
+  const auto& fi = l.fields[no_];
+  uint8_t* img = EditImage(ds_, c);
+  switch (type_) {
+    case FieldType::ftString: {
+      // Empty text is null.
+      std::memset(img + fi.offset, 0, fi.dataSize);
+      const size_t n = std::min<size_t>(v.size(), fi.size);
+      std::memcpy(img + fi.offset, v.data(), n);
+      SetNull(img, l, no_, strnlen(reinterpret_cast<const char*>(img + fi.offset), fi.dataSize) == 0);
+      return;
+    }
+    case FieldType::ftWideString: {
+      std::memset(img + fi.offset, 0, fi.dataSize);
+      const size_t n = std::min<size_t>(v.size(), fi.size / 2);
+      for (size_t i = 0; i < n; ++i) img[fi.offset + 2 * i] = static_cast<uint8_t>(v[i]);
+      SetNull(img, l, no_, v.empty());
+      return;
+    }
+    case FieldType::ftMemo:
+    case FieldType::ftFmtMemo:
+    case FieldType::ftBlob:
+    case FieldType::ftGraphic:
+      c.blobs[no_] = v;
+      SetNull(img, l, no_, v.empty());
+      return;
+    case FieldType::ftBoolean: {
+      std::string low;
+      for (char ch : v) low += Lower(ch);
+      if (low.empty()) return Clear();
+      if (low != "true" && low != "false") throw EngineError("'" + v + "' is not a valid boolean value");
+      return SetAsBoolean(low == "true");
+    }
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD: {
+      if (v.empty()) return Clear();
+      char* end = nullptr;
+      double d = std::strtod(v.c_str(), &end);
+      if (!end || *end) throw EngineError("'" + v + "' is not a valid floating point value");
+      return SetAsFloat(d);
+    }
+    case FieldType::ftDate:
+    case FieldType::ftDateTime:
+    case FieldType::ftTime: {
+      if (v.empty()) return Clear();
+      int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0;
+      const int k = std::sscanf(v.c_str(), "%d/%d/%d %d:%d:%d", &d, &mo, &y, &h, &mi, &s);
+      auto date = k >= 3 ? EncodeDate(y, mo, d) : std::nullopt;
+      auto time = EncodeTime(h, mi, s, 0);
+      if (!date || !time) throw EngineError("'" + v + "' is not a valid date and time");
+      return SetAsDateTime(*date + *time);
+    }
+    default: {
+      if (v.empty()) return Clear();
+      char* end = nullptr;
+      long long n = std::strtoll(v.c_str(), &end, 10);
+      if (!end || *end) throw EngineError("'" + v + "' is not a valid integer value");
+      return SetAsLargeInt(n);
+    }
+  }
+}
+
+int32_t TTblField::AsInteger() const { return static_cast<int32_t>(AsLargeInt()); }
+void TTblField::SetAsInteger(int32_t v) { SetAsLargeInt(v); }
+
+int64_t TTblField::AsLargeInt() const {
+  if (IsTextType(type_)) {
+    std::string s = AsString();
+    return s.empty() ? 0 : std::strtoll(s.c_str(), nullptr, 10);
+  }
+  const uint8_t* img = ds_->CurrentImage();
+  if (!img) return 0;
+  if (type_ == FieldType::ftFloat || type_ == FieldType::ftCurrency || type_ == FieldType::ftBCD)
+    return static_cast<int64_t>(std::llround(ds_->mgr_->ImageFloat(img, no_)));
+  return ds_->mgr_->ImageInteger(img, no_);
+}
+
+void TTblField::SetAsLargeInt(int64_t v) {
+  ds_->CheckEditing("");
+  auto& c = *ds_->cur_;
+  const auto& l = ds_->mgr_->layout();
+  const auto& fi = l.fields[no_];
+  uint8_t* img = EditImage(ds_, c);
+  uint8_t* p = img + fi.offset;
+  switch (type_) {
+    case FieldType::ftSmallint:
+    case FieldType::ftWord:
+    case FieldType::ftBoolean: {
+      uint16_t x = static_cast<uint16_t>(v);
+      std::memcpy(p, &x, 2);
+      break;
+    }
+    case FieldType::ftInteger:
+    case FieldType::ftAutoInc:
+    case FieldType::ftDate:
+    case FieldType::ftTime: PutU32(p, static_cast<uint32_t>(v)); break;
+    case FieldType::ftLargeint: std::memcpy(p, &v, 8); break;
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftDateTime: PutF64(p, static_cast<double>(v)); break;
+    case FieldType::ftString:
+    case FieldType::ftWideString: return SetAsString(std::to_string(v));
+    default: throw EngineError("Field '" + name_ + "' cannot hold an integer value");
+  }
+  SetNull(img, l, no_, false);
+}
+
+bool TTblField::AsBoolean() const {
+  if (IsTextType(type_)) {
+    std::string s = AsString();
+    for (auto& ch : s) ch = Lower(ch);
+    return s == "true";
+  }
+  return AsLargeInt() != 0;
+}
+
+void TTblField::SetAsBoolean(bool v) {
+  if (IsTextType(type_)) return SetAsString(v ? "True" : "False");
+  SetAsLargeInt(v ? 1 : 0);
+}
+
+double TTblField::AsFloat() const {
+  if (IsTextType(type_)) {
+    std::string s = AsString();
+    return s.empty() ? 0 : std::strtod(s.c_str(), nullptr);
+  }
+  const uint8_t* img = ds_->CurrentImage();
+  if (!img) return 0;
+  return ds_->mgr_->ImageFloat(img, no_);
+}
+
+void TTblField::SetAsFloat(double v) {
+  ds_->CheckEditing("");
+  auto& c = *ds_->cur_;
+  const auto& l = ds_->mgr_->layout();
+  const auto& fi = l.fields[no_];
+  uint8_t* img = EditImage(ds_, c);
+  switch (type_) {
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftDateTime:
+      PutF64(img + fi.offset, v);
+      SetNull(img, l, no_, false);
+      return;
+    case FieldType::ftString:
+    case FieldType::ftWideString: return SetAsString(FloatText(v));
+    default: return SetAsLargeInt(static_cast<int64_t>(std::llround(v)));
+  }
+}
+
+TDateTime TTblField::AsDateTime() const {
+  const uint8_t* img = ds_->CurrentImage();
+  if (!img || ds_->mgr_->ImageIsNull(img, no_)) return 0;
+  auto& m = *ds_->mgr_;
+  switch (type_) {
+    case FieldType::ftDate: return FromStoredDate(static_cast<int32_t>(m.ImageInteger(img, no_)));
+    case FieldType::ftDateTime: return FromStoredDateTime(m.ImageFloat(img, no_));
+    case FieldType::ftTime: return static_cast<double>(m.ImageInteger(img, no_)) / kMSecsPerDay;
+    default: return AsFloat();
+  }
+}
+
+void TTblField::SetAsDateTime(TDateTime v) {
+  ds_->CheckEditing("");
+  auto& c = *ds_->cur_;
+  const auto& l = ds_->mgr_->layout();
+  const auto& fi = l.fields[no_];
+  uint8_t* img = EditImage(ds_, c);
+  uint8_t* p = img + fi.offset;
+  switch (type_) {
+    case FieldType::ftDate:
+    case FieldType::ftDateTime:
+      // Day number 0 is null.
+      if (DateOf(v) == 0) return Clear();
+      std::memset(p, 0, fi.dataSize);
+      if (type_ == FieldType::ftDate) PutU32(p, static_cast<uint32_t>(ToStoredDate(v)));
+      else PutF64(p, ToStoredDateTime(v));
+      SetNull(img, l, no_, false);
+      return;
+    case FieldType::ftTime: {
+      std::memset(p, 0, fi.dataSize);
+      const double frac = v - std::floor(v);
+      PutU32(p, static_cast<uint32_t>(std::llround(frac * kMSecsPerDay)));
+      SetNull(img, l, no_, false);
+      return;
+    }
+    case FieldType::ftString:
+    case FieldType::ftWideString: return SetAsString(DateText(v));
+    default: return SetAsFloat(v);
+  }
+}
+
+}  // namespace lark::engine

@@ -1,0 +1,19 @@
+// Process-wide lists of the engine's public objects, so that closing a
+// session or a database can close the tables that depend on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/tbl.h"
+
+namespace lark::engine {
+
+std::vector<TTblDatabase*>& DatabaseObjects();
+std::vector<TTblTable*>& TableObjects();
+void ShowEngineMessage(const std::string& text);
+// A database object of that name in that session, or null.
+TTblDatabase* FindDatabaseObject(const std::string& name, const std::string& session);
+bool SameName(const std::string& a, const std::string& b);
+
+}  // namespace lark::engine

@@ -1,0 +1,190 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "engine/src/dataset/registry.h"
+#include "engine/src/store/memory_store.h"
+#include "engine/src/table/database_manager.h"
+
+namespace lark::engine {
+
+void CreateContainerFile(const std::string& path, DatabaseFileMode mode, const std::string& password)
+    __attribute__((weak));
+
+namespace {
+std::function<void(const std::string&)>& MessageHandler() {
+  static std::function<void(const std::string&)> h;
+  return h;
+}
+}  // namespace
+
+void SetEngineMessageHandler(std::function<void(const std::string&)> handler) {
+  MessageHandler() = std::move(handler);
+}
+void ShowEngineMessage(const std::string& text) {
+  if (MessageHandler()) MessageHandler()(text);
+}
+
+std::vector<TTblDatabase*>& DatabaseObjects() {
+  static std::vector<TTblDatabase*> v;
+  return v;
+}
+std::vector<TTblTable*>& TableObjects() {
+  static std::vector<TTblTable*> v;
+  return v;
+}
+bool SameName(const std::string& a, const std::string& b) { return LowerName(a) == LowerName(b); }
+
+TTblDatabase* FindDatabaseObject(const std::string& name, const std::string& session) {
+  for (auto* d : DatabaseObjects())
+    if (SameName(d->DatabaseName(), name) && (session.empty() || d->SessionName().empty() ||
+                                               SameName(d->SessionName(), session)))
+      return d;
+  return nullptr;
+}
+
+// Sessions.
+
+TTblSessionList& TTblSessionList::Instance() {
+  static TTblSessionList list;
+  return list;
+}
+
+TTblSession* TTblSessionList::FindSession(const std::string& name) const {
+  if (name.empty()) return &const_cast<TTblSessionList*>(this)->DefaultSession();
+  for (auto* s : sessions_)
+    if (SameName(s->SessionName(), name)) return s;
+  return nullptr;
+}
+
+TTblSession& TTblSessionList::DefaultSession() {
+  static TTblSession def("Default");
+  return def;
+}
+
+TTblSession::TTblSession(std::string name) : name_(std::move(name)) {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  auto& l = TTblSessionList::Instance().sessions_;
+  for (auto* s : l)
+    if (!name_.empty() && SameName(s->name_, name_)) throw ETblException(1075, "", {name_});
+  l.push_back(this);
+}
+
+TTblSession::~TTblSession() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  auto& l = TTblSessionList::Instance().sessions_;
+  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+void TTblSession::SetSessionName(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  if (active_) throw ETblException(1073, "");
+  for (auto* s : TTblSessionList::Instance().sessions_)
+    if (s != this && !name.empty() && SameName(s->name_, name)) throw ETblException(1075, "", {name});
+  name_ = name;
+}
+
+void TTblSession::Open() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  if (name_.empty()) throw ETblException(1076, "");
+  active_ = true;
+}
+
+void TTblSession::Close() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  if (!active_) return;
+  auto mine = [&](const std::string& s) { return (s.empty() && this == &TTblSessionList::Instance().DefaultSession()) || SameName(s, name_); };
+  for (auto* t : std::vector<TTblTable*>(TableObjects()))
+    if (mine(t->SessionName) && t->Active()) t->Close();
+  for (auto* d : std::vector<TTblDatabase*>(DatabaseObjects()))
+    if (mine(d->SessionName())) d->Close();
+  active_ = false;
+}
+
+// Databases.
+
+TTblDatabase::TTblDatabase() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  DatabaseObjects().push_back(this);
+}
+
+TTblDatabase::~TTblDatabase() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  auto& l = DatabaseObjects();
+  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+void TTblDatabase::SetDatabaseName(const std::string& v) {
+  if (Connected() && v != databaseName_) throw ETblException(1080, Name);
+  databaseName_ = v;
+}
+void TTblDatabase::SetSessionName(const std::string& v) {
+  if (Connected() && v != sessionName_) throw ETblException(1080, Name);
+  sessionName_ = v;
+}
+void TTblDatabase::SetInMemory(bool v) {
+  if (Connected() && v != inMemory_) throw ETblException(1080, Name);
+  inMemory_ = v;
+}
+void TTblDatabase::SetDatabaseFileName(const std::string& v) {
+  if (v != fileName_) Close();
+  fileName_ = v;
+}
+
+bool TTblDatabase::Encrypted() const { return manager_ && manager_->encrypted(); }
+
+static bool IsDirectoryName(const std::string& n) {
+  return n.find(':') != std::string::npos || n.find('\\') != std::string::npos || n.find('/') != std::string::npos;
+}
+
+void TTblDatabase::Open() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  if (manager_) return;
+  TTblSession* s = TTblSessionList::Instance().FindSession(sessionName_);
+  if (!s) throw ETblException(1072, Name, {sessionName_});
+  if (!s->Active()) s->Open();
+  if (IsDirectoryName(databaseName_)) {
+    manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kDirectory, databaseName_);
+  } else if (!fileName_.empty()) {
+    if (!inMemory_ && !std::ifstream(fileName_).good()) CreateDatabase();
+    manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kFile, fileName_, Password, inMemory_);
+    if (!manager_->encrypted()) Password.clear();
+  } else if (SameName(databaseName_, "MEMORY") || inMemory_) {
+    manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kMemory, "MEMORY");
+  } else {
+    if (databaseName_.empty()) throw ETblException(1081, Name);
+    throw EngineError("TTblDatabase.Open - Directory \"" + databaseName_ + "\" doesn't exist.");
+  }
+}
+
+void TTblDatabase::Close() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  if (!manager_) return;
+  for (auto* t : std::vector<TTblTable*>(TableObjects()))
+    if (t->Active() && SameName(t->DatabaseName, databaseName_)) t->Close();
+  manager_.reset();
+}
+
+void TTblDatabase::CreateDatabase() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  if (fileName_.empty()) throw EngineError("DatabaseFileName property is blank.");
+  if (manager_) throw EngineError("CreateDatabase error. Database is connected.");
+  const auto slash = fileName_.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : fileName_.substr(0, slash);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir.empty() ? "/" : dir, ec))
+    throw EngineError("TTblDatabaseManager.CreateDatabase - Cannot create database file \"" + fileName_ +
+                      "\" as the directory \"" + dir + "\" does not exist");
+  if (!CreateContainerFile) throw EngineError("TTblDatabase.Open - database files are not supported.");
+  CreateContainerFile(fileName_, DatabaseFileMode, Password);
+}
+
+}  // namespace lark::engine

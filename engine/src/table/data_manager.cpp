@@ -1,0 +1,636 @@
+#include "engine/src/table/data_manager.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/src/locale/collation.h"
+#include "engine/src/store/memory_store.h"
+
+namespace lark::engine {
+
+namespace {
+
+const char* kExt[] = {".dat", ".idx", ".bif", ".bdf"};
+
+int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+template <class T>
+int Sign3(T a, T b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+size_t FreeMemoryLimit() {
+  long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || size <= 0) return 64u << 20;
+  return static_cast<size_t>(pages) * static_cast<size_t>(size) / 20 + 1;
+}
+
+Bytes ReadAll(InnerFile& f) {
+  Bytes b(f.size());
+  b.resize(f.read(0, b.data(), b.size()));
+  return b;
+}
+
+}  // namespace
+
+bool KeyLess::operator()(RecNo a, RecNo b) const {
+  const uint8_t* pa = m->Record(a);
+  const uint8_t* pb = m->Record(b);
+  int c = m->CompareKeys(index, pa, pb);
+  if (c) return c < 0;
+  const int off = m->layout().idOffset;
+  return GetU32(pa + off) < GetU32(pb + off);
+}
+
+std::vector<IndexInfo> AutomaticIndexes(const TableLayout& l, bool autoIndexes) {
+  std::vector<IndexInfo> r;
+  IndexInfo id;
+  id.name = "@" + l.idName;
+  id.fields.push_back(IndexKeyField{-1, false, false});
+  id.options = ixUnique;
+  r.push_back(id);
+  if (!autoIndexes) return r;
+  for (size_t i = 0; i < l.fields.size(); ++i) {
+    const auto& f = l.fields[i];
+    if (!IsKeyFieldType(f.type)) continue;
+    if (IsTextType(f.type)) {
+      IndexInfo ci;
+      ci.name = "@@" + f.name;
+      ci.fields.push_back(IndexKeyField{static_cast<int>(i), false, true});
+      ci.options = ixCaseInsensitive;
+      r.push_back(ci);
+    }
+    IndexInfo ix;
+    ix.name = "@" + f.name;
+    ix.fields.push_back(IndexKeyField{static_cast<int>(i), false, false});
+    r.push_back(ix);
+  }
+  return r;
+}
+
+bool TTblDataManager::Exists(FileStore& s, const std::string& table) { return s.exists(table + ".dat"); }
+
+void TTblDataManager::Create(FileStore& s, const std::string& table, const TableSpec& spec) {
+  TableLayout l = spec.layout;
+  l.Compute();
+  l.recordCount = 0;
+  l.changeCounter = 0;
+  auto dat = s.open(table + ".dat", true);
+  Bytes h = EncodeDataHeader(l);
+  dat->truncate(0);
+  dat->write(0, h.data(), h.size());
+  dat->flush();
+  auto idx = s.open(table + ".idx", true);
+  Bytes ib = EncodeIndexFile(0, spec.indexes, std::vector<std::vector<RecNo>>(spec.indexes.size()));
+  idx->truncate(0);
+  idx->write(0, ib.data(), ib.size());
+  idx->flush();
+  if (l.blobCount > 0) {
+    BlobFile bf;
+    bf.Init(spec.blobBlockSize, static_cast<uint32_t>(l.blobCount), 0);
+    Bytes bb = bf.Encode();
+    auto bif = s.open(table + ".bif", true);
+    bif->truncate(0);
+    bif->write(0, bb.data(), bb.size());
+    bif->flush();
+    auto bdf = s.open(table + ".bdf", true);
+    bdf->truncate(0);
+    bdf->flush();
+  }
+  s.flush();
+}
+
+void TTblDataManager::Remove(FileStore& s, const std::string& table) {
+  for (auto e : kExt)
+    if (s.exists(table + e)) s.remove(table + e);
+  s.flush();
+}
+
+void TTblDataManager::Rename(FileStore& s, const std::string& from, const std::string& to) {
+  for (auto e : kExt)
+    if (s.exists(from + e)) s.rename(from + e, to + e);
+  s.flush();
+}
+
+TTblDataManager::TTblDataManager(FileStore& s, std::string table, bool readOnly)
+    : store_(s), table_(std::move(table)), readOnly_(readOnly || s.readOnly()) {
+  Open();
+}
+
+TTblDataManager::~TTblDataManager() {
+  try {
+    if (dat_) Close();
+  } catch (...) {
+  }
+}
+
+void TTblDataManager::OpenFile(std::unique_ptr<InnerFile>& f, const std::string& ext) {
+  const std::string name = table_ + ext;
+  if (!store_.exists(name))
+    throw TableOpenError(ext == ".dat" ? TableOpenError::kMissingTable : TableOpenError::kMissingFiles,
+                         "TTblDataManager.OpenFiles - can not open file \"" + name + "\", bCreated = False, ReadOnly = " +
+                             (readOnly_ ? "True" : "False"));
+  try {
+    f = store_.open(name, false);
+  } catch (const EngineError& e) {
+    throw TableOpenError(TableOpenError::kMissingFiles, e.what());
+  }
+}
+
+void TTblDataManager::Open() {
+  OpenFile(dat_, ".dat");
+  OpenFile(idx_, ".idx");
+  uint8_t head[kDataHeaderSize];
+  if (dat_->read(0, head, sizeof head) != sizeof head)
+    throw TableOpenError(TableOpenError::kOther, "Table \"" + table_ + "\" has a damaged header.");
+  uint32_t nf = 0;
+  try {
+    DecodeDataHeader(head, l_, nf, table_);
+  } catch (const EngineError& e) {
+    throw TableOpenError(TableOpenError::kOther, e.what());
+  }
+  if (nf > 100000) throw TableOpenError(TableOpenError::kOther, "Table \"" + table_ + "\" has a damaged header.");
+  Bytes fh(size_t(nf) * kFieldHeaderSize);
+  if (dat_->read(kDataHeaderSize, fh.data(), fh.size()) != fh.size())
+    throw TableOpenError(TableOpenError::kOther, "Table \"" + table_ + "\" has a damaged header.");
+  try {
+    DecodeFieldHeaders(fh.data(), nf, l_);
+  } catch (const EngineError& e) {
+    throw TableOpenError(TableOpenError::kOther, e.what());
+  }
+  if (l_.encryption != 0 && !cipher_)
+    throw TableOpenError(TableOpenError::kNoPassword, "TTblDataset.OpenTable - no password specified.");
+  // Records: a short file keeps the whole records it has; a long one is cut.
+  const uint64_t size = dat_->size();
+  const uint64_t have = size > l_.headerSize ? (size - l_.headerSize) / l_.recordSize : 0;
+  if (have < l_.recordCount) {
+    l_.recordCount = static_cast<uint32_t>(have);
+    headerDirty_ = true;
+  }
+  recs_.resize(size_t(l_.recordCount) * l_.recordSize);
+  if (!recs_.empty() && dat_->read(l_.headerSize, recs_.data(), recs_.size()) != recs_.size())
+    throw TableOpenError(TableOpenError::kOther, "Table \"" + table_ + "\" cannot be read.");
+  if (!readOnly_ && size > l_.RecordPos(l_.recordCount)) dat_->truncate(l_.RecordPos(l_.recordCount));
+  byRowId_.reserve(l_.recordCount);
+  for (RecNo r = 0; r < l_.recordCount; ++r) byRowId_[RowId(r)] = r;
+
+  // Indexes.
+  std::vector<std::vector<RecNo>> stored;
+  std::vector<std::string> names;
+  Bytes ib = ReadAll(*idx_);
+  auto st = DecodeIndexFile(ib, l_.changeCounter, l_.recordCount, indexes_, stored, names);
+  bool valid = st != IndexFileState::kUnreadable;
+  for (auto& ix : indexes_)
+    for (auto& kf : ix.fields)
+      if (kf.field < -1 || kf.field >= static_cast<int>(l_.fields.size()) ||
+          (kf.field >= 0 && !IsKeyFieldType(l_.fields[kf.field].type)))
+        valid = false;
+  if (!valid) {
+    int autos = 0;
+    for (auto& n : names) autos += !n.empty() && n[0] == '@';
+    indexes_ = AutomaticIndexes(l_, autos > 1);
+    stored.clear();
+    idxDirty_ = true;
+  } else if (st == IndexFileState::kRebuild) {
+    stored.clear();
+    idxDirty_ = true;
+  }
+  idxCounter_ = idxDirty_ ? l_.changeCounter - 1 : l_.changeCounter;
+  BuildOrders(stored);
+
+  if (l_.blobCount > 0) {
+    OpenFile(bif_, ".bif");
+    OpenFile(bdf_, ".bdf");
+    Bytes bb = ReadAll(*bif_);
+    if (!blobs_.Load(bb, l_.recordCount) || blobs_.perRecord() != static_cast<uint32_t>(l_.blobCount))
+      throw TableOpenError(TableOpenError::kCorruptBlobs,
+                           "Table is corrupted - blob headers cannot be decompressed. TableName = " + table_);
+  }
+  logLimit_ = FreeMemoryLimit();
+  if (!readOnly_ && idxDirty_) WriteIndexFile();
+}
+
+void TTblDataManager::BuildOrders(const std::vector<std::vector<RecNo>>& stored) {
+  orders_.clear();
+  orderCache_.assign(indexes_.size(), {});
+  orderCacheAt_.assign(indexes_.size(), 0);
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    auto set = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});
+    std::vector<RecNo> order;
+    if (i < stored.size()) {
+      order = stored[i];
+    } else {
+      order.resize(l_.recordCount);
+      for (RecNo r = 0; r < l_.recordCount; ++r) order[r] = r;
+      std::sort(order.begin(), order.end(), KeyLess{this, static_cast<int>(i)});
+    }
+    // A stored order that is out of sequence is still placed correctly.
+    for (RecNo r : order) set->insert(set->end(), r);
+    if (set->size() != l_.recordCount) {
+      set->clear();
+      for (RecNo r = 0; r < l_.recordCount; ++r) set->insert(r);
+      idxDirty_ = true;
+    }
+    orders_.push_back(std::move(set));
+  }
+}
+
+void TTblDataManager::Close() {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  if (!dat_) return;
+  struct Reset {
+    TTblDataManager* m;
+    ~Reset() {
+      m->dat_.reset();
+      m->idx_.reset();
+      m->bif_.reset();
+      m->bdf_.reset();
+    }
+  } reset{this};
+  if (readOnly_) return;
+  Flush();
+  if (idxDirty_ || idxCounter_ != l_.changeCounter) WriteIndexFile();
+  store_.flush();
+}
+
+void TTblDataManager::WriteIndexFile() {
+  std::vector<std::vector<RecNo>> orders;
+  for (auto& s : orders_) orders.emplace_back(s->begin(), s->end());
+  Bytes b = EncodeIndexFile(l_.changeCounter, indexes_, orders);
+  idx_->write(0, b.data(), b.size());
+  idx_->truncate(b.size());
+  idx_->flush();
+  idxCounter_ = l_.changeCounter;
+  idxDirty_ = false;
+}
+
+void TTblDataManager::Flush() {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  if (readOnly_ || !dat_) return;
+  if (!log_.empty()) {
+    std::sort(log_.begin(), log_.end());
+    log_.erase(std::unique(log_.begin(), log_.end()), log_.end());
+    size_t i = 0;
+    while (i < log_.size() && log_[i] < l_.recordCount) {
+      size_t j = i + 1;
+      while (j < log_.size() && log_[j] == log_[j - 1] + 1 && log_[j] < l_.recordCount) ++j;
+      const RecNo first = log_[i];
+      const size_t n = j - i;
+      dat_->write(l_.RecordPos(first), Record(first), n * l_.recordSize);
+      i = j;
+    }
+    log_.clear();
+    logBytes_ = 0;
+    headerDirty_ = true;
+  }
+  if (headerDirty_) {
+    Bytes h = EncodeDataHeader(l_);
+    dat_->write(0, h.data(), kDataHeaderSize);
+    dat_->truncate(l_.RecordPos(l_.recordCount));
+    dat_->flush();
+    headerDirty_ = false;
+  }
+  if (blobsDirty_ && bif_) {
+    Bytes b = blobs_.Encode();
+    bif_->write(0, b.data(), b.size());
+    bif_->truncate(b.size());
+    bif_->flush();
+    if (blobs_.records() == 0) bdf_->truncate(0);
+    bdf_->flush();
+    blobsDirty_ = false;
+  }
+}
+
+void TTblDataManager::Logged(RecNo rec) {
+  if (log_.empty()) logOldest_ = std::chrono::steady_clock::now();
+  log_.push_back(rec);
+  logBytes_ += l_.recordSize;
+  headerDirty_ = true;
+}
+
+void TTblDataManager::MaybeFlush() {
+  if (log_.empty()) return;
+  if (logBytes_ >= logLimit_ || log_.size() >= 10000 ||
+      std::chrono::steady_clock::now() - logOldest_ > std::chrono::milliseconds(1000))
+    Flush();
+}
+
+int TTblDataManager::FindField(std::string_view name) const {
+  const std::string low = LowerName(std::string(name));
+  for (size_t i = 0; i < l_.fields.size(); ++i)
+    if (LowerName(l_.fields[i].name) == low) return static_cast<int>(i);
+  return -1;
+}
+
+int TTblDataManager::FindIndex(std::string_view name) const {
+  const std::string low = LowerName(std::string(name));
+  for (size_t i = 0; i < indexes_.size(); ++i)
+    if (LowerName(indexes_[i].name) == low) return static_cast<int>(i);
+  return -1;
+}
+
+RecNo TTblDataManager::FindRowId(uint32_t rowId) const {
+  auto it = byRowId_.find(rowId);
+  return it == byRowId_.end() ? kNoRec : it->second;
+}
+
+std::string TTblDataManager::ImageText(const uint8_t* img, int f) const {
+  const FieldInfo& fi = l_.fields[f];
+  if (ImageIsNull(img, f)) return {};
+  const char* p = reinterpret_cast<const char*>(img + fi.offset);
+  if (fi.type == FieldType::ftWideString) {
+    std::string s;
+    for (int i = 0; i + 1 < fi.dataSize; i += 2) {
+      uint16_t c = uint16_t(uint8_t(p[i])) | uint16_t(uint8_t(p[i + 1])) << 8;
+      if (!c) break;
+      s += static_cast<char>(c < 256 ? c : '?');
+    }
+    return s;
+  }
+  return std::string(p, strnlen(p, fi.dataSize));
+}
+
+int64_t TTblDataManager::ImageInteger(const uint8_t* img, int f) const {
+  if (ImageIsNull(img, f)) return 0;
+  const FieldInfo& fi = l_.fields[f];
+  const uint8_t* p = img + fi.offset;
+  switch (fi.type) {
+    case FieldType::ftSmallint:
+    case FieldType::ftBoolean: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case FieldType::ftWord: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case FieldType::ftInteger:
+    case FieldType::ftAutoInc:
+    case FieldType::ftDate:
+    case FieldType::ftTime: return static_cast<int32_t>(GetU32(p));
+    case FieldType::ftLargeint: {
+      int64_t v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftDateTime: return static_cast<int64_t>(GetF64(p));
+    default: return 0;
+  }
+}
+
+double TTblDataManager::ImageFloat(const uint8_t* img, int f) const {
+  if (ImageIsNull(img, f)) return 0;
+  const FieldInfo& fi = l_.fields[f];
+  switch (fi.type) {
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftDateTime: return GetF64(img + fi.offset);
+    default: return static_cast<double>(ImageInteger(img, f));
+  }
+}
+
+std::string_view TTblDataManager::GetText(RecNo rec, int f) const {
+  if (IsBlobType(l_.fields[f].type)) textBuf_ = ReadBlob(rec, f);
+  else textBuf_ = ImageText(Record(rec), f);
+  return textBuf_;
+}
+
+std::string TTblDataManager::ReadBlob(RecNo rec, int f) const {
+  const FieldInfo& fi = l_.fields[f];
+  if (fi.blobNo < 0 || !bdf_) return {};
+  return blobs_.Read(*bdf_, rec, fi.blobNo, l_.compression != 0, cipher_);
+}
+
+Bytes TTblDataManager::BlankImage() const {
+  Bytes b(l_.recordSize, 0);
+  for (size_t f = 0; f < l_.fields.size(); ++f) b[l_.nullOffset + f / 8] |= uint8_t(1u << (f % 8));
+  return b;
+}
+
+RecNo TTblDataManager::IndexEntry(int index, RecNo pos) const {
+  if (orderCacheAt_[index] != changes_) {
+    orderCache_[index].assign(orders_[index]->begin(), orders_[index]->end());
+    orderCacheAt_[index] = changes_;
+  }
+  return orderCache_[index][pos];
+}
+
+int TTblDataManager::CompareKeys(int index, const uint8_t* a, const uint8_t* b) const {
+  for (const auto& kf : indexes_[index].fields) {
+    int c = 0;
+    if (kf.field < 0) {
+      c = Sign3(GetU32(a + l_.idOffset), GetU32(b + l_.idOffset));
+    } else {
+      const int f = kf.field;
+      const bool na = ImageIsNull(a, f), nb = ImageIsNull(b, f);
+      if (na || nb) {
+        c = na == nb ? 0 : (na ? -1 : 1);
+      } else {
+        const FieldInfo& fi = l_.fields[f];
+        const uint8_t* pa = a + fi.offset;
+        const uint8_t* pb = b + fi.offset;
+        switch (fi.type) {
+          case FieldType::ftString: {
+            const char* sa = reinterpret_cast<const char*>(pa);
+            const char* sb = reinterpret_cast<const char*>(pb);
+            c = CollateCompare(std::string_view(sa, strnlen(sa, fi.dataSize)),
+                               std::string_view(sb, strnlen(sb, fi.dataSize)), kf.caseInsensitive);
+            break;
+          }
+          case FieldType::ftWideString:
+            c = CollateCompare(ImageText(a, f), ImageText(b, f), kf.caseInsensitive);
+            break;
+          case FieldType::ftBoolean: c = Sign3(ImageInteger(a, f) != 0, ImageInteger(b, f) != 0); break;
+          case FieldType::ftFloat:
+          case FieldType::ftCurrency:
+          case FieldType::ftBCD:
+          case FieldType::ftDateTime: c = Sign(GetF64(pa), GetF64(pb)); break;
+          default: c = Sign3(ImageInteger(a, f), ImageInteger(b, f)); break;
+        }
+      }
+    }
+    if (c) return kf.descending ? -c : c;
+  }
+  return 0;
+}
+
+int TTblDataManager::FindKeyViolation(const uint8_t* image, uint32_t ownRowId) const {
+  struct ProbeGuard {
+    const uint8_t*& p;
+    ~ProbeGuard() { p = nullptr; }
+  } guard{probe_};
+  // Row identifier 0 sorts the probe before every record of equal key.
+  Bytes probe(image, image + l_.recordSize);
+  PutU32(probe.data() + l_.idOffset, 0);
+  probe_ = probe.data();
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    if (!(indexes_[i].options & (ixPrimary | ixUnique))) continue;
+    const OrderSet& s = *orders_[i];
+    for (auto it = s.lower_bound(kProbeRec); it != s.end(); ++it) {
+      if (CompareKeys(static_cast<int>(i), Record(*it), image) != 0) break;
+      if (RowId(*it) != ownRowId) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void TTblDataManager::CheckWritable() const {
+  if (readOnly_) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
+}
+
+void TTblDataManager::IndexAll(RecNo rec) {
+  for (auto& s : orders_) s->insert(rec);
+}
+void TTblDataManager::UnindexAll(RecNo rec) {
+  for (auto& s : orders_) s->erase(rec);
+}
+
+RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  CheckWritable();
+  const uint32_t rowId = ++l_.lastRowId;
+  PutU32(image.data() + l_.idOffset, rowId);
+  if (cipher_) PutLPText(image.data() + l_.checkOffset, 13, CheckText(image.data(), l_.fieldsSize));
+  const RecNo rec = l_.recordCount;
+  recs_.insert(recs_.end(), image.begin(), image.begin() + l_.recordSize);
+  ++l_.recordCount;
+  byRowId_[rowId] = rec;
+  if (l_.blobCount > 0) {
+    blobs_.AppendRecord();
+    for (auto& kv : blobs) blobs_.Write(*bdf_, rec, l_.fields[kv.first].blobNo, kv.second, l_.compression, cipher_);
+    blobsDirty_ = true;
+  }
+  IndexAll(rec);
+  ++l_.changeCounter;
+  ++changes_;
+  Logged(rec);
+  MaybeFlush();
+  return rec;
+}
+
+void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& blobs) {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  CheckWritable();
+  UnindexAll(rec);
+  uint8_t* dst = recs_.data() + size_t(rec) * l_.recordSize;
+  const uint32_t rowId = GetU32(dst + l_.idOffset);
+  std::memcpy(dst, image, l_.recordSize);
+  PutU32(dst + l_.idOffset, rowId);
+  if (cipher_) PutLPText(dst + l_.checkOffset, 13, CheckText(dst, l_.fieldsSize));
+  for (auto& kv : blobs) {
+    blobs_.Write(*bdf_, rec, l_.fields[kv.first].blobNo, kv.second, l_.compression, cipher_);
+    blobsDirty_ = true;
+  }
+  IndexAll(rec);
+  ++l_.changeCounter;
+  ++changes_;
+  Logged(rec);
+  MaybeFlush();
+}
+
+RecNo TTblDataManager::Delete(RecNo rec) {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  if (readOnly_) throw EngineError("Error in TTblDataSet.InternalDelete - table is read only.");
+  const RecNo last = l_.recordCount - 1;
+  UnindexAll(rec);
+  if (rec != last) UnindexAll(last);
+  byRowId_.erase(RowId(rec));
+  if (rec != last) {
+    std::memcpy(recs_.data() + size_t(rec) * l_.recordSize, Record(last), l_.recordSize);
+    byRowId_[RowId(rec)] = rec;
+  }
+  if (l_.blobCount > 0) {
+    blobs_.DeleteRecord(rec);
+    blobsDirty_ = true;
+  }
+  recs_.resize(size_t(last) * l_.recordSize);
+  --l_.recordCount;
+  if (rec != last) {
+    IndexAll(rec);
+    Logged(rec);
+  }
+  ++l_.changeCounter;
+  ++changes_;
+  headerDirty_ = true;
+  if (log_.empty()) Flush();
+  else MaybeFlush();
+  return last;
+}
+
+void TTblDataManager::Empty() {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  if (readOnly_) throw EngineError("Error in TTblDataSet.InternalDelete - table is read only.");
+  recs_.clear();
+  l_.recordCount = 0;
+  byRowId_.clear();
+  for (auto& s : orders_) s->clear();
+  if (l_.blobCount > 0) {
+    blobs_.Init(blobs_.blockSize(), static_cast<uint32_t>(l_.blobCount), 0);
+    blobsDirty_ = true;
+  }
+  log_.clear();
+  logBytes_ = 0;
+  ++l_.changeCounter;
+  ++changes_;
+  headerDirty_ = true;
+  Flush();
+  WriteIndexFile();
+}
+
+std::vector<std::string> TTblDataManager::Check() {
+  std::vector<std::string> problems;
+  const std::string t = "Table \"" + table_ + "\": ";
+  // Stored index orders against a fresh sort of the records.
+  Bytes ib = ReadAll(*idx_);
+  std::vector<IndexInfo> defs;
+  std::vector<std::vector<RecNo>> stored;
+  std::vector<std::string> names;
+  auto st = DecodeIndexFile(ib, l_.changeCounter, l_.recordCount, defs, stored, names);
+  if (st == IndexFileState::kUnreadable) problems.push_back(t + "index file is unreadable");
+  else if (st == IndexFileState::kRebuild) problems.push_back(t + "index file is out of date");
+  for (size_t i = 0; i < stored.size() && i < orders_.size(); ++i) {
+    std::vector<RecNo> want(orders_[i]->begin(), orders_[i]->end());
+    for (size_t k = 0; k < want.size(); ++k)
+      if (CompareKeys(static_cast<int>(i), Record(want[k]), Record(stored[i][k])) != 0) {
+        problems.push_back(t + "index \"" + indexes_[i].name + "\" is out of order at entry " + std::to_string(k));
+        break;
+      }
+  }
+  std::unordered_map<uint32_t, RecNo> seen;
+  for (RecNo r = 0; r < l_.recordCount; ++r) {
+    const uint32_t id = RowId(r);
+    if (id == 0 || id > l_.lastRowId)
+      problems.push_back(t + "record " + std::to_string(r) + " has an invalid row identifier " + std::to_string(id));
+    if (!seen.emplace(id, r).second)
+      problems.push_back(t + "record " + std::to_string(r) + " repeats row identifier " + std::to_string(id));
+    for (size_t f = 0; f < l_.fields.size(); ++f) {
+      if (!IsBlobType(l_.fields[f].type)) continue;
+      try {
+        ReadBlob(r, static_cast<int>(f));
+      } catch (const std::exception& e) {
+        problems.push_back(t + "record " + std::to_string(r) + " field \"" + l_.fields[f].name + "\": " + e.what());
+      }
+    }
+  }
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    if (!(indexes_[i].options & (ixPrimary | ixUnique))) continue;
+    const OrderSet& s = *orders_[i];
+    for (auto it = s.begin(); it != s.end();) {
+      auto nx = std::next(it);
+      if (nx != s.end() && CompareKeys(static_cast<int>(i), Record(*it), Record(*nx)) == 0)
+        problems.push_back(t + "unique index \"" + indexes_[i].name + "\" holds a duplicate key (record " +
+                           std::to_string(*nx) + ")");
+      it = nx;
+    }
+  }
+  return problems;
+}
+
+}  // namespace lark::engine

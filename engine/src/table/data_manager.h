@@ -1,0 +1,174 @@
+// The table handler: one per stored table and open database, shared by every
+// cursor on that table. Holds the records, the index orders and the memo
+// headers in memory, writes behind through a write log, and counts changes so
+// that cursors know when to refresh their visible-record lists.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/src/errors.h"
+#include "engine/src/filter/record_source.h"
+#include "engine/src/store/inner_file_store.h"
+#include "engine/src/table/blob_file.h"
+#include "engine/src/table/table_format.h"
+
+namespace lark::engine {
+
+class TTblDataManager;
+
+// Why opening a table failed; the dataset layer turns it into its messages.
+class TableOpenError : public EngineError {
+ public:
+  enum Kind { kMissingTable, kMissingFiles, kNoPassword, kBadPassword, kCorruptBlobs, kOther };
+  TableOpenError(Kind k, const std::string& detail) : EngineError(detail), kind(k) {}
+  Kind kind;
+};
+
+constexpr RecNo kNoRec = 0xFFFFFFFFu;
+// Stands for the manager's probe image in key comparisons.
+constexpr RecNo kProbeRec = 0xFFFFFFFEu;
+
+// Orders record positions by an index's key, then by row identifier so that
+// every order is strict.
+struct KeyLess {
+  const TTblDataManager* m = nullptr;
+  int index = 0;
+  bool operator()(RecNo a, RecNo b) const;
+};
+using OrderSet = std::set<RecNo, KeyLess>;
+
+// What a new table is made of.
+struct TableSpec {
+  TableLayout layout;            // fields, idName, idKind, compression
+  std::vector<IndexInfo> indexes;  // row-identifier index first
+  uint32_t blobBlockSize = 512;
+};
+
+// The automatic indexes of a layout: the row-identifier index and, with
+// `autoIndexes`, "@@name"/"@name" for every indexable field.
+std::vector<IndexInfo> AutomaticIndexes(const TableLayout& l, bool autoIndexes);
+
+class TTblDataManager : public RecordSource {
+ public:
+  static bool Exists(FileStore& s, const std::string& table);
+  static void Create(FileStore& s, const std::string& table, const TableSpec& spec);
+  static void Remove(FileStore& s, const std::string& table);
+  static void Rename(FileStore& s, const std::string& from, const std::string& to);
+
+  // Opens the table files; throws TableOpenError.
+  TTblDataManager(FileStore& s, std::string table, bool readOnly);
+  ~TTblDataManager() override;
+  // Writes everything back; throws when that fails (the handler is closed anyway).
+  void Close();
+  // Writes the log, the header and the memo headers out.
+  void Flush();
+
+  const std::string& tableName() const { return table_; }
+  const TableLayout& layout() const { return l_; }
+  bool readOnly() const { return readOnly_; }
+  uint32_t blobBlockSize() const { return blobs_.blockSize(); }
+  // Moves on every change; cursors compare it with what they saw last.
+  uint64_t changeCount() const { return changes_; }
+  std::recursive_mutex& mutex() { return mu_; }
+
+  // RecordSource
+  RecNo RecordCount() const override { return l_.recordCount; }
+  int FieldCount() const override { return static_cast<int>(l_.fields.size()); }
+  int FindField(std::string_view name) const override;
+  std::string FieldName(int f) const override { return l_.fields[f].name; }
+  FieldType GetFieldType(int f) const override { return l_.fields[f].type; }
+  int FieldSize(int f) const override { return l_.fields[f].size; }
+  bool IsNull(RecNo rec, int f) const override { return ImageIsNull(Record(rec), f); }
+  std::string_view GetText(RecNo rec, int f) const override;
+  int64_t GetInteger(RecNo rec, int f) const override { return ImageInteger(Record(rec), f); }
+  double GetFloat(RecNo rec, int f) const override { return ImageFloat(Record(rec), f); }
+  bool GetBoolean(RecNo rec, int f) const override { return ImageInteger(Record(rec), f) != 0; }
+  int IndexCount() const override { return static_cast<int>(indexes_.size()); }
+  const IndexInfo& GetIndex(int i) const override { return indexes_[i]; }
+  RecNo IndexEntry(int index, RecNo pos) const override;
+
+  // Record images (field values, row identifier, null bits, check text).
+  const uint8_t* Record(RecNo r) const {
+    return r == kProbeRec ? probe_ : recs_.data() + size_t(r) * l_.recordSize;
+  }
+  uint32_t RowId(RecNo r) const { return GetU32(Record(r) + l_.idOffset); }
+  RecNo FindRowId(uint32_t rowId) const;
+  bool ImageIsNull(const uint8_t* img, int f) const {
+    return (img[l_.nullOffset + f / 8] >> (f % 8)) & 1;
+  }
+  std::string ImageText(const uint8_t* img, int f) const;
+  int64_t ImageInteger(const uint8_t* img, int f) const;
+  double ImageFloat(const uint8_t* img, int f) const;
+  // A blank record image with every field null.
+  Bytes BlankImage() const;
+  // Memo/BLOB value of a stored record.
+  std::string ReadBlob(RecNo rec, int field) const;
+
+  int FindIndex(std::string_view name) const;
+  const OrderSet& Order(int index) const { return *orders_[index]; }
+  int CompareKeys(int index, const uint8_t* a, const uint8_t* b) const;
+
+  // The first unique or primary index where another record (not `ownRowId`)
+  // has the image's key; -1 when none.
+  int FindKeyViolation(const uint8_t* image, uint32_t ownRowId) const;
+
+  // Changes. `blobs` maps field numbers to new memo/BLOB values.
+  using BlobValues = std::map<int, std::string>;
+  RecNo Insert(Bytes& image, const BlobValues& blobs);
+  void Update(RecNo rec, const uint8_t* image, const BlobValues& blobs);
+  // Moves the last record into `rec`; returns the position it came from.
+  RecNo Delete(RecNo rec);
+  void Empty();
+
+  // Consistency of the stored files against each other (for tools): one line
+  // per problem.
+  std::vector<std::string> Check();
+
+  void SetCipher(RecordCipher* c) { cipher_ = c; }
+
+ private:
+  void Open();
+  void OpenFile(std::unique_ptr<InnerFile>& f, const std::string& ext);
+  void BuildOrders(const std::vector<std::vector<RecNo>>& stored);
+  void Logged(RecNo rec);
+  void MaybeFlush();
+  void WriteIndexFile();
+  void IndexAll(RecNo rec);
+  void UnindexAll(RecNo rec);
+  void CheckWritable() const;
+
+  FileStore& store_;
+  std::string table_;
+  bool readOnly_;
+  TableLayout l_;
+  std::vector<uint8_t> recs_;
+  std::vector<IndexInfo> indexes_;
+  std::vector<std::unique_ptr<OrderSet>> orders_;
+  std::unordered_map<uint32_t, RecNo> byRowId_;
+  BlobFile blobs_;
+  std::unique_ptr<InnerFile> dat_, idx_, bif_, bdf_;
+  RecordCipher* cipher_ = nullptr;
+
+  uint64_t changes_ = 1;
+  uint32_t idxCounter_ = 0;  // change counter the index file holds
+  bool idxDirty_ = false, headerDirty_ = false, blobsDirty_ = false;
+  std::vector<RecNo> log_;
+  size_t logBytes_ = 0, logLimit_ = 0;
+  std::chrono::steady_clock::time_point logOldest_;
+
+  mutable const uint8_t* probe_ = nullptr;
+  mutable std::string textBuf_;
+  mutable std::vector<std::vector<RecNo>> orderCache_;
+  mutable std::vector<uint64_t> orderCacheAt_;
+  mutable std::recursive_mutex mu_;
+};
+
+}  // namespace lark::engine

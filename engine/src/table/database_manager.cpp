@@ -1,0 +1,137 @@
+#include "engine/src/table/database_manager.h"
+
+#include <sys/stat.h>
+
+#include "engine/src/container/container_store.h"
+#include "engine/src/errors.h"
+#include "engine/src/store/directory_store.h"
+#include "engine/src/store/memory_store.h"
+
+// The container comes in its own library part; until it is linked these
+// resolve to null and database files are refused.
+namespace lark::engine {
+void CreateContainerFile(const std::string& path, DatabaseFileMode mode, const std::string& password)
+    __attribute__((weak));
+std::unique_ptr<FileStore> OpenContainerFile(const std::string& path, const std::string& password,
+                                             bool* encrypted) __attribute__((weak));
+}  // namespace lark::engine
+
+namespace lark::engine {
+
+namespace {
+
+std::mutex& ListMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::weak_ptr<TTblDatabaseManager>>& Handlers() {
+  static std::map<std::string, std::weak_ptr<TTblDatabaseManager>> h;
+  return h;
+}
+// Memory storages live as long as the process.
+std::map<std::string, std::shared_ptr<TTblDatabaseManager>>& Pinned() {
+  static std::map<std::string, std::shared_ptr<TTblDatabaseManager>> p;
+  return p;
+}
+
+}  // namespace
+
+std::recursive_mutex& SessionMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, const std::string& location,
+                                                                  const std::string& password, bool inMemory) {
+  std::lock_guard<std::mutex> g(ListMutex());
+  const std::string key = (kind == Kind::kMemory ? "mem:" : kind == Kind::kFile ? "file:" : "dir:") +
+                          (kind == Kind::kFile ? location : LowerName(location));
+  auto it = Handlers().find(key);
+  if (it != Handlers().end())
+    if (auto sp = it->second.lock()) return sp;
+  std::unique_ptr<FileStore> store;
+  bool encrypted = false;
+  switch (kind) {
+    case Kind::kMemory: store = std::make_unique<MemoryStore>(); break;
+    case Kind::kDirectory: {
+      struct stat st {};
+      if (::stat(location.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw EngineError("TTblDatabase.Open - Directory \"" + location + "\" doesn't exist.");
+      store = std::make_unique<DirectoryStore>(location);
+      break;
+    }
+    case Kind::kFile: {
+      if (!OpenContainerFile) throw EngineError("TTblDatabase.Open - database files are not supported.");
+      (void)inMemory;
+      try {
+        store = OpenContainerFile(location, password, &encrypted);
+      } catch (const EngineError&) {
+        throw;
+      }
+      break;
+    }
+  }
+  auto sp = std::make_shared<TTblDatabaseManager>(std::move(store), kind, key);
+  sp->encrypted_ = encrypted;
+  Handlers()[key] = sp;
+  if (kind == Kind::kMemory) Pinned()[key] = sp;
+  return sp;
+}
+
+TTblDatabaseManager::TTblDatabaseManager(std::unique_ptr<FileStore> store, Kind kind, std::string key)
+    : store_(std::move(store)), kind_(kind), key_(std::move(key)) {}
+
+TTblDatabaseManager::~TTblDatabaseManager() {
+  for (auto& kv : tables_) {
+    try {
+      kv.second.m->Close();
+    } catch (...) {
+    }
+  }
+  try {
+    store_->flush();
+  } catch (...) {
+  }
+}
+
+bool TTblDatabaseManager::TableExists(const std::string& table) const {
+  return TTblDataManager::Exists(*store_, table);
+}
+
+std::vector<std::string> TTblDatabaseManager::TableNames() const {
+  std::vector<std::string> r;
+  for (auto& n : store_->list())
+    if (n.size() > 4 && LowerName(n.substr(n.size() - 4)) == ".dat") r.push_back(n.substr(0, n.size() - 4));
+  return r;
+}
+
+std::shared_ptr<TTblDataManager> TTblDatabaseManager::OpenTable(const std::string& table, bool readOnly) {
+  const std::string k = LowerName(table);
+  auto it = tables_.find(k);
+  if (it != tables_.end()) {
+    ++it->second.users;
+    return it->second.m;
+  }
+  auto m = std::make_shared<TTblDataManager>(*store_, table, readOnly);
+  tables_[k] = Entry{m, 1};
+  return m;
+}
+
+std::string TTblDatabaseManager::ReleaseTable(const std::shared_ptr<TTblDataManager>& m) {
+  const std::string k = LowerName(m->tableName());
+  auto it = tables_.find(k);
+  if (it == tables_.end() || it->second.m != m) return {};
+  if (--it->second.users > 0) return {};
+  tables_.erase(it);
+  try {
+    m->Close();
+  } catch (const std::exception&) {
+    return "TTblDataManager.CloseTable - Cannot flush changes. Probably the table is opened by other application.";
+  }
+  return {};
+}
+
+bool TTblDatabaseManager::IsOpen(const std::string& table) const { return tables_.count(LowerName(table)) > 0; }
+int TTblDatabaseManager::OpenCount() const { return static_cast<int>(tables_.size()); }
+
+}  // namespace lark::engine

@@ -1,0 +1,390 @@
+// The table engine's public face: sessions, databases, tables with their
+// field and index definitions, field access, bookmarks and events. Code above
+// the engine uses only this header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/src/datetime.h"
+#include "common/src/money.h"
+#include "engine/src/container/container_store.h"
+#include "engine/src/errors.h"
+#include "engine/src/field_types.h"
+
+namespace lark::engine {
+
+class TTblDataManager;
+class TTblDatabaseManager;
+class TTblDataset;
+class TTblDatabase;
+struct DatasetCursor;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+// Filter options: 1 case-insensitive, 2 no partial compare.
+using TFilterOptions = uint8_t;
+// Locate options: 1 case-insensitive, 2 partial key.
+using TLocateOptions = uint8_t;
+enum class TBlobCompression : uint8_t { clNone = 0, clFastest = 1, clDefault = 2, clMax = 3 };
+enum class TAddRecordsMode { arAppend = 0, arUpdate = 1, arAppendUpdate = 2, arReplace = 3 };
+// Eight bytes; an all-zero bookmark points nowhere.
+using TBookmark = std::array<uint8_t, 8>;
+
+// Shows the one message the engine raises itself (a failed write-back at
+// close). The program sets it to its error box; the default ignores it.
+void SetEngineMessageHandler(std::function<void(const std::string&)> handler);
+
+class TTblSession {
+ public:
+  explicit TTblSession(std::string name = {});
+  ~TTblSession();
+  TTblSession(const TTblSession&) = delete;
+  TTblSession& operator=(const TTblSession&) = delete;
+
+  const std::string& SessionName() const { return name_; }
+  // Fails with 1073 while active.
+  void SetSessionName(const std::string& name);
+  bool Active() const { return active_; }
+  void SetActive(bool on) { on ? Open() : Close(); }
+  void Open();
+  // Disconnects the session's databases and closes their tables.
+  void Close();
+  bool KeepConnections = true;
+  bool AutoSessionName = false;
+
+  void AddPassword(const std::string& p) { passwords_.push_back(p); }
+  void RemoveAllPasswords() { passwords_.clear(); }
+  size_t PasswordCount() const { return passwords_.size(); }
+
+ private:
+  std::string name_;
+  bool active_ = false;
+  std::vector<std::string> passwords_;
+};
+
+// The process's sessions; names compare case-insensitively.
+class TTblSessionList {
+ public:
+  static TTblSessionList& Instance();
+  // The session of that name; an empty name gives the default session.
+  TTblSession* FindSession(const std::string& name) const;
+  TTblSession& DefaultSession();
+  std::vector<TTblSession*> List() const { return sessions_; }
+
+ private:
+  friend class TTblSession;
+  std::vector<TTblSession*> sessions_;
+};
+
+class TTblDatabase {
+ public:
+  TTblDatabase();
+  ~TTblDatabase();
+  TTblDatabase(const TTblDatabase&) = delete;
+  TTblDatabase& operator=(const TTblDatabase&) = delete;
+
+  const std::string& DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(const std::string& v);
+  const std::string& DatabaseFileName() const { return fileName_; }
+  // A different name disconnects first.
+  void SetDatabaseFileName(const std::string& v);
+  const std::string& SessionName() const { return sessionName_; }
+  void SetSessionName(const std::string& v);
+  bool InMemory() const { return inMemory_; }
+  void SetInMemory(bool v);
+
+  lark::engine::DatabaseFileMode DatabaseFileMode = lark::engine::DatabaseFileMode::dfmNormal;
+  std::string Password;
+  bool ReadOnly = false;
+  bool KeepConnection = true;
+  bool HandleShared = false;
+  std::string Name;  // component name used in numbered messages
+
+  bool Encrypted() const;
+  bool Connected() const { return manager_ != nullptr; }
+  void SetConnected(bool on) { on ? Open() : Close(); }
+  void Open();
+  // Closes every table that uses the database, then releases the storage.
+  void Close();
+  void CreateDatabase();
+
+  // Internal: the storage of a connected database.
+  std::shared_ptr<TTblDatabaseManager> Manager() const { return manager_; }
+
+ private:
+  std::string databaseName_, fileName_, sessionName_;
+  bool inMemory_ = false;
+  std::shared_ptr<TTblDatabaseManager> manager_;
+};
+
+struct TTblFieldDef {
+  std::string Name;
+  FieldType DataType = FieldType::ftUnknown;
+  int Size = 0;
+  bool Required = false;
+  std::string DisplayName;
+};
+
+class TTblFieldDefs {
+ public:
+  TTblFieldDef& Add(const std::string& name, FieldType type, int size = 0, bool required = false);
+  // Case-insensitive; -1 when absent.
+  int IndexOf(const std::string& name) const;
+  TTblFieldDef* Find(const std::string& name);
+  size_t Count() const { return items.size(); }
+  TTblFieldDef& operator[](size_t i) { return items[i]; }
+  const TTblFieldDef& operator[](size_t i) const { return items[i]; }
+  void Clear() { items.clear(); }
+  std::vector<TTblFieldDef> items;
+};
+
+struct TTblIndexDef {
+  std::string Name;
+  std::string Fields;  // "A;B" or "A, B"
+  IndexOptions Options = 0;
+  std::string DescFields;
+  std::string CaseInsFields;
+};
+
+class TTblIndexDefs {
+ public:
+  TTblIndexDef& Add(const std::string& name, const std::string& fields, IndexOptions options = 0);
+  int IndexOf(const std::string& name) const;
+  TTblIndexDef* Find(const std::string& name);
+  size_t Count() const { return items.size(); }
+  TTblIndexDef& operator[](size_t i) { return items[i]; }
+  const TTblIndexDef& operator[](size_t i) const { return items[i]; }
+  void Clear() { items.clear(); }
+  std::vector<TTblIndexDef> items;
+};
+
+// One field of an open table, reading and writing the current record.
+class TTblField {
+ public:
+  const std::string& FieldName() const { return name_; }
+  FieldType DataType() const { return type_; }
+  int Size() const { return size_; }
+  bool Required() const { return required_; }
+  std::string DisplayName;
+
+  bool IsNull() const;
+  void Clear();
+  std::string AsString() const;
+  void SetAsString(const std::string& v);
+  int32_t AsInteger() const;
+  void SetAsInteger(int32_t v);
+  int64_t AsLargeInt() const;
+  void SetAsLargeInt(int64_t v);
+  bool AsBoolean() const;
+  void SetAsBoolean(bool v);
+  double AsFloat() const;
+  void SetAsFloat(double v);
+  // The stored double of a currency field.
+  double AsCurrency() const { return AsFloat(); }
+  void SetAsCurrency(double v) { SetAsFloat(v); }
+  // The same amount as exact money (rounded to ten-thousandths).
+  Money AsMoney() const { return Money::FromStored(AsFloat()); }
+  void SetAsMoney(Money m) { SetAsFloat(m.ToStored()); }
+  TDateTime AsDateTime() const;
+  void SetAsDateTime(TDateTime v);
+
+ private:
+  friend class TTblDataset;
+  TTblDataset* ds_ = nullptr;
+  int no_ = -1;
+  std::string name_;
+  FieldType type_ = FieldType::ftUnknown;
+  int size_ = 0;
+  bool required_ = false;
+};
+
+// A value for Locate.
+struct TTblValue {
+  enum class Kind { Null, Integer, Float, Currency, DateTime, Boolean, Text } kind = Kind::Null;
+  int64_t integer = 0;
+  double real = 0;
+  Money money;
+  TDateTime dateTime = 0;
+  bool boolean = false;
+  std::string text;
+  TTblValue() = default;
+  TTblValue(int v) : kind(Kind::Integer), integer(v) {}
+  TTblValue(int64_t v) : kind(Kind::Integer), integer(v) {}
+  TTblValue(double v) : kind(Kind::Float), real(v) {}
+  TTblValue(Money v) : kind(Kind::Currency), money(v) {}
+  TTblValue(bool v) : kind(Kind::Boolean), boolean(v) {}
+  TTblValue(const char* v) : kind(Kind::Text), text(v) {}
+  TTblValue(std::string v) : kind(Kind::Text), text(std::move(v)) {}
+  static TTblValue Date(TDateTime d) {
+    TTblValue x;
+    x.kind = Kind::DateTime;
+    x.dateTime = d;
+    return x;
+  }
+};
+
+using TDataSetNotify = std::function<void(TTblDataset&)>;
+
+// One open cursor on one stored table.
+class TTblDataset {
+ public:
+  TTblDataset();
+  virtual ~TTblDataset();
+  TTblDataset(const TTblDataset&) = delete;
+  TTblDataset& operator=(const TTblDataset&) = delete;
+
+  std::string Name;  // component name used in numbered messages
+  std::string SessionName;
+
+  // Order.
+  const std::string& IndexName() const { return indexName_; }
+  void SetIndexName(const std::string& name);
+  const std::string& IndexFieldNames() const { return indexFieldNames_; }
+  void SetIndexFieldNames(const std::string& names);
+
+  // Filtering.
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(const std::string& text) { filter_ = text; }
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool on);
+  TFilterOptions FilterOptions() const { return filterOptions_; }
+  void SetFilterOptions(TFilterOptions o) { filterOptions_ = o; }
+  bool BDELikeFilter = false;
+
+  // State and walking.
+  bool Active() const { return state_ != TDataSetState::dsInactive; }
+  void SetActive(bool on) { on ? Open() : Close(); }
+  TDataSetState State() const { return state_; }
+  void Open();
+  // Keeps Filter, Filtered and IndexName.
+  void Close();
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsEmpty();
+  // Visible records (after the filter).
+  int RecordCount();
+  void Refresh();
+
+  // Fields.
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  TTblField& Fields(int i) { return *fields_[i]; }
+  TTblField& FieldByName(const std::string& name);
+  TTblField* FindField(const std::string& name);
+
+  // Changes.
+  void Edit();
+  void Insert();
+  void Append() { Insert(); }
+  void Post();
+  void Cancel();
+  void Delete();
+
+  // Searching.
+  bool Locate(const std::string& fields, const TTblValue& value, TLocateOptions options = 0);
+  bool Locate(const std::string& fields, const std::vector<TTblValue>& values, TLocateOptions options = 0);
+  bool FindFirst();
+
+  TBookmark GetBookmark() const;
+  void GotoBookmark(const TBookmark& b);
+  void FreeBookmark(TBookmark& b) { b.fill(0); }
+  bool BookmarkValid(const TBookmark& b);
+
+  // Events.
+  TDataSetNotify BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
+      AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll,
+      AfterScroll, BeforeRefresh, AfterRefresh, OnNewRecord;
+  std::function<void(TTblDataset&, bool& accept)> OnFilterRecord;
+
+  // Internal: the table handler of an open dataset.
+  TTblDataManager* Handler() const { return mgr_.get(); }
+
+ protected:
+  // Finds the table handler for Open.
+  virtual std::shared_ptr<TTblDataManager> AcquireHandler() = 0;
+  virtual void ReleaseHandler() = 0;
+  virtual bool ReadOnlyDataset() const { return false; }
+  virtual std::string ComponentName() const { return Name; }
+
+  std::shared_ptr<TTblDataManager> mgr_;
+
+ private:
+  friend class TTblField;
+  friend class TTblTable;
+  friend struct DatasetCursor;
+
+  void Sync();
+  void Rebuild();
+  int ResolveIndex(const std::string& name, const std::string& fieldNames, bool atOpen) const;
+  void MoveTo(uint32_t rec, bool events);
+  void SetEmptyPosition();
+  bool TestRecord(uint32_t rec);
+  const uint8_t* CurrentImage() const;
+  void CheckEditing(const char* what) const;
+  void Fire(const TDataSetNotify& f) {
+    if (f) f(*this);
+  }
+  void BuildFields();
+
+  std::string indexName_, indexFieldNames_, filter_;
+  bool filtered_ = false;
+  TFilterOptions filterOptions_ = 0;
+  TDataSetState state_ = TDataSetState::dsInactive;
+  bool eof_ = true, bof_ = true;
+  std::vector<std::unique_ptr<TTblField>> fields_;
+  std::unique_ptr<DatasetCursor> cur_;
+};
+
+class TTblTable : public TTblDataset {
+ public:
+  TTblTable();
+  ~TTblTable() override;
+
+  std::string TableName;
+  std::string DatabaseName;
+  std::string DatabaseFileName;
+  std::string Password;
+  std::string CurrentVersion = "6.40 ";
+  TTblFieldDefs FieldDefs;
+  TTblIndexDefs IndexDefs;
+  TBlobCompression BLOBCompression = TBlobCompression::clNone;
+  int BLOBBlockSize = 512;
+  bool ReadOnly = false;
+  bool StoreDefs = true;
+  bool Exclusive = false;
+  bool InMemory = false;
+  bool AutoIndexes = false;
+  bool CacheEnabled = true;
+  std::function<void(TTblDataset&, int percent)> OnProgress;
+
+  bool Exists();
+  bool Encrypted() const;
+  void CreateTable();
+  void EmptyTable();
+  void DeleteTable();
+  void RestructureTable();
+  // Appends every record of `source`; failures go to `errors`, one line each.
+  bool AddRecords(TTblDataset& source, TAddRecordsMode mode, std::string& errors);
+  // Reads the stored definitions into FieldDefs and IndexDefs.
+  void ReadDefinitions();
+
+ protected:
+  std::shared_ptr<TTblDataManager> AcquireHandler() override;
+  void ReleaseHandler() override;
+  bool ReadOnlyDataset() const override;
+  std::string ComponentName() const override { return Name.empty() ? TableName : Name; }
+
+ private:
+  std::shared_ptr<TTblDatabaseManager> Storage(bool create);
+  void CheckNotBusy(const std::shared_ptr<TTblDatabaseManager>& db, const char* op);
+  std::shared_ptr<TTblDatabaseManager> db_;
+};
+
+}  // namespace lark::engine

@@ -1,0 +1,348 @@
+// Tables through the public header: definitions, posting rules, order,
+// sharing, restructuring and appending.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/tbl.h"
+
+using namespace lark::engine;
+
+namespace {
+
+int counter = 0;
+
+// A fresh table in the memory storage, or in a directory.
+struct Fixture {
+  std::string dir;
+  std::unique_ptr<TTblTable> t = std::make_unique<TTblTable>();
+  explicit Fixture(bool onDisk = false) {
+    t->TableName = "T" + std::to_string(++counter);
+    if (onDisk) {
+      dir = (std::filesystem::temp_directory_path() / ("ll_ds_" + std::to_string(::getpid()) + "_" +
+                                                       std::to_string(counter)))
+                .string();
+      std::filesystem::create_directories(dir);
+      t->DatabaseName = dir + "/";
+    } else {
+      t->DatabaseName = "MEMORY";
+    }
+    t->FieldDefs.Add("Name", FieldType::ftString, 30);
+    t->FieldDefs.Add("Amount", FieldType::ftCurrency);
+    t->FieldDefs.Add("When", FieldType::ftDateTime);
+    t->FieldDefs.Add("Code", FieldType::ftInteger);
+    t->FieldDefs.Add("Note", FieldType::ftMemo);
+  }
+  ~Fixture() {
+    t.reset();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  std::unique_ptr<TTblTable> Another() {
+    auto o = std::make_unique<TTblTable>();
+    o->TableName = t->TableName;
+    o->DatabaseName = t->DatabaseName;
+    return o;
+  }
+  void Add(const std::string& name, int code) {
+    t->Insert();
+    t->FieldByName("Name").SetAsString(name);
+    t->FieldByName("code").SetAsInteger(code);
+    t->Post();
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> r;
+    for (t->First(); !t->Eof(); t->Next()) r.push_back(t->FieldByName("Name").AsString());
+    return r;
+  }
+};
+
+std::string Message(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+}  // namespace
+
+TEST(Dataset, ValuesRoundTripAndEmptyTextIsNull) {
+  for (bool onDisk : {false, true}) {
+    Fixture fx(onDisk);
+    fx.t->CreateTable();
+    fx.t->Open();
+    fx.t->Insert();
+    fx.t->FieldByName("Name").SetAsString("");
+    fx.t->FieldByName("Amount").SetAsMoney(lark::Money::FromRaw(123456));
+    const lark::TDateTime when = *lark::EncodeDate(2024, 2, 29) + *lark::EncodeTime(13, 5, 7, 0);
+    fx.t->FieldByName("When").SetAsDateTime(when);
+    fx.t->FieldByName("Note").SetAsString("memo text");
+    fx.t->Post();
+    fx.t->Close();
+    fx.t->Open();
+    EXPECT_TRUE(fx.t->FieldByName("name").IsNull());
+    EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "");
+    EXPECT_EQ(fx.t->FieldByName("Amount").AsMoney().raw(), 123456);
+    EXPECT_DOUBLE_EQ(fx.t->FieldByName("When").AsDateTime(), when);
+    EXPECT_EQ(fx.t->FieldByName("Note").AsString(), "memo text");
+    EXPECT_TRUE(fx.t->FieldByName("Code").IsNull());
+    EXPECT_EQ(fx.t->FieldByName("Code").AsInteger(), 0);
+    // Day number 0 stores null.
+    fx.t->Edit();
+    fx.t->FieldByName("When").SetAsDateTime(0.5);
+    fx.t->Post();
+    EXPECT_TRUE(fx.t->FieldByName("When").IsNull());
+  }
+}
+
+TEST(Dataset, KeyViolationKeepsInsertState) {
+  Fixture fx;
+  fx.t->IndexDefs.Add("CodeIdx", "Code", ixPrimary);
+  fx.t->CreateTable();
+  fx.t->Open();
+  fx.Add("a", 1);
+  fx.t->Insert();
+  fx.t->FieldByName("Name").SetAsString("b");
+  fx.t->FieldByName("Code").SetAsInteger(1);
+  EXPECT_EQ(Message([&] { fx.t->Post(); }),
+            "TTblDataSet.InternalPost - key violation.\r\nTable name = \"" + fx.t->TableName +
+                "\".\r\nUnique index name = \"CodeIdx\".");
+  EXPECT_EQ(fx.t->State(), TDataSetState::dsInsert);
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "b");
+  fx.t->Cancel();
+  EXPECT_EQ(fx.t->RecordCount(), 1);
+  // Editing a record to its own key is no violation.
+  fx.t->First();
+  fx.t->Edit();
+  fx.t->FieldByName("Name").SetAsString("a2");
+  fx.t->Post();
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"a2"}));
+}
+
+TEST(Dataset, StateAndDefinitionMessages) {
+  Fixture fx;
+  fx.t->Name = "TTransact";
+  fx.t->CreateTable();
+  fx.t->Open();
+  EXPECT_EQ(Message([&] { fx.t->FieldByName("Name").SetAsString("x"); }),
+            "TTransact: Dataset not in edit or insert mode - Native error: 01085");
+  EXPECT_EQ(Message([&] { fx.t->Post(); }), "Error in TTblDataSet.InternalPost - invalid state.");
+  EXPECT_EQ(Message([&] { fx.t->Delete(); }), "Error in TTblDataSet.InternalDelete - no records in table.");
+  EXPECT_EQ(Message([&] { fx.t->CreateTable(); }),
+            "TTblDataSet.InternalCreateTable - Cannot perform this operation on an open DataSet.");
+  EXPECT_EQ(Message([&] { fx.t->DeleteTable(); }), "Error in TTblDataset.InternalDeleteTable - table is opened.");
+  auto other = fx.Another();
+  EXPECT_EQ(Message([&] { other->DeleteTable(); }),
+            "TTblDataSet.InternalDeleteTable - Table is busy, table " + fx.t->TableName);
+  fx.t->Close();
+  EXPECT_EQ(Message([&] { fx.t->Post(); }), "Error in TTblDataSet.InternalPost - table is not open.");
+
+  struct Case {
+    std::function<void(TTblTable&)> edit;
+    std::string message;
+  } cases[] = {
+      {[](TTblTable& t) { t.FieldDefs.Add("a.b", FieldType::ftInteger); },
+       "Invalid field name \"a.b\". Make sure that the name doen't contain a period (.),bracket ([]) leading or "
+       "trailing space, or non-printable character such as a carriage return"},
+      {[](TTblTable& t) { t.FieldDefs.Add(std::string(254, 'x'), FieldType::ftInteger); },
+       "Field name must have <= 253 chars. Please shorten field name \"" + std::string(254, 'x') + "\""},
+      {[](TTblTable& t) { t.IndexDefs.Add(" ", "Code"); },
+       "Index name cannot be not blank. Please set non-blank index name."},
+      {[](TTblTable& t) { t.IndexDefs.Add("X", "Nope"); },
+       "T: Cannot add index. Field 'Nope' not found - Native error: 01067"},
+      {[](TTblTable& t) { t.IndexDefs.Add("X", "Note"); },
+       "Error in TTblDataManager.InternalAddIndex - unsupported field type!"},
+      {[](TTblTable& t) {
+         t.IndexDefs.Add("X", "Code");
+         t.IndexDefs.Add("x", "Name");
+       },
+       "Error in TTblDataManager.InternalAddIndex - index \"x\" already exists!"},
+      {[](TTblTable& t) { t.BLOBBlockSize = 0; }, "TTblDataSet.InternalCreateTable - BlobBlockSize must be > 0"},
+  };
+  for (auto& c : cases) {
+    Fixture f2;
+    f2.t->Name = "T";
+    c.edit(*f2.t);
+    EXPECT_EQ(Message([&] { f2.t->CreateTable(); }), c.message);
+  }
+}
+
+TEST(Dataset, OrderByIndexesAndSelection) {
+  Fixture fx;
+  fx.t->AutoIndexes = true;
+  fx.t->IndexDefs.Add("ByCodeName", "Code; Name", 0);
+  fx.t->IndexDefs.Add("ByNameDesc", "Name", ixDescending);
+  fx.t->CreateTable();
+  fx.t->Open();
+  fx.Add("b", 2);
+  fx.Add("A", 1);
+  fx.Add("c", 1);
+  fx.Add("", 3);
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"b", "A", "c", ""}));  // insertion order
+  fx.t->SetIndexName("@Code");
+  EXPECT_EQ(fx.Names().size(), 4u);
+  fx.t->SetIndexName("ByCodeName");
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"A", "c", "b", ""}));
+  fx.t->SetIndexName("ByNameDesc");
+  EXPECT_EQ(fx.Names().back(), "");  // null sorts first, reversed
+  EXPECT_EQ(Message([&] { fx.t->SetIndexName("Missing"); }),
+            "Error in TTblDataSet.OpenIndex - index \"Missing\" not found!");
+  EXPECT_EQ(fx.t->IndexName(), "ByNameDesc");
+  fx.t->SetIndexFieldNames("code");
+  EXPECT_EQ(fx.Names().front(), "A");
+  EXPECT_EQ(Message([&] { fx.t->SetIndexFieldNames("Amount;Code"); }),
+            "Index for fields \"Amount;Code\" does not exist.");
+  fx.t->Close();
+  fx.t->SetIndexName("nope");
+  EXPECT_EQ(Message([&] { fx.t->Open(); }), "TTblDataSet.InternalOpen - Invalid index name 'nope'");
+}
+
+TEST(Dataset, TwoTablesOnOneStoredTableSeeEachOthersPosts) {
+  Fixture fx(true);
+  fx.t->CreateTable();
+  fx.t->Open();
+  auto b = fx.Another();
+  b->Open();
+  fx.Add("one", 1);
+  EXPECT_EQ(b->RecordCount(), 1);
+  b->First();
+  b->Edit();
+  b->FieldByName("Name").SetAsString("uno");
+  b->Post();
+  fx.t->First();
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "uno");
+  b->Delete();
+  EXPECT_EQ(fx.t->RecordCount(), 0);
+  EXPECT_TRUE(fx.t->Eof());
+}
+
+TEST(Dataset, DeleteMovesToNextAndBookmarksSurviveMoves) {
+  Fixture fx;
+  fx.t->CreateTable();
+  fx.t->Open();
+  for (int i = 1; i <= 5; ++i) fx.Add("n" + std::to_string(i), i);
+  fx.t->Last();
+  auto mark = fx.t->GetBookmark();
+  fx.t->First();
+  fx.t->Delete();  // the last record moves into position 0
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "n2");
+  fx.t->GotoBookmark(mark);
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "n5");
+  fx.t->Delete();
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "n4");  // at the end: the previous one
+  EXPECT_FALSE(fx.t->BookmarkValid(mark));
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"n2", "n3", "n4"}));
+}
+
+TEST(Dataset, FilterRecordHandlerAndRetestAfterPost) {
+  Fixture fx;
+  fx.t->CreateTable();
+  fx.t->Open();
+  for (int i = 1; i <= 6; ++i) fx.Add("n" + std::to_string(i), i);
+  fx.t->OnFilterRecord = [](TTblDataset& d, bool& accept) { accept = d.FieldByName("Code").AsInteger() % 2 == 0; };
+  fx.t->SetFiltered(true);
+  EXPECT_EQ(fx.t->RecordCount(), 3);
+  EXPECT_EQ(fx.t->FieldByName("Code").AsInteger(), 2);
+  fx.Add("n8", 8);
+  fx.Add("n9", 9);  // posted but hidden
+  EXPECT_EQ(fx.t->RecordCount(), 4);
+  fx.t->First();
+  fx.t->Edit();
+  fx.t->FieldByName("Code").SetAsInteger(7);
+  fx.t->Post();
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"n4", "n6", "n8"}));
+  fx.t->SetFiltered(false);
+  EXPECT_EQ(fx.t->RecordCount(), 8);
+}
+
+TEST(Dataset, CreateTableReplacesAndEmptyTableKeepsStructure) {
+  Fixture fx;
+  fx.t->CreateTable();
+  fx.t->Open();
+  fx.Add("x", 1);
+  fx.t->EmptyTable();
+  EXPECT_TRUE(fx.t->Active());
+  EXPECT_EQ(fx.t->RecordCount(), 0);
+  fx.Add("y", 2);
+  fx.t->Close();
+  fx.t->CreateTable();
+  fx.t->Open();
+  EXPECT_EQ(fx.t->RecordCount(), 0);
+}
+
+TEST(Dataset, RestructureKeepsDataAndRollsBack) {
+  Fixture fx(true);
+  fx.t->CreateTable();
+  fx.t->Open();
+  fx.Add("a", 1);
+  fx.Add("b", 1);
+  fx.t->Close();
+  // Add a boolean, rename "Code" to "Kind" (same place, same type).
+  fx.t->FieldDefs[3].Name = "Kind";
+  fx.t->FieldDefs.Add("Flag", FieldType::ftBoolean);
+  fx.t->RestructureTable();
+  EXPECT_FALSE(std::filesystem::exists(fx.dir + "/" + fx.t->TableName + "_backup.dat"));
+  fx.t->Open();
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(fx.t->FieldByName("Flag").IsNull());
+  EXPECT_EQ(fx.t->FieldByName("Kind").AsInteger(), 1);
+  fx.t->Close();
+  // A unique index the data breaks: the copy fails and everything is as before.
+  fx.t->IndexDefs.Add("U", "Kind", ixUnique);
+  const std::string msg = Message([&] { fx.t->RestructureTable(); });
+  EXPECT_EQ(msg.rfind("Error in TTblDataset.RestructureTable - error while saving data. Restructure aborted. "
+                      "TTblDataSet.InternalPost - key violation.",
+                      0),
+            0u)
+      << msg;
+  fx.t->Open();
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_NE(fx.t->FindField("Flag"), nullptr);
+  fx.t->Close();
+  EXPECT_FALSE(std::filesystem::exists(fx.dir + "/" + fx.t->TableName + "_backup.dat"));
+}
+
+TEST(Dataset, AddRecordsAppendsAndReportsFailures) {
+  Fixture src, dst;
+  src.t->CreateTable();
+  src.t->Open();
+  src.Add("a", 1);
+  src.Add("b", 1);
+  src.Add("c", 2);
+  dst.t->IndexDefs.Add("U", "Code", ixUnique);
+  dst.t->CreateTable();
+  std::string errors;
+  EXPECT_EQ(Message([&] { dst.t->AddRecords(*src.t, TAddRecordsMode::arAppend, errors); }),
+            "Error in TTblDataset.InternalAddRecords - table is not opened.");
+  dst.t->Open();
+  EXPECT_FALSE(dst.t->AddRecords(*src.t, TAddRecordsMode::arAppend, errors));
+  EXPECT_EQ(errors.rfind("Adding records error, record number = 2 TTblDataSet.InternalPost - key violation.", 0), 0u);
+  EXPECT_EQ(dst.Names(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(Dataset, RequiredFieldsAndReadOnly) {
+  Fixture fx;
+  fx.t->FieldDefs[0].Required = true;
+  fx.t->CreateTable();
+  fx.t->Open();
+  fx.t->Insert();
+  EXPECT_EQ(Message([&] { fx.t->Post(); }), "Field 'Name' must have a value");
+  fx.t->Cancel();
+  fx.Add("x", 1);
+  fx.t->Close();
+  fx.t->ReadOnly = true;
+  fx.t->Open();
+  EXPECT_EQ(Message([&] { fx.t->Delete(); }), "Error in TTblDataSet.InternalDelete - table is read only.");
+  EXPECT_EQ(Message([&] { fx.t->Insert(); }), "Error in TTblDataSet.InternalPost - table is read only.");
+}
+
+TEST(Dataset, OpeningMissingTablesAndDirectories) {
+  TTblTable t;
+  t.DatabaseName = "MEMORY";
+  t.TableName = "NoSuchTable";
+  EXPECT_EQ(Message([&] { t.Open(); }), "TTblDataset.OpenTable - table \"NoSuchTable\" does not exist.");
+  t.DatabaseName = "/no/such/dir/";
+  EXPECT_EQ(Message([&] { t.Open(); }), "TTblDatabase.Open - Directory \"/no/such/dir/\" doesn't exist.");
+}
