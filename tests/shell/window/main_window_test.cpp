@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "common/qt/app_state.h"
 #include "common/qt/scripted_prompter.h"
 #include "common/src/silent_abort.h"
 #include "shell/ui/lark_application.h"
@@ -92,6 +93,16 @@ TEST(SilentAbortDispatch, OtherErrorsEndTheHandlerWithAMessage) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(after);
   EXPECT_EQ(p.shown(), (std::vector<ScriptedPrompter::Shown>{{BoxKind::Error, "Bailout on copy"}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Application, KnowsTheProgramDirectory) {
+  TheApp();
+  EXPECT_EQ(App().programDir, QCoreApplication::applicationDirPath() + "/");
+  EXPECT_EQ(App().dataDir, "NOT SET");
 }
 
 }  // namespace
