@@ -85,7 +85,7 @@ FieldValue ConvertLiteral(std::string_view literal, FieldType type) {
       const std::string_view t = "true";
       bool eq = literal.size() == t.size();
       for (size_t i = 0; eq && i < t.size(); ++i)
-        eq = std::tolower(static_cast<unsigned char>(literal[i])) == t[i];
+        eq = AsciiLower(literal[i]) == t[i];
       v.boolean = eq;
       break;
     }
@@ -163,7 +163,7 @@ class Parser {
     for (char k : kw) {
       if (k == ' ') continue;
       while (q < s_.size() && IsBlank(s_[q])) ++q;
-      if (q >= s_.size() || std::tolower(static_cast<unsigned char>(s_[q])) != k) return false;
+      if (q >= s_.size() || AsciiLower(s_[q]) != k) return false;
       ++q;
     }
     p_ = q;
@@ -304,7 +304,7 @@ class Parser {
       }
     }
     if (p_ < s_.size()) {
-      const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s_[p_])));
+      const char c = AsciiLower(s_[p_]);
       if (c == 't' || c == 'f') {
         if (Keyword("true")) return "true";
         if (Keyword("false")) return "false";

@@ -1,5 +1,6 @@
 #include "engine/src/locale/collation.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,19 @@ EngineLocale DefaultEngineLocale() {
   }
   for (size_t i = 0; i < order.size(); ++i) l.ranks[order[i]] = static_cast<uint16_t>(i);
   return l;
+}
+
+std::array<uint16_t, 256> RanksFromCharCompare(const std::function<int(unsigned char, unsigned char)>& compare) {
+  std::vector<unsigned char> order(256);
+  for (int c = 0; c < 256; ++c) order[c] = static_cast<unsigned char>(c);
+  std::stable_sort(order.begin(), order.end(), [&](unsigned char a, unsigned char b) { return compare(a, b) < 0; });
+  std::array<uint16_t, 256> ranks{};
+  uint16_t rank = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && compare(order[i - 1], order[i]) != 0) ++rank;
+    ranks[order[i]] = rank;
+  }
+  return ranks;
 }
 
 void SetEngineLocale(EngineLocale locale) { Active() = MakeActive(std::move(locale)); }

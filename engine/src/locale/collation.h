@@ -52,4 +52,11 @@ bool CollationIsRankwise();
 // Upper-case form of one character by the current locale.
 unsigned char CollateUpper(unsigned char c);
 
+// Keywords are plain ASCII and must not depend on the C library's locale.
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Builds ranks from a comparison of single characters (as the program gets
+// it from the user's locale): characters that compare equal share a rank.
+std::array<uint16_t, 256> RanksFromCharCompare(const std::function<int(unsigned char, unsigned char)>& compare);
+
 }  // namespace lark::engine

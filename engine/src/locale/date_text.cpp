@@ -82,12 +82,12 @@ std::optional<TDateTime> ReadTime(Reader& r, char sep) {
   }
   r.Blanks();
   if (r.p + 2 <= r.s.size()) {
-    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(r.s[r.p])));
-    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(r.s[r.p + 1])));
-    if ((a == 'A' || a == 'P') && b == 'M') {
+    const char a = AsciiLower(r.s[r.p]);
+    const char b = AsciiLower(r.s[r.p + 1]);
+    if ((a == 'a' || a == 'p') && b == 'm') {
       if (h < 1 || h > 12) return std::nullopt;
-      if (a == 'A' && h == 12) h = 0;
-      if (a == 'P' && h != 12) h += 12;
+      if (a == 'a' && h == 12) h = 0;
+      if (a == 'p' && h != 12) h += 12;
       r.p += 2;
       r.Blanks();
     }

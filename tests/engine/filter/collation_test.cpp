@@ -65,6 +65,24 @@ TEST(Collation, SharedRanksUseFullCompare) {
   EXPECT_TRUE(CollationIsRankwise());
 }
 
+// Ranks from a character comparison: equal characters share a rank, which
+// hands comparisons to the full-string function.
+TEST(Collation, RanksFromCharCompare) {
+  auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+  const auto ranks = RanksFromCharCompare([&](unsigned char a, unsigned char b) { return fold(a) - fold(b); });
+  EXPECT_EQ(ranks['a'], ranks['A']);
+  EXPECT_LT(ranks['A'], ranks['b']);
+  EXPECT_LT(ranks['0'], ranks['A']);
+  EngineLocale l = DefaultEngineLocale();
+  l.ranks = ranks;
+  SetEngineLocale(l);
+  EXPECT_FALSE(CollationIsRankwise());
+  EXPECT_LT(CollateCompare("a", "B", false), 0);
+  EXPECT_NE(CollateCompare("a", "A", false), 0);
+  EXPECT_EQ(CollateCompare("a", "A", true), 0);
+  SetEngineLocale(DefaultEngineLocale());
+}
+
 struct DateCase {
   const char* format;
   const char* text;

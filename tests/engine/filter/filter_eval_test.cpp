@@ -92,7 +92,7 @@ TEST(FilterEval, DecimalSeparatorOfLocale) {
 
 // A generated table with indexes of every kind: every comparison answered
 // through an index must select exactly what a scan selects.
-TEST(FilterEval, IndexResultsEqualScan) {
+void CheckIndexResultsEqualScan() {
   test::M t;
   const int name = t.AddField("Name", FieldType::ftString, 12);
   const int code = t.AddField("AcCode", FieldType::ftInteger);
@@ -145,6 +145,31 @@ TEST(FilterEval, IndexResultsEqualScan) {
   // Combined expressions too.
   const auto e = FilterExpression::Parse("(Name >= 'S' and AcCode < 3) or not (Total > 0 or TranDate = '')", t);
   for (FilterOptions o = 0; o < 4; ++o) EXPECT_EQ(e.Evaluate(t, o, true), e.Evaluate(t, o, false));
+}
+
+TEST(FilterEval, IndexResultsEqualScan) { CheckIndexResultsEqualScan(); }
+
+// With shared ranks the locale's full-string order applies, under which a
+// prefix need not keep its place; results must still equal a scan.
+TEST(FilterEval, IndexResultsEqualScanWithFullStringCollation) {
+  EngineLocale l = DefaultEngineLocale();
+  l.ranks['*'] = l.ranks['\''];
+  l.fullCompare = [](std::string_view a, std::string_view b, bool ci) {
+    // Order by length first: not prefix-preserving.
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (size_t i = 0; i < a.size(); ++i) {
+      int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (ci) {
+        x = CollateUpper(static_cast<unsigned char>(x));
+        y = CollateUpper(static_cast<unsigned char>(y));
+      }
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+  };
+  SetEngineLocale(l);
+  CheckIndexResultsEqualScan();
+  SetEngineLocale(DefaultEngineLocale());
 }
 
 }  // namespace
