@@ -1,0 +1,199 @@
+// larkdb: look into a database from the command line.
+//   larkdb tables PATH
+//   larkdb schema PATH TABLE
+//   larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]
+//   larkdb check PATH
+// PATH is a directory database or a database file (".sdb"). The password of
+// an encrypted database file comes from LEDGERLARK_DB_PASSWORD only, so it
+// never shows in process lists or shell history.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/src/table/data_manager.h"
+#include "engine/src/table/database_manager.h"
+#include "engine/tbl.h"
+
+using namespace lark::engine;
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: larkdb tables PATH\n"
+               "       larkdb schema PATH TABLE\n"
+               "       larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]\n"
+               "       larkdb check PATH\n"
+               "The password of an encrypted database is read from LEDGERLARK_DB_PASSWORD.\n";
+  return 2;
+}
+
+bool IsDatabaseFile(const std::string& p) {
+  return p.size() > 4 && (p.compare(p.size() - 4, 4, ".sdb") == 0 || p.compare(p.size() - 4, 4, ".SDB") == 0);
+}
+
+// Binds the database named "larkdb" to PATH.
+std::unique_ptr<TTblDatabase> Bind(const std::string& path) {
+  auto db = std::make_unique<TTblDatabase>();
+  if (IsDatabaseFile(path)) {
+    db->SetDatabaseName("larkdb");
+    db->SetDatabaseFileName(path);
+    if (const char* pw = std::getenv("LEDGERLARK_DB_PASSWORD")) db->Password = pw;
+    db->ReadOnly = true;
+  } else {
+    db->SetDatabaseName(path.empty() || path.back() == '/' ? path : path + "/");
+  }
+  db->Open();
+  return db;
+}
+
+void Prepare(TTblTable& t, const TTblDatabase& db, const std::string& table) {
+  t.DatabaseName = db.DatabaseName();
+  t.TableName = table;
+  t.ReadOnly = true;
+}
+
+const char* TypeName(FieldType t) {
+  switch (t) {
+    case FieldType::ftString: return "ftString";
+    case FieldType::ftSmallint: return "ftSmallint";
+    case FieldType::ftInteger: return "ftInteger";
+    case FieldType::ftWord: return "ftWord";
+    case FieldType::ftBoolean: return "ftBoolean";
+    case FieldType::ftFloat: return "ftFloat";
+    case FieldType::ftCurrency: return "ftCurrency";
+    case FieldType::ftBCD: return "ftBCD";
+    case FieldType::ftDate: return "ftDate";
+    case FieldType::ftTime: return "ftTime";
+    case FieldType::ftDateTime: return "ftDateTime";
+    case FieldType::ftBytes: return "ftBytes";
+    case FieldType::ftVarBytes: return "ftVarBytes";
+    case FieldType::ftAutoInc: return "ftAutoInc";
+    case FieldType::ftBlob: return "ftBlob";
+    case FieldType::ftMemo: return "ftMemo";
+    case FieldType::ftGraphic: return "ftGraphic";
+    case FieldType::ftFmtMemo: return "ftFmtMemo";
+    case FieldType::ftWideString: return "ftWideString";
+    case FieldType::ftLargeint: return "ftLargeint";
+    default: return "ftUnknown";
+  }
+}
+
+std::string Options(IndexOptions o) {
+  std::string s;
+  auto add = [&](IndexOptions bit, const char* n) {
+    if (o & bit) s += (s.empty() ? "" : ",") + std::string(n);
+  };
+  add(ixPrimary, "ixPrimary");
+  add(ixUnique, "ixUnique");
+  add(ixDescending, "ixDescending");
+  add(ixCaseInsensitive, "ixCaseInsensitive");
+  return s;
+}
+
+// RFC 4180: quote when the value holds a comma, quote, CR or LF.
+std::string Csv(const std::string& v) {
+  if (v.find_first_of(",\"\r\n") == std::string::npos) return v;
+  std::string r = "\"";
+  for (char c : v) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+int Tables(const std::string& path) {
+  auto db = Bind(path);
+  for (auto& name : db->Manager()->TableNames()) {
+    TTblTable t;
+    Prepare(t, *db, name);
+    t.Open();
+    std::cout << name << '\t' << t.RecordCount() << '\n';
+  }
+  return 0;
+}
+
+int Schema(const std::string& path, const std::string& table) {
+  auto db = Bind(path);
+  TTblTable t;
+  Prepare(t, *db, table);
+  t.ReadDefinitions();
+  std::cout << "fields\n";
+  for (auto& f : t.FieldDefs.items)
+    std::cout << f.Name << '\t' << TypeName(f.DataType) << '\t' << f.Size << '\t'
+              << (f.Required ? "required" : "optional") << '\n';
+  std::cout << "indexes\n";
+  for (auto& x : t.IndexDefs.items) {
+    std::cout << x.Name << '\t' << x.Fields << '\t' << Options(x.Options);
+    if (!x.DescFields.empty()) std::cout << "\tdesc:" << x.DescFields;
+    if (!x.CaseInsFields.empty()) std::cout << "\tcaseins:" << x.CaseInsFields;
+    std::cout << '\n';
+  }
+  return 0;
+}
+
+int Dump(const std::string& path, const std::string& table, const std::vector<std::string>& opts) {
+  std::string index, filter;
+  TFilterOptions fo = 2;  // whole-text compare unless --partial
+  bool filtered = false;
+  for (size_t i = 0; i < opts.size(); ++i) {
+    if (opts[i] == "--index" && i + 1 < opts.size()) index = opts[++i];
+    else if (opts[i] == "--filter" && i + 1 < opts.size()) filter = opts[++i], filtered = true;
+    else if (opts[i] == "--case-insensitive") fo |= 1;
+    else if (opts[i] == "--partial") fo &= static_cast<TFilterOptions>(~2);
+    else return Usage();
+  }
+  auto db = Bind(path);
+  TTblTable t;
+  Prepare(t, *db, table);
+  t.SetIndexName(index);
+  t.Open();
+  if (filtered) {
+    t.SetFilter(filter);
+    t.SetFilterOptions(fo);
+    t.SetFiltered(true);
+  }
+  for (int i = 0; i < t.FieldCount(); ++i) std::cout << (i ? "," : "") << Csv(t.Fields(i).FieldName());
+  std::cout << "\r\n";
+  for (t.First(); !t.Eof(); t.Next()) {
+    for (int i = 0; i < t.FieldCount(); ++i) std::cout << (i ? "," : "") << Csv(t.Fields(i).AsString());
+    std::cout << "\r\n";
+  }
+  return 0;
+}
+
+int Check(const std::string& path) {
+  auto db = Bind(path);
+  auto mgr = db->Manager();
+  std::vector<std::string> problems;
+  for (auto& name : mgr->TableNames()) {
+    try {
+      auto m = mgr->OpenTable(name, true);
+      for (auto& p : m->Check()) problems.push_back(p);
+      mgr->ReleaseTable(m);
+    } catch (const std::exception& e) {
+      problems.push_back("Table \"" + name + "\": " + e.what());
+    }
+  }
+  for (auto& p : problems) std::cout << p << '\n';
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() < 2) return Usage();
+  try {
+    if (a[0] == "tables" && a.size() == 2) return Tables(a[1]);
+    if (a[0] == "schema" && a.size() == 3) return Schema(a[1], a[2]);
+    if (a[0] == "dump" && a.size() >= 3) return Dump(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
+    if (a[0] == "check" && a.size() == 2) return Check(a[1]);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+  return Usage();
+}
