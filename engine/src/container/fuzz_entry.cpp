@@ -1,0 +1,68 @@
+#include "engine/src/container/fuzz_entry.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/src/container/container.h"
+
+namespace lark::engine::container {
+
+namespace {
+
+bool WriteWhole(const std::string& path, const uint8_t* data, size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t w = ::write(fd, data + done, size - done);
+    if (w <= 0) break;
+    done += size_t(w);
+  }
+  ::close(fd);
+  return done == size;
+}
+
+}  // namespace
+
+int OpenContainerForFuzz(const uint8_t* data, size_t size) {
+  const std::string path = "/tmp/ll_fuzz_container_" + std::to_string(::getpid()) + ".sdb";
+  if (!WriteWhole(path, data, size)) return 0;
+  int complete = 0;
+  for (const bool writable : {false, true}) {
+    try {
+      ContainerStore s(path, kFuzzPassword, !writable);
+      std::vector<uint8_t> buf(65536);
+      for (const auto& name : s.list()) {
+        auto f = s.open(name, false);
+        uint64_t off = 0;
+        while (off < f->size()) {
+          const size_t got = f->read(off, buf.data(), buf.size());
+          if (got == 0) break;
+          off += got;
+        }
+        if (off == f->size()) ++complete;
+      }
+      if (writable) {
+        const auto names = s.list();
+        for (const auto& name : names) {
+          auto f = s.open(name, false);
+          f->write(f->size(), "x", 1);
+          f->truncate(f->size() / 2);
+        }
+        auto n = s.open("fuzz-new.dat", true);
+        n->write(0, buf.data(), 3000);
+        n.reset();
+        if (!names.empty()) s.remove(names.front());
+        s.flush();
+      }
+    } catch (const EngineError&) {
+    }
+  }
+  ::unlink(path.c_str());
+  ::unlink((path + "-journal").c_str());
+  return complete;
+}
+
+}  // namespace lark::engine::container

@@ -1,0 +1,11 @@
+// libFuzzer target: a container file of arbitrary bytes is opened, read and
+// changed; only engine errors may come out of it.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/src/container/fuzz_entry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  lark::engine::container::OpenContainerForFuzz(data, size);
+  return 0;
+}

@@ -1,0 +1,230 @@
+// The damaged-file corpus: containers spoilt in known ways must be refused
+// with their messages, and the fuzz body must come through all of them.
+// With LL_CORPUS_OUT set, the files are also written there as fuzzer seeds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "engine/src/container/container.h"
+#include "engine/src/container/fuzz_entry.h"
+#include "engine/src/errors.h"
+
+using namespace lark::engine;
+using namespace lark::engine::container;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kCompactPage = 544;
+
+Bytes ReadAll(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+Bytes Pattern(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  for (auto& c : b) c = uint8_t(rng());
+  return b;
+}
+
+uint8_t* Page(Bytes& f, int32_t page) { return f.data() + kPartHeaderSize + size_t(page) * kCompactPage; }
+uint8_t* Hdr(Bytes& f) { return f.data() + kPartHeaderSize; }
+
+void FixPage(Bytes& f, int32_t page) {
+  uint8_t* p = Page(f, page);
+  uint32_t x = 0;
+  for (size_t i = 32; i < kCompactPage; i += 4) x ^= GetU32(p + i);
+  PutU32(p + 4, x);
+}
+
+void FixHeader(Bytes& f) { PutU32(Hdr(f) + 8, HeaderChecksum(Hdr(f))); }
+
+// The directory page of item i in compact mode (one item per page).
+int32_t DirPage(Bytes& f, int i) {
+  int32_t page = GetI32(Hdr(f) + 40);
+  while (i-- > 0) page = GetI32(Page(f, page));
+  return page;
+}
+
+// Opens, lists and reads every file; returns the first error ("" if none).
+std::string Replay(const std::string& path, const std::string& password) {
+  try {
+    auto s = OpenContainerFile(path, password);
+    for (const auto& name : s->list()) {
+      auto f = s->open(name, false);
+      Bytes b(size_t(std::min<uint64_t>(f->size(), 1u << 20)));
+      f->read(0, b.data(), b.size());
+    }
+  } catch (const EngineError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+class CorpusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ll_corpus_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    const std::string base = dir_ + "/base.sdb";
+    CreateContainerFile(base, DatabaseFileMode::dfmCompact, "");
+    {
+      auto s = OpenContainerFile(base, "");
+      const std::pair<const char*, size_t> files[] = {{"a.dat", 3000}, {"b.dat", 70000}, {"c.dat", 10}};
+      for (auto [name, size] : files) {
+        auto f = s->open(name, true);
+        const Bytes b = Pattern(size, uint32_t(size));
+        f->write(0, b.data(), b.size());
+      }
+    }
+    plain_ = ReadAll(base);
+    const std::string enc = dir_ + "/enc.sdb";
+    CreateContainerFile(enc, DatabaseFileMode::dfmNormal, kFuzzPassword);
+    {
+      auto s = OpenContainerFile(enc, kFuzzPassword);
+      auto f = s->open("t.dat", true);
+      const Bytes b = Pattern(9000, 1);
+      f->write(0, b.data(), b.size());
+    }
+    encrypted_ = ReadAll(enc);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string dir_;
+  Bytes plain_, encrypted_;
+};
+
+TEST_F(CorpusTest, DamagedFilesAreRefusedWithTheirMessages) {
+  const std::string open = "TTblDatabase.Open - Invalid password or corrupted database file.";
+  const std::string chain = "TUserFilePageMapManager.GetMaps - Invalid page No in map chain.";
+  struct Case {
+    const char* name;
+    bool encrypted;
+    std::function<void(Bytes&)> damage;
+    std::string message;  // of the first failure while opening and reading all
+  };
+  const Case cases[] = {
+      {"header-byte", false, [](Bytes& f) { Hdr(f)[40] ^= 1; }, open},
+      {"part-magic", false, [](Bytes& f) { f[5] ^= 1; }, open},
+      {"no-part-header", false, [](Bytes& f) { f.resize(200); }, open},
+      {"truncated-header", false, [](Bytes& f) { f.resize(kPartHeaderSize + 100); }, open},
+      {"truncated-half", false, [](Bytes& f) { f.resize(f.size() / 2); },
+       "TDIRManager.Load - can not load page, pageNo = "},
+      {"pfs-byte", false, [](Bytes& f) { Page(f, 1)[100] ^= 0x10; },
+       "TFreeSpaceManager.LoadPFS - can not load page, pageNo = 1"},
+      {"sgam-byte", false, [](Bytes& f) { Page(f, 3)[40] ^= 0x10; },
+       "TFreeSpaceManager.LoadGAM - can not load SGAM page, pageNo = 3"},
+      {"dir-byte", false, [](Bytes& f) { Page(f, DirPage(f, 1))[300] ^= 1; },
+       "TDIRManager.Load - can not load page, pageNo = "},
+      {"data-byte", false,
+       [](Bytes& f) {
+         const int32_t map = GetI32(Page(f, DirPage(f, 0)) + 32);
+         Page(f, GetI32(Page(f, map) + 32))[200] ^= 0x80;
+       },
+       "TUserFile.Read - can not load page, pageNo = "},
+      {"map-outside-file", false,
+       [](Bytes& f) {
+         const int32_t map = GetI32(Page(f, DirPage(f, 0)) + 32);
+         PutI32(Page(f, map) + 36, 999999);
+         FixPage(f, map);
+       },
+       chain},
+      {"map-chain-cycle", false,
+       [](Bytes& f) {
+         const int32_t map = GetI32(Page(f, DirPage(f, 1)) + 32);
+         PutI32(Page(f, map), map);
+         FixPage(f, map);
+       },
+       chain},
+      {"file-size-huge", false,
+       [](Bytes& f) {
+         PutI64(Page(f, DirPage(f, 2)) + 32 + 4, int64_t(1) << 40);
+         FixPage(f, DirPage(f, 2));
+       },
+       chain},
+      {"dir-chain-cycle", false,
+       [](Bytes& f) {
+         const int32_t first = DirPage(f, 0);
+         PutI32(Page(f, DirPage(f, 2)), first);
+         PutI32(Hdr(f) + 36, 4);
+         FixHeader(f);
+       },
+       "TDIRManager.Load - can not load page, pageNo = "},
+      {"dir-count-huge", false,
+       [](Bytes& f) {
+         PutI32(Hdr(f) + 44, 1 << 30);
+         FixHeader(f);
+       },
+       "TDIRManager.Load - can not load page, pageNo = "},
+      {"pfs-count-short", false,
+       [](Bytes& f) {
+         PutI32(Hdr(f) + 32, 0);
+         FixHeader(f);
+       },
+       "TFreeSpaceManager.Create - PFSPageCount * FPageSize < FExtentCount!"},
+      {"gam-count-short", false,
+       [](Bytes& f) {
+         PutI32(Hdr(f) + 28, 0);
+         FixHeader(f);
+       },
+       "TFreeSpaceManager.Create - GAMPageCount * FPageSize < FExtentCount!"},
+      {"page-count-huge", false,
+       [](Bytes& f) {
+         PutI32(Hdr(f) + 48, 0x7FFFFFF0);
+         FixHeader(f);
+       },
+       "TFreeSpaceManager.Create - PFSPageCount * FPageSize < FExtentCount!"},
+      {"encrypted-header-key", true, [](Bytes& f) { Hdr(f)[60] ^= 1; }, open},
+      {"encrypted-page-byte", true,
+       [](Bytes& f) { f[kPartHeaderSize + 6 * 4096 + 100] ^= 1; },
+       "TUserFile.Read - can not load page, pageNo = 6"},
+      {"encryption-kind-unknown", true,
+       [](Bytes& f) { f[kPartHeaderSize + 4 * 4096 + 9] = 2; },
+       "TDIRManager.Load - can not load page, pageNo = 4"},
+  };
+  const char* out = std::getenv("LL_CORPUS_OUT");
+  for (const auto& c : cases) {
+    Bytes f = c.encrypted ? encrypted_ : plain_;
+    c.damage(f);
+    const std::string path = dir_ + "/" + c.name + ".sdb";
+    WriteAll(path, f);
+    if (out) WriteAll(std::string(out) + "/" + c.name + ".sdb", f);
+    const std::string got = Replay(path, kFuzzPassword);
+    EXPECT_EQ(got.substr(0, c.message.size()), c.message) << c.name << ": " << got;
+    EXPECT_FALSE(c.message.empty());
+    // The fuzz body, which also writes, comes through as well.
+    OpenContainerForFuzz(f.data(), f.size());
+  }
+  if (out) {
+    WriteAll(std::string(out) + "/plain.sdb", plain_);
+    WriteAll(std::string(out) + "/encrypted.sdb", encrypted_);
+  }
+}
+
+TEST_F(CorpusTest, IntactFilesPassTheFuzzBody) {
+  EXPECT_EQ(OpenContainerForFuzz(plain_.data(), plain_.size()), 6);
+  EXPECT_EQ(OpenContainerForFuzz(encrypted_.data(), encrypted_.size()), 2);
+}
+
+TEST_F(CorpusTest, FlippedBytesSpreadOverAContainer) {
+  // Bytes spread over a whole container flipped one at a time: the open, the
+  // reads and the writes come through every one of them.
+  for (size_t i = 0; i < plain_.size(); i += 61) {
+    Bytes f = plain_;
+    f[i] ^= 0x41;
+    OpenContainerForFuzz(f.data(), f.size());
+  }
+}
+
+}  // namespace
