@@ -15,6 +15,8 @@
 #include "engine/src/container/container_store.h"
 #include "engine/src/errors.h"
 #include "engine/src/field_types.h"
+#include "engine/src/filter/filter.h"
+#include "engine/src/filter/locate.h"
 
 namespace lark::engine {
 
@@ -25,10 +27,10 @@ class TTblDatabase;
 struct DatasetCursor;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
-// Filter options: 1 case-insensitive, 2 no partial compare.
-using TFilterOptions = uint8_t;
-// Locate options: 1 case-insensitive, 2 partial key.
-using TLocateOptions = uint8_t;
+// foCaseInsensitive, foNoPartialCompare.
+using TFilterOptions = FilterOptions;
+// loCaseInsensitive, loPartialKey.
+using TLocateOptions = LocateOptions;
 enum class TBlobCompression : uint8_t { clNone = 0, clFastest = 1, clDefault = 2, clMax = 3 };
 enum class TAddRecordsMode { arAppend = 0, arUpdate = 1, arAppendUpdate = 2, arReplace = 3 };
 // Eight bytes; an all-zero bookmark points nowhere.

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -5,6 +6,7 @@
 
 #include "engine/src/dataset/filter_glue.h"
 #include "engine/src/dataset/registry.h"
+#include "engine/src/locale/date_text.h"
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/src/table/database_manager.h"
@@ -28,9 +30,10 @@ struct DatasetCursor {
   TTblDataManager::BlobValues blobs;
   std::unique_ptr<ParsedFilter> expr;
   RecNo filterRec = kNoRec;  // record shown to OnFilterRecord
+  // Locate's view of the visible list, valid while `visibleCacheOk`.
   std::vector<RecNo> visibleCache;
-  uint64_t visibleCacheAt = 0;
-  int visibleCacheIndex = -1;
+  RecordSet visibleSetCache;
+  bool visibleCacheOk = false;
 };
 
 TTblDataset::TTblDataset() : cur_(std::make_unique<DatasetCursor>()) {}
@@ -188,6 +191,7 @@ void TTblDataset::Rebuild() {
     c.own = std::move(own);
   }
   c.seen = m.changeCount();
+  c.visibleCacheOk = false;
   // Keep the current record current when it is still visible.
   auto& vis = Visible(m, c);
   if (c.has) {
@@ -489,6 +493,7 @@ void TTblDataset::Post() {
     visible = TestRecord(rec);
     if (visible) c.own->insert(rec);
   }
+  c.visibleCacheOk = false;
   if (synced) c.seen = m.changeCount();
   else Rebuild();
   auto& vis = Visible(m, c);
@@ -533,6 +538,7 @@ void TTblDataset::Delete() {
     if (last != rec) lastVisible = c.own->erase(last) > 0;
   }
   m.Delete(rec);
+  c.visibleCacheOk = false;
   if (c.own && lastVisible) c.own->insert(rec);
   if (synced) c.seen = m.changeCount();
   c.has = nextRow != 0;
@@ -592,14 +598,16 @@ bool TTblDataset::Locate(const std::string& fields, const std::vector<TTblValue>
   auto& c = *cur_;
   auto& vis = Visible(*mgr_, c);
   if (vis.empty()) return false;
-  if (c.visibleCacheAt != c.seen || c.visibleCacheIndex != c.index || !c.own != (c.visibleCacheIndex >= 0)) {
+  if (!c.visibleCacheOk) {
     c.visibleCache.assign(vis.begin(), vis.end());
-    c.visibleCacheAt = c.seen;
-    c.visibleCacheIndex = c.index;
+    c.visibleSetCache.Resize(mgr_->RecordCount());
+    for (RecNo r : c.visibleCache) c.visibleSetCache.Set(r);
+    c.visibleCacheOk = true;
   }
   LocateRequest req;
   req.src = mgr_.get();
   req.visible = &c.visibleCache;
+  req.visibleSet = &c.visibleSetCache;
   req.currentIndex = c.index;
   RecNo r = LocateRecord(req, fields, values, options);
   if (r == kNoRec) return false;
@@ -664,24 +672,26 @@ void SetNull(uint8_t* img, const TableLayout& l, int f, bool null) {
   else img[l.nullOffset + f / 8] &= uint8_t(~(1u << (f % 8)));
 }
 
-std::string DateText(TDateTime dt) {
-  CivilDate d = DecodeDate(dt);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
-  std::string s = buf;
-  const double frac = dt - std::floor(dt);
-  if (frac > 0) {
-    CivilTime t = DecodeTime(dt);
-    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", t.hour, t.minute, t.second);
-    s += buf;
-  }
+std::string DateText(TDateTime dt) { return DateTimeToText(dt, CurrentEngineLocale()); }
+
+// Shortest text that reads back to the same double, with the locale's
+// decimal separator.
+std::string FloatText(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, r.ptr);
+  for (char& c : s)
+    if (c == '.') c = CurrentEngineLocale().decimalSeparator;
   return s;
 }
 
-std::string FloatText(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
+bool ParseFloat(std::string v, double& out) {
+  for (char& c : v)
+    if (c == CurrentEngineLocale().decimalSeparator) c = '.';
+  const char* b = v.data();
+  while (*b == ' ') ++b;
+  auto r = std::from_chars(b, v.data() + v.size(), out);
+  return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
 
 }  // namespace
@@ -758,21 +768,15 @@ void TTblField::SetAsString(const std::string& v) {
     case FieldType::ftCurrency:
     case FieldType::ftBCD: {
       if (v.empty()) return Clear();
-      char* end = nullptr;
-      double d = std::strtod(v.c_str(), &end);
-      if (!end || *end) throw EngineError("'" + v + "' is not a valid floating point value");
+      double d = 0;
+      if (!ParseFloat(v, d)) throw EngineError("'" + v + "' is not a valid floating point value");
       return SetAsFloat(d);
     }
     case FieldType::ftDate:
     case FieldType::ftDateTime:
     case FieldType::ftTime: {
       if (v.empty()) return Clear();
-      int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0;
-      const int k = std::sscanf(v.c_str(), "%d/%d/%d %d:%d:%d", &d, &mo, &y, &h, &mi, &s);
-      auto date = k >= 3 ? EncodeDate(y, mo, d) : std::nullopt;
-      auto time = EncodeTime(h, mi, s, 0);
-      if (!date || !time) throw EngineError("'" + v + "' is not a valid date and time");
-      return SetAsDateTime(*date + *time);
+      return SetAsDateTime(DateTimeFromText(v, CurrentEngineLocale()));
     }
     default: {
       if (v.empty()) return Clear();
@@ -846,8 +850,8 @@ void TTblField::SetAsBoolean(bool v) {
 
 double TTblField::AsFloat() const {
   if (IsTextType(type_)) {
-    std::string s = AsString();
-    return s.empty() ? 0 : std::strtod(s.c_str(), nullptr);
+    double d = 0;
+    return ParseFloat(AsString(), d) ? d : 0;
   }
   const uint8_t* img = ds_->CurrentImage();
   if (!img) return 0;

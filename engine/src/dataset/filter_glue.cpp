@@ -1,17 +1,62 @@
 #include "engine/src/dataset/filter_glue.h"
 
 #include "engine/src/errors.h"
+#include "engine/src/filter/filter.h"
+#include "engine/src/filter/locate.h"
+#include "engine/src/table/data_manager.h"
 
 namespace lark::engine {
 
-bool FilterTextIsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+namespace {
 
-std::unique_ptr<ParsedFilter> ParseFilterText(const std::string&, const RecordSource&) {
-  throw EngineError("Filter expressions are not available yet.");
+class Parsed : public ParsedFilter {
+ public:
+  explicit Parsed(FilterExpression e) : e_(std::move(e)) {}
+  const std::string& Text() const override { return e_.Text(); }
+  RecordSet Evaluate(const RecordSource& src, TFilterOptions options) const override {
+    return e_.Evaluate(src, options);
+  }
+  bool Matches(const RecordSource& src, RecNo rec, TFilterOptions options) const override {
+    return e_.Matches(src, rec, options);
+  }
+
+ private:
+  FilterExpression e_;
+};
+
+LocateValue ToLocateValue(const TTblValue& v) {
+  switch (v.kind) {
+    case TTblValue::Kind::Null: return LocateValue::OfNull();
+    case TTblValue::Kind::Integer: return LocateValue::OfInt(v.integer);
+    case TTblValue::Kind::Float: return LocateValue::OfFloat(v.real);
+    case TTblValue::Kind::Currency: return LocateValue::OfMoney(v.money);
+    case TTblValue::Kind::DateTime: return LocateValue::OfDateTime(v.dateTime);
+    case TTblValue::Kind::Boolean: return LocateValue::OfBool(v.boolean);
+    case TTblValue::Kind::Text: return LocateValue::OfText(v.text);
+  }
+  return LocateValue::OfNull();
 }
 
-RecNo LocateRecord(const LocateRequest&, const std::string&, const std::vector<TTblValue>&, TLocateOptions) {
-  throw EngineError("Locate is not available yet.");
+}  // namespace
+
+bool FilterTextIsBlank(const std::string& text) { return IsBlankFilter(text); }
+
+std::unique_ptr<ParsedFilter> ParseFilterText(const std::string& text, const RecordSource& src) {
+  return std::make_unique<Parsed>(FilterExpression::Parse(text, src));
+}
+
+RecNo LocateRecord(const LocateRequest& r, const std::string& fields, const std::vector<TTblValue>& values,
+                   TLocateOptions options) {
+  LocateView view;
+  view.src = r.src;
+  view.visible = r.visible->data();
+  view.visibleCount = r.visible->size();
+  view.visibleSet = r.visibleSet;
+  view.currentIndex = r.currentIndex;
+  std::vector<LocateValue> vals;
+  for (auto& v : values) vals.push_back(ToLocateValue(v));
+  LocateResult res = Locate(view, fields, vals, options);
+  return res.found ? res.rec : kNoRec;
 }
 
 }  // namespace lark::engine

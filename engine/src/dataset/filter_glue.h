@@ -26,6 +26,7 @@ std::unique_ptr<ParsedFilter> ParseFilterText(const std::string& text, const Rec
 struct LocateRequest {
   const RecordSource* src = nullptr;
   const std::vector<RecNo>* visible = nullptr;  // current order
+  const RecordSet* visibleSet = nullptr;
   int currentIndex = 0;
 };
 // The record to make current, or kNoRec.

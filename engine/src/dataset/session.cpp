@@ -9,9 +9,6 @@
 
 namespace lark::engine {
 
-void CreateContainerFile(const std::string& path, DatabaseFileMode mode, const std::string& password)
-    __attribute__((weak));
-
 namespace {
 std::function<void(const std::string&)>& MessageHandler() {
   static std::function<void(const std::string&)> h;
@@ -183,7 +180,6 @@ void TTblDatabase::CreateDatabase() {
   if (!std::filesystem::is_directory(dir.empty() ? "/" : dir, ec))
     throw EngineError("TTblDatabaseManager.CreateDatabase - Cannot create database file \"" + fileName_ +
                       "\" as the directory \"" + dir + "\" does not exist");
-  if (!CreateContainerFile) throw EngineError("TTblDatabase.Open - database files are not supported.");
   CreateContainerFile(fileName_, DatabaseFileMode, Password);
 }
 

@@ -7,15 +7,6 @@
 #include "engine/src/store/directory_store.h"
 #include "engine/src/store/memory_store.h"
 
-// The container comes in its own library part; until it is linked these
-// resolve to null and database files are refused.
-namespace lark::engine {
-void CreateContainerFile(const std::string& path, DatabaseFileMode mode, const std::string& password)
-    __attribute__((weak));
-std::unique_ptr<FileStore> OpenContainerFile(const std::string& path, const std::string& password,
-                                             bool* encrypted) __attribute__((weak));
-}  // namespace lark::engine
-
 namespace lark::engine {
 
 namespace {
@@ -48,7 +39,12 @@ std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, con
                           (kind == Kind::kFile ? location : LowerName(location));
   auto it = Handlers().find(key);
   if (it != Handlers().end())
-    if (auto sp = it->second.lock()) return sp;
+    if (auto sp = it->second.lock()) {
+      // Sharing an open database file still requires its password.
+      if (kind == Kind::kFile && sp->encrypted_ && sp->password_ != password)
+        throw EngineError("TTblDatabase.Open - Invalid password or corrupted database file.");
+      return sp;
+    }
   std::unique_ptr<FileStore> store;
   bool encrypted = false;
   switch (kind) {
@@ -61,7 +57,6 @@ std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, con
       break;
     }
     case Kind::kFile: {
-      if (!OpenContainerFile) throw EngineError("TTblDatabase.Open - database files are not supported.");
       (void)inMemory;
       try {
         store = OpenContainerFile(location, password, &encrypted);
@@ -73,6 +68,7 @@ std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, con
   }
   auto sp = std::make_shared<TTblDatabaseManager>(std::move(store), kind, key);
   sp->encrypted_ = encrypted;
+  if (encrypted) sp->password_ = password;
   Handlers()[key] = sp;
   if (kind == Kind::kMemory) Pinned()[key] = sp;
   return sp;

@@ -51,6 +51,7 @@ class TTblDatabaseManager {
   Kind kind_;
   std::string key_;
   bool encrypted_ = false;
+  std::string password_;  // held only while connected, to check sharers
   std::map<std::string, Entry> tables_;  // lower-case table name
 };
 

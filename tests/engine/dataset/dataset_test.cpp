@@ -346,3 +346,108 @@ TEST(Dataset, OpeningMissingTablesAndDirectories) {
   t.DatabaseName = "/no/such/dir/";
   EXPECT_EQ(Message([&] { t.Open(); }), "TTblDatabase.Open - Directory \"/no/such/dir/\" doesn't exist.");
 }
+
+TEST(DatasetFilter, FilteredListFollowsPostsAndTextAssignment) {
+  Fixture fx;
+  fx.t->AutoIndexes = true;
+  fx.t->CreateTable();
+  fx.t->Open();
+  fx.Add("Savings", 1);
+  fx.Add("Sav", 2);
+  fx.Add("Card", 3);
+  fx.Add("", 4);
+  fx.t->SetFilterOptions(foNoPartialCompare);
+  fx.t->SetFilter("Name = 'Sav'");
+  EXPECT_EQ(fx.t->RecordCount(), 4);  // assigning the text alone changes nothing
+  fx.t->SetFiltered(true);
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"Sav"}));
+  fx.t->SetFilterOptions(0);
+  fx.t->SetFiltered(true);
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"Savings", "Sav"}));
+  fx.t->SetFilter("[name] = ''");
+  fx.t->SetFiltered(true);
+  EXPECT_EQ(fx.t->RecordCount(), 1);
+  EXPECT_EQ(fx.t->FieldByName("Code").AsInteger(), 4);
+  // A posted record stays visible only when it matches, at its sorted place.
+  fx.t->SetFilter("Code > 2");
+  fx.t->SetIndexName("@@Name");
+  fx.t->SetFiltered(true);
+  fx.Add("Zed", 9);
+  fx.Add("Alpha", 1);
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"", "Card", "Zed"}));
+  fx.t->First();
+  fx.t->Edit();
+  fx.t->FieldByName("Code").SetAsInteger(0);
+  fx.t->Post();
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"Card", "Zed"}));
+  // Another object's post is re-tested on this one's next access.
+  auto b = fx.Another();
+  b->Open();
+  b->Insert();
+  b->FieldByName("Name").SetAsString("Bank");
+  b->FieldByName("Code").SetAsInteger(5);
+  b->Post();
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"Bank", "Card", "Zed"}));
+  EXPECT_EQ(Message([&] {
+              fx.t->SetFilter("Nope = 1");
+              fx.t->SetFiltered(true);
+            }),
+            "Error in TTblDataManager.InternalGetFieldNo - field \"Nope\" not found!");
+}
+
+TEST(DatasetFilter, LocateAndFindFirst) {
+  Fixture fx;
+  fx.t->AutoIndexes = true;
+  fx.t->CreateTable();
+  fx.t->Open();
+  for (int i = 0; i < 30; ++i) fx.Add("Name" + std::to_string(i), i % 3);
+  fx.t->First();
+  EXPECT_TRUE(fx.t->Locate("Name", TTblValue("name17"), loCaseInsensitive));
+  EXPECT_EQ(fx.t->FieldByName("Code").AsInteger(), 2);
+  EXPECT_FALSE(fx.t->Locate("Name", TTblValue("name18")));
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "Name17");  // stays put
+  EXPECT_FALSE(fx.t->Locate("Name", TTblValue()));
+  EXPECT_TRUE(fx.t->Locate("Code;Name", std::vector<TTblValue>{1, "Name4"}));
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "Name4");
+  // Locate sees only visible records.
+  fx.t->SetFilter("Code = 0");
+  fx.t->SetFiltered(true);
+  EXPECT_FALSE(fx.t->Locate("Name", TTblValue("Name4")));
+  EXPECT_TRUE(fx.t->Locate("Name", TTblValue("Name3")));
+  fx.t->SetFiltered(false);
+  fx.t->SetFilter("Name = 'Name2'");
+  EXPECT_TRUE(fx.t->FindFirst());
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "Name2");
+  fx.t->SetFilter("Name = 'Name2*'");
+  EXPECT_TRUE(fx.t->FindFirst());
+  EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "Name2");
+  fx.t->SetFilter("Name = 'Nam'");
+  EXPECT_FALSE(fx.t->FindFirst());  // whole-text compare without the "*"
+}
+
+TEST(Dataset, TablesInAnEncryptedDatabaseFile) {
+  Fixture fx(true);
+  const std::string file = fx.dir + "/Accounts.sdb";
+  {
+    TTblDatabase db;
+    db.SetDatabaseName("EDTest");
+    db.SetDatabaseFileName(file);
+    db.Password = "secret";
+    db.Open();
+    EXPECT_TRUE(db.Encrypted());
+    fx.t->DatabaseName = "EDTest";
+    fx.t->CreateTable();
+    fx.t->Open();
+    fx.Add("kept", 1);
+    db.Close();  // closes the table too
+    EXPECT_FALSE(fx.t->Active());
+  }
+  TTblDatabase db;
+  db.SetDatabaseName("EDTest");
+  db.SetDatabaseFileName(file);
+  db.Password = "wrong";
+  EXPECT_EQ(Message([&] { db.Open(); }), "TTblDatabase.Open - Invalid password or corrupted database file.");
+  db.Password = "secret";
+  fx.t->Open();
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"kept"}));
+}
