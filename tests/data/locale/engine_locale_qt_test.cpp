@@ -1,0 +1,44 @@
+#include "data/src/locale/engine_locale_qt.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/src/locale/date_text.h"
+
+namespace lark {
+namespace {
+
+class EngineLocaleQtTest : public ::testing::Test {
+ protected:
+  void TearDown() override { engine::SetEngineLocale(engine::DefaultEngineLocale()); }
+};
+
+TEST_F(EngineLocaleQtTest, BritishLocaleOrdersTextAndReadsDates) {
+  engine::SetEngineLocale(EngineLocaleFromQt(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+  EXPECT_LT(engine::CollateCompare("apple", "Banana", false), 0);
+  EXPECT_LT(engine::CollateCompare("\xE9lan", "zebra", false), 0);  // not byte order
+  EXPECT_EQ(engine::CollateCompare("savings", "SAVINGS", true), 0);
+  EXPECT_NE(engine::CollateCompare("savings", "SAVINGS", false), 0);
+  EXPECT_EQ(engine::CurrentEngineLocale().decimalSeparator, '.');
+  const auto d = engine::ParseDateTimeText("13/12/2026", engine::CurrentEngineLocale());
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(DecodeDate(*d), (CivilDate{2026, 12, 13}));
+}
+
+TEST_F(EngineLocaleQtTest, GermanLocaleUsesCommaAndDayFirstDates) {
+  const auto loc = EngineLocaleFromQt(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(loc.decimalSeparator, ',');
+  EXPECT_EQ(loc.dateSeparator, '.');
+  const auto d = engine::ParseDateTimeText("01.02.2026", loc);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(DecodeDate(*d), (CivilDate{2026, 2, 1}));
+}
+
+TEST_F(EngineLocaleQtTest, UpperCaseOfAccentedLetters) {
+  const auto loc = EngineLocaleFromQt(QLocale(QLocale::French, QLocale::France));
+  EXPECT_EQ(loc.upper[0xE9], 0xC9);  // é -> É
+  EXPECT_EQ(loc.upper['a'], 'A');
+  EXPECT_EQ(loc.upper[0xDF], 0xDF);  // ß has no single-character upper case
+}
+
+}  // namespace
+}  // namespace lark
