@@ -23,7 +23,7 @@ struct DatasetCursor {
   int index = 0;
   std::unique_ptr<OrderSet> own;
   uint64_t seen = 0;
-  OrderSet::const_iterator it;
+  OrderSet::Pos it;
   bool has = false;
   uint32_t rowId = 0;
   Bytes buf;
@@ -115,7 +115,7 @@ void TTblDataset::Open() {
     Rebuild();
     SetEmptyPosition();
     auto& vis = Visible(*mgr_, *cur_);
-    if (!vis.empty()) MoveTo(*vis.begin(), false);
+    if (!vis.empty()) MoveTo(vis.At(vis.Begin()), false);
     bof_ = true;
   } catch (...) {
     state_ = TDataSetState::dsInactive;
@@ -172,7 +172,9 @@ void TTblDataset::Rebuild() {
     RecordSet set;
     if (c.expr) set = c.expr->Evaluate(m, filterOptions_);
     auto own = std::make_unique<OrderSet>(KeyLess{&m, c.index});
-    for (RecNo r : m.Order(c.index)) {
+    const OrderSet& order = m.Order(c.index);
+    for (auto p = order.Begin(); p != order.End(); order.Next(p)) {
+      const RecNo r = order.At(p);
       if (c.expr && !set.Test(r)) continue;
       if (OnFilterRecord) {
         bool accept = true;
@@ -186,7 +188,7 @@ void TTblDataset::Rebuild() {
         c.filterRec = kNoRec;
         if (!accept) continue;
       }
-      own->insert(own->end(), r);
+      own->PushBack(r);
     }
     c.own = std::move(own);
   }
@@ -196,8 +198,8 @@ void TTblDataset::Rebuild() {
   auto& vis = Visible(m, c);
   if (c.has) {
     RecNo r = m.FindRowId(c.rowId);
-    auto it = r == kNoRec ? vis.end() : vis.find(r);
-    if (it != vis.end()) {
+    auto it = r == kNoRec ? vis.End() : vis.Find(r);
+    if (it != vis.End()) {
       c.it = it;
       return;
     }
@@ -205,9 +207,9 @@ void TTblDataset::Rebuild() {
   if (vis.empty()) {
     SetEmptyPosition();
   } else {
-    c.it = vis.begin();
+    c.it = vis.Begin();
     c.has = true;
-    c.rowId = m.RowId(*c.it);
+    c.rowId = m.RowId(vis.At(c.it));
   }
 }
 
@@ -225,8 +227,8 @@ void TTblDataset::SetEmptyPosition() {
 void TTblDataset::MoveTo(uint32_t rec, bool) {
   auto& c = *cur_;
   auto& vis = Visible(*mgr_, c);
-  c.it = vis.find(rec);
-  c.has = c.it != vis.end();
+  c.it = vis.Find(rec);
+  c.has = c.it != vis.End();
   c.rowId = c.has ? mgr_->RowId(rec) : 0;
   eof_ = bof_ = !c.has;
 }
@@ -245,9 +247,9 @@ void TTblDataset::First() {
   if (vis.empty()) {
     SetEmptyPosition();
   } else {
-    cur_->it = vis.begin();
+    cur_->it = vis.Begin();
     cur_->has = true;
-    cur_->rowId = mgr_->RowId(*cur_->it);
+    cur_->rowId = mgr_->RowId(vis.At(cur_->it));
     bof_ = true;
     eof_ = false;
   }
@@ -264,9 +266,9 @@ void TTblDataset::Last() {
   if (vis.empty()) {
     SetEmptyPosition();
   } else {
-    cur_->it = std::prev(vis.end());
+    cur_->it = vis.Last();
     cur_->has = true;
-    cur_->rowId = mgr_->RowId(*cur_->it);
+    cur_->rowId = mgr_->RowId(vis.At(cur_->it));
     eof_ = true;
     bof_ = false;
   }
@@ -284,14 +286,15 @@ void TTblDataset::Next() {
     return;
   }
   auto& vis = Visible(*mgr_, c);
-  auto nx = std::next(c.it);
-  if (nx == vis.end()) {
+  auto nx = c.it;
+  vis.Next(nx);
+  if (nx == vis.End()) {
     eof_ = true;
     return;
   }
   Fire(BeforeScroll);
   c.it = nx;
-  c.rowId = mgr_->RowId(*nx);
+  c.rowId = mgr_->RowId(vis.At(nx));
   eof_ = bof_ = false;
   Fire(AfterScroll);
 }
@@ -303,13 +306,14 @@ void TTblDataset::Prior() {
   Sync();
   auto& c = *cur_;
   auto& vis = Visible(*mgr_, c);
-  if (!c.has || c.it == vis.begin()) {
+  auto pv = c.it;
+  if (!c.has || !vis.Prev(pv)) {
     bof_ = true;
     return;
   }
   Fire(BeforeScroll);
-  --c.it;
-  c.rowId = mgr_->RowId(*c.it);
+  c.it = pv;
+  c.rowId = mgr_->RowId(vis.At(pv));
   eof_ = bof_ = false;
   Fire(AfterScroll);
 }
@@ -404,7 +408,7 @@ const uint8_t* TTblDataset::CurrentImage() const {
   if (!mgr_) return nullptr;
   const_cast<TTblDataset*>(this)->Sync();
   if (!c.has) return nullptr;
-  return mgr_->Record(*c.it);
+  return mgr_->Record(Visible(*mgr_, c).At(c.it));
 }
 
 void TTblDataset::CheckEditing(const char*) const {
@@ -423,7 +427,7 @@ void TTblDataset::Edit() {
   }
   if (ReadOnlyDataset()) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
   Fire(BeforeEdit);
-  const uint8_t* img = mgr_->Record(*cur_->it);
+  const uint8_t* img = mgr_->Record(Visible(*mgr_, *cur_).At(cur_->it));
   cur_->buf.assign(img, img + mgr_->layout().recordSize);
   cur_->blobs.clear();
   state_ = TDataSetState::dsEdit;
@@ -482,7 +486,7 @@ void TTblDataset::Post() {
   }
   // The posting cursor keeps its own list in step instead of rebuilding it.
   const bool synced = c.seen == m.changeCount();
-  if (c.own && !inserting) c.own->erase(rec);
+  if (c.own && !inserting) c.own->Erase(rec);
   if (inserting) rec = m.Insert(c.buf, c.blobs);
   else m.Update(rec, c.buf.data(), c.blobs);
   state_ = TDataSetState::dsBrowse;
@@ -491,20 +495,20 @@ void TTblDataset::Post() {
   bool visible = true;
   if (c.own) {
     visible = TestRecord(rec);
-    if (visible) c.own->insert(rec);
+    if (visible) c.own->Insert(rec);
   }
   c.visibleCacheOk = false;
   if (synced) c.seen = m.changeCount();
   else Rebuild();
   auto& vis = Visible(m, c);
   if (visible) {
-    c.it = vis.find(rec);
+    c.it = vis.Find(rec);
   } else {
-    c.it = vis.lower_bound(rec);
-    if (c.it == vis.end() && !vis.empty()) --c.it;
+    c.it = vis.LowerBound(rec);
+    if (c.it == vis.End() && !vis.empty()) c.it = vis.Last();
   }
-  c.has = c.it != vis.end();
-  c.rowId = c.has ? m.RowId(*c.it) : 0;
+  c.has = c.it != vis.End();
+  c.rowId = c.has ? m.RowId(vis.At(c.it)) : 0;
   eof_ = bof_ = !c.has;
   Fire(AfterPost);
 }
@@ -524,22 +528,23 @@ void TTblDataset::Delete() {
   if (!c.has) throw EngineError("Error in TTblDataSet.InternalDelete - no records in table.");
   Fire(BeforeDelete);
   auto& vis = Visible(m, c);
-  const RecNo rec = *c.it;
+  const RecNo rec = vis.At(c.it);
   // The next record becomes current (the previous one at the end).
   uint32_t nextRow = 0;
-  auto nx = std::next(c.it);
-  if (nx != vis.end()) nextRow = m.RowId(*nx);
-  else if (c.it != vis.begin()) nextRow = m.RowId(*std::prev(c.it));
+  auto nx = c.it, pv = c.it;
+  vis.Next(nx);
+  if (nx != vis.End()) nextRow = m.RowId(vis.At(nx));
+  else if (vis.Prev(pv)) nextRow = m.RowId(vis.At(pv));
   const RecNo last = m.RecordCount() - 1;
   const bool synced = c.seen == m.changeCount();
   bool lastVisible = false;
   if (c.own) {
-    c.own->erase(rec);
-    if (last != rec) lastVisible = c.own->erase(last) > 0;
+    c.own->Erase(rec);
+    if (last != rec) lastVisible = c.own->Erase(last);
   }
   m.Delete(rec);
   c.visibleCacheOk = false;
-  if (c.own && lastVisible) c.own->insert(rec);
+  if (c.own && lastVisible) c.own->Insert(rec);
   if (synced) c.seen = m.changeCount();
   c.has = nextRow != 0;
   c.rowId = nextRow;
@@ -547,8 +552,8 @@ void TTblDataset::Delete() {
   auto& v2 = Visible(m, c);
   if (c.has) {
     RecNo r = m.FindRowId(nextRow);
-    c.it = r == kNoRec ? v2.end() : v2.find(r);
-    c.has = c.it != v2.end();
+    c.it = r == kNoRec ? v2.End() : v2.Find(r);
+    c.has = c.it != v2.End();
   }
   if (!c.has) SetEmptyPosition();
   else eof_ = bof_ = false;
@@ -570,7 +575,7 @@ bool TTblDataset::BookmarkValid(const TBookmark& b) {
   RecNo r = mgr_->FindRowId(GetU32(b.data()));
   if (r == kNoRec) return false;
   auto& vis = Visible(*mgr_, *cur_);
-  return vis.find(r) != vis.end();
+  return vis.Contains(r);
 }
 
 void TTblDataset::GotoBookmark(const TBookmark& b) {
@@ -580,7 +585,7 @@ void TTblDataset::GotoBookmark(const TBookmark& b) {
   Sync();
   RecNo r = mgr_->FindRowId(GetU32(b.data()));
   auto& vis = Visible(*mgr_, *cur_);
-  if (r == kNoRec || vis.find(r) == vis.end()) throw EngineError("TTblDataSet.GetRecord - No records");
+  if (r == kNoRec || !vis.Contains(r)) throw EngineError("TTblDataSet.GetRecord - No records");
   Fire(BeforeScroll);
   MoveTo(r, true);
   Fire(AfterScroll);
@@ -599,7 +604,7 @@ bool TTblDataset::Locate(const std::string& fields, const std::vector<TTblValue>
   auto& vis = Visible(*mgr_, c);
   if (vis.empty()) return false;
   if (!c.visibleCacheOk) {
-    c.visibleCache.assign(vis.begin(), vis.end());
+    c.visibleCache = vis.Flatten();
     c.visibleSetCache.Resize(mgr_->RecordCount());
     for (RecNo r : c.visibleCache) c.visibleSetCache.Set(r);
     c.visibleCacheOk = true;
@@ -633,8 +638,9 @@ bool TTblDataset::FindFirst() {
   const bool star = filter_.size() >= 2 && filter_[filter_.size() - 2] == '*';
   if (!(opts & 2) && !star) opts |= 2;
   RecordSet set = expr->Evaluate(*mgr_, opts);
-  for (RecNo r : Visible(*mgr_, *cur_))
-    if (set.Test(r)) {
+  const OrderSet& vis = Visible(*mgr_, *cur_);
+  for (auto p = vis.Begin(); p != vis.End(); vis.Next(p))
+    if (const RecNo r = vis.At(p); set.Test(r)) {
       MoveTo(r, true);
       Fire(AfterScroll);
       return true;

@@ -26,6 +26,15 @@ size_t FreeMemoryLimit() {
   return static_cast<size_t>(pages) * static_cast<size_t>(size) / 20 + 1;
 }
 
+bool IsPermutation(const std::vector<RecNo>& o) {
+  std::vector<bool> seen(o.size(), false);
+  for (RecNo r : o) {
+    if (r >= o.size() || seen[r]) return false;
+    seen[r] = true;
+  }
+  return true;
+}
+
 Bytes ReadAll(InnerFile& f) {
   Bytes b(f.size());
   b.resize(f.read(0, b.data(), b.size()));
@@ -168,12 +177,9 @@ void TTblDataManager::Open() {
     l_.recordCount = static_cast<uint32_t>(have);
     headerDirty_ = true;
   }
-  recs_.resize(size_t(l_.recordCount) * l_.recordSize);
-  if (!recs_.empty() && dat_->read(l_.headerSize, recs_.data(), recs_.size()) != recs_.size())
-    throw TableOpenError(TableOpenError::kOther, "Table \"" + table_ + "\" cannot be read.");
+  fileRecords_ = l_.recordCount;
+  EnsureChunks(l_.recordCount);
   if (!readOnly_ && size > l_.RecordPos(l_.recordCount)) dat_->truncate(l_.RecordPos(l_.recordCount));
-  byRowId_.reserve(l_.recordCount);
-  for (RecNo r = 0; r < l_.recordCount; ++r) byRowId_[RowId(r)] = r;
 
   // Indexes.
   std::vector<std::vector<RecNo>> stored;
@@ -213,27 +219,45 @@ void TTblDataManager::Open() {
 
 void TTblDataManager::BuildOrders(const std::vector<std::vector<RecNo>>& stored) {
   orders_.clear();
-  orderCache_.assign(indexes_.size(), {});
-  orderCacheAt_.assign(indexes_.size(), 0);
   for (size_t i = 0; i < indexes_.size(); ++i) {
     auto set = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});
-    std::vector<RecNo> order;
-    if (i < stored.size()) {
-      order = stored[i];
+    if (i < stored.size() && IsPermutation(stored[i])) {
+      // Stored orders are trusted when the save counters agree; the check
+      // tool compares them with the records.
+      set->Assign(stored[i]);
     } else {
-      order.resize(l_.recordCount);
+      if (i < stored.size()) idxDirty_ = true;
+      std::vector<RecNo> order(l_.recordCount);
       for (RecNo r = 0; r < l_.recordCount; ++r) order[r] = r;
       std::sort(order.begin(), order.end(), KeyLess{this, static_cast<int>(i)});
-    }
-    // A stored order that is out of sequence is still placed correctly.
-    for (RecNo r : order) set->insert(set->end(), r);
-    if (set->size() != l_.recordCount) {
-      set->clear();
-      for (RecNo r = 0; r < l_.recordCount; ++r) set->insert(r);
-      idxDirty_ = true;
+      set->Assign(order);
     }
     orders_.push_back(std::move(set));
   }
+}
+
+const uint8_t* TTblDataManager::LoadChunk(size_t chunk) const {
+  auto buf = std::make_unique<uint8_t[]>(size_t(kChunkRecords) * l_.recordSize);
+  const RecNo first = static_cast<RecNo>(chunk * kChunkRecords);
+  if (first < fileRecords_) {
+    const size_t n = std::min<size_t>(kChunkRecords, fileRecords_ - first) * l_.recordSize;
+    const size_t got = dat_ ? dat_->read(l_.RecordPos(first), buf.get(), n) : 0;
+    if (got < n) std::memset(buf.get() + got, 0, n - got);
+  }
+  chunks_[chunk] = std::move(buf);
+  return chunks_[chunk].get();
+}
+
+void TTblDataManager::EnsureChunks(uint32_t records) {
+  const size_t need = (size_t(records) + kChunkRecords - 1) / kChunkRecords;
+  if (chunks_.size() < need) chunks_.resize(std::max(need, chunks_.size() * 2));
+}
+
+void TTblDataManager::BuildRowMap() const {
+  byRowId_.clear();
+  byRowId_.reserve(l_.recordCount);
+  for (RecNo r = 0; r < l_.recordCount; ++r) byRowId_[RowId(r)] = r;
+  rowMapOk_ = true;
 }
 
 void TTblDataManager::Close() {
@@ -256,7 +280,7 @@ void TTblDataManager::Close() {
 
 void TTblDataManager::WriteIndexFile() {
   std::vector<std::vector<RecNo>> orders;
-  for (auto& s : orders_) orders.emplace_back(s->begin(), s->end());
+  for (auto& s : orders_) orders.push_back(s->Flatten());
   Bytes b = EncodeIndexFile(l_.changeCounter, indexes_, orders);
   idx_->write(0, b.data(), b.size());
   idx_->truncate(b.size());
@@ -277,13 +301,19 @@ void TTblDataManager::Flush() {
       while (j < log_.size() && log_[j] == log_[j - 1] + 1 && log_[j] < l_.recordCount) ++j;
       const RecNo first = log_[i];
       const size_t n = j - i;
-      dat_->write(l_.RecordPos(first), Record(first), n * l_.recordSize);
+      // A run may cross chunks: write chunk by chunk.
+      for (RecNo r = first; r < first + n;) {
+        const RecNo inChunk = std::min<RecNo>(first + static_cast<RecNo>(n) - r, kChunkRecords - r % kChunkRecords);
+        dat_->write(l_.RecordPos(r), Record(r), size_t(inChunk) * l_.recordSize);
+        r += inChunk;
+      }
       i = j;
     }
     log_.clear();
     logBytes_ = 0;
     headerDirty_ = true;
   }
+  fileRecords_ = l_.recordCount;
   if (headerDirty_) {
     Bytes h = EncodeDataHeader(l_);
     dat_->write(0, h.data(), kDataHeaderSize);
@@ -331,6 +361,7 @@ int TTblDataManager::FindIndex(std::string_view name) const {
 }
 
 RecNo TTblDataManager::FindRowId(uint32_t rowId) const {
+  if (!rowMapOk_) BuildRowMap();
   auto it = byRowId_.find(rowId);
   return it == byRowId_.end() ? kNoRec : it->second;
 }
@@ -414,13 +445,7 @@ Bytes TTblDataManager::BlankImage() const {
   return b;
 }
 
-RecNo TTblDataManager::IndexEntry(int index, RecNo pos) const {
-  if (orderCacheAt_[index] != changes_) {
-    orderCache_[index].assign(orders_[index]->begin(), orders_[index]->end());
-    orderCacheAt_[index] = changes_;
-  }
-  return orderCache_[index][pos];
-}
+RecNo TTblDataManager::IndexEntry(int index, RecNo pos) const { return orders_[index]->Entry(pos); }
 
 int TTblDataManager::CompareKeys(int index, const uint8_t* a, const uint8_t* b) const {
   for (const auto& kf : indexes_[index].fields) {
@@ -467,15 +492,17 @@ int TTblDataManager::FindKeyViolation(const uint8_t* image, uint32_t ownRowId) c
     ~ProbeGuard() { p = nullptr; }
   } guard{probe_};
   // Row identifier 0 sorts the probe before every record of equal key.
-  Bytes probe(image, image + l_.recordSize);
-  PutU32(probe.data() + l_.idOffset, 0);
-  probe_ = probe.data();
+  probeBuf_.assign(image, image + l_.recordSize);
+  PutU32(probeBuf_.data() + l_.idOffset, 0);
+  probe_ = probeBuf_.data();
   for (size_t i = 0; i < indexes_.size(); ++i) {
     if (!(indexes_[i].options & (ixPrimary | ixUnique))) continue;
+    // Row identifiers are unique by construction.
+    if (indexes_[i].fields.size() == 1 && indexes_[i].fields[0].field < 0) continue;
     const OrderSet& s = *orders_[i];
-    for (auto it = s.lower_bound(kProbeRec); it != s.end(); ++it) {
-      if (CompareKeys(static_cast<int>(i), Record(*it), image) != 0) break;
-      if (RowId(*it) != ownRowId) return static_cast<int>(i);
+    for (auto p = s.LowerBound(kProbeRec); p != s.End(); s.Next(p)) {
+      if (CompareKeys(static_cast<int>(i), Record(s.At(p)), image) != 0) break;
+      if (RowId(s.At(p)) != ownRowId) return static_cast<int>(i);
     }
   }
   return -1;
@@ -486,10 +513,10 @@ void TTblDataManager::CheckWritable() const {
 }
 
 void TTblDataManager::IndexAll(RecNo rec) {
-  for (auto& s : orders_) s->insert(rec);
+  for (auto& s : orders_) s->Insert(rec);
 }
 void TTblDataManager::UnindexAll(RecNo rec) {
-  for (auto& s : orders_) s->erase(rec);
+  for (auto& s : orders_) s->Erase(rec);
 }
 
 RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
@@ -499,9 +526,10 @@ RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
   PutU32(image.data() + l_.idOffset, rowId);
   if (cipher_) PutLPText(image.data() + l_.checkOffset, 13, CheckText(image.data(), l_.fieldsSize));
   const RecNo rec = l_.recordCount;
-  recs_.insert(recs_.end(), image.begin(), image.begin() + l_.recordSize);
+  EnsureChunks(rec + 1);
+  std::memcpy(MutableRecord(rec), image.data(), l_.recordSize);
   ++l_.recordCount;
-  byRowId_[rowId] = rec;
+  if (rowMapOk_) byRowId_[rowId] = rec;
   if (l_.blobCount > 0) {
     blobs_.AppendRecord();
     for (auto& kv : blobs) blobs_.Write(*bdf_, rec, l_.fields[kv.first].blobNo, kv.second, l_.compression, cipher_);
@@ -518,9 +546,15 @@ RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
 void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& blobs) {
   std::lock_guard<std::recursive_mutex> g(mu_);
   CheckWritable();
-  UnindexAll(rec);
-  uint8_t* dst = recs_.data() + size_t(rec) * l_.recordSize;
+  uint8_t* dst = MutableRecord(rec);
   const uint32_t rowId = GetU32(dst + l_.idOffset);
+  // Only orders whose key changes move.
+  std::vector<int> moved;
+  for (size_t i = 0; i < orders_.size(); ++i)
+    if (CompareKeys(static_cast<int>(i), dst, image) != 0) {
+      orders_[i]->Erase(rec);
+      moved.push_back(static_cast<int>(i));
+    }
   std::memcpy(dst, image, l_.recordSize);
   PutU32(dst + l_.idOffset, rowId);
   if (cipher_) PutLPText(dst + l_.checkOffset, 13, CheckText(dst, l_.fieldsSize));
@@ -528,7 +562,7 @@ void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& 
     blobs_.Write(*bdf_, rec, l_.fields[kv.first].blobNo, kv.second, l_.compression, cipher_);
     blobsDirty_ = true;
   }
-  IndexAll(rec);
+  for (int i : moved) orders_[i]->Insert(rec);
   ++l_.changeCounter;
   ++changes_;
   Logged(rec);
@@ -541,16 +575,15 @@ RecNo TTblDataManager::Delete(RecNo rec) {
   const RecNo last = l_.recordCount - 1;
   UnindexAll(rec);
   if (rec != last) UnindexAll(last);
-  byRowId_.erase(RowId(rec));
+  if (rowMapOk_) byRowId_.erase(RowId(rec));
   if (rec != last) {
-    std::memcpy(recs_.data() + size_t(rec) * l_.recordSize, Record(last), l_.recordSize);
-    byRowId_[RowId(rec)] = rec;
+    std::memcpy(MutableRecord(rec), Record(last), l_.recordSize);
+    if (rowMapOk_) byRowId_[RowId(rec)] = rec;
   }
   if (l_.blobCount > 0) {
     blobs_.DeleteRecord(rec);
     blobsDirty_ = true;
   }
-  recs_.resize(size_t(last) * l_.recordSize);
   --l_.recordCount;
   if (rec != last) {
     IndexAll(rec);
@@ -567,10 +600,12 @@ RecNo TTblDataManager::Delete(RecNo rec) {
 void TTblDataManager::Empty() {
   std::lock_guard<std::recursive_mutex> g(mu_);
   if (readOnly_) throw EngineError("Error in TTblDataSet.InternalDelete - table is read only.");
-  recs_.clear();
+  chunks_.clear();
   l_.recordCount = 0;
+  fileRecords_ = 0;
   byRowId_.clear();
-  for (auto& s : orders_) s->clear();
+  rowMapOk_ = true;
+  for (auto& s : orders_) s->Clear();
   if (l_.blobCount > 0) {
     blobs_.Init(blobs_.blockSize(), static_cast<uint32_t>(l_.blobCount), 0);
     blobsDirty_ = true;
@@ -596,7 +631,9 @@ std::vector<std::string> TTblDataManager::Check() {
   if (st == IndexFileState::kUnreadable) problems.push_back(t + "index file is unreadable");
   else if (st == IndexFileState::kRebuild) problems.push_back(t + "index file is out of date");
   for (size_t i = 0; i < stored.size() && i < orders_.size(); ++i) {
-    std::vector<RecNo> want(orders_[i]->begin(), orders_[i]->end());
+    std::vector<RecNo> want(l_.recordCount);
+    for (RecNo r = 0; r < l_.recordCount; ++r) want[r] = r;
+    std::sort(want.begin(), want.end(), KeyLess{this, static_cast<int>(i)});
     for (size_t k = 0; k < want.size(); ++k)
       if (CompareKeys(static_cast<int>(i), Record(want[k]), Record(stored[i][k])) != 0) {
         problems.push_back(t + "index \"" + indexes_[i].name + "\" is out of order at entry " + std::to_string(k));
@@ -621,14 +658,11 @@ std::vector<std::string> TTblDataManager::Check() {
   }
   for (size_t i = 0; i < indexes_.size(); ++i) {
     if (!(indexes_[i].options & (ixPrimary | ixUnique))) continue;
-    const OrderSet& s = *orders_[i];
-    for (auto it = s.begin(); it != s.end();) {
-      auto nx = std::next(it);
-      if (nx != s.end() && CompareKeys(static_cast<int>(i), Record(*it), Record(*nx)) == 0)
+    std::vector<RecNo> o = orders_[i]->Flatten();
+    for (size_t k = 1; k < o.size(); ++k)
+      if (CompareKeys(static_cast<int>(i), Record(o[k - 1]), Record(o[k])) == 0)
         problems.push_back(t + "unique index \"" + indexes_[i].name + "\" holds a duplicate key (record " +
-                           std::to_string(*nx) + ")");
-      it = nx;
-    }
+                           std::to_string(o[k]) + ")");
   }
   return problems;
 }

@@ -18,6 +18,7 @@
 #include "engine/src/filter/record_source.h"
 #include "engine/src/store/inner_file_store.h"
 #include "engine/src/table/blob_file.h"
+#include "engine/src/table/key_order.h"
 #include "engine/src/table/table_format.h"
 
 namespace lark::engine {
@@ -43,7 +44,7 @@ struct KeyLess {
   int index = 0;
   bool operator()(RecNo a, RecNo b) const;
 };
-using OrderSet = std::set<RecNo, KeyLess>;
+using OrderSet = BlockOrder<KeyLess>;
 
 // What a new table is made of.
 struct TableSpec {
@@ -97,7 +98,9 @@ class TTblDataManager : public RecordSource {
 
   // Record images (field values, row identifier, null bits, check text).
   const uint8_t* Record(RecNo r) const {
-    return r == kProbeRec ? probe_ : recs_.data() + size_t(r) * l_.recordSize;
+    if (r == kProbeRec) return probe_;
+    const auto& c = chunks_[r / kChunkRecords];
+    return (c ? c.get() : LoadChunk(r / kChunkRecords)) + size_t(r % kChunkRecords) * l_.recordSize;
   }
   uint32_t RowId(RecNo r) const { return GetU32(Record(r) + l_.idOffset); }
   RecNo FindRowId(uint32_t rowId) const;
@@ -144,15 +147,23 @@ class TTblDataManager : public RecordSource {
   void IndexAll(RecNo rec);
   void UnindexAll(RecNo rec);
   void CheckWritable() const;
+  // Records are read from the data file a chunk at a time, on first use.
+  static constexpr uint32_t kChunkRecords = 256;
+  const uint8_t* LoadChunk(size_t chunk) const;
+  uint8_t* MutableRecord(RecNo r) { return const_cast<uint8_t*>(Record(r)); }
+  void EnsureChunks(uint32_t records);
+  void BuildRowMap() const;
 
   FileStore& store_;
   std::string table_;
   bool readOnly_;
   TableLayout l_;
-  std::vector<uint8_t> recs_;
+  mutable std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  uint32_t fileRecords_ = 0;  // records the data file holds
   std::vector<IndexInfo> indexes_;
   std::vector<std::unique_ptr<OrderSet>> orders_;
-  std::unordered_map<uint32_t, RecNo> byRowId_;
+  mutable std::unordered_map<uint32_t, RecNo> byRowId_;
+  mutable bool rowMapOk_ = false;
   BlobFile blobs_;
   std::unique_ptr<InnerFile> dat_, idx_, bif_, bdf_;
   RecordCipher* cipher_ = nullptr;
@@ -165,9 +176,8 @@ class TTblDataManager : public RecordSource {
   std::chrono::steady_clock::time_point logOldest_;
 
   mutable const uint8_t* probe_ = nullptr;
+  mutable Bytes probeBuf_;
   mutable std::string textBuf_;
-  mutable std::vector<std::vector<RecNo>> orderCache_;
-  mutable std::vector<uint64_t> orderCacheAt_;
   mutable std::recursive_mutex mu_;
 };
 

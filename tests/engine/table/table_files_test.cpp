@@ -48,7 +48,7 @@ RecNo Add(TTblDataManager& m, int32_t v) {
 
 std::vector<int64_t> Walk(TTblDataManager& m, int index) {
   std::vector<int64_t> r;
-  for (RecNo rec : m.Order(index)) r.push_back(m.GetInteger(rec, 0));
+  m.Order(index).ForEach([&](RecNo rec) { r.push_back(m.GetInteger(rec, 0)); });
   return r;
 }
 
