@@ -3,6 +3,8 @@
 //   larkdb schema PATH TABLE
 //   larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]
 //   larkdb check PATH
+// Executables built from higher layers add their own subcommands through
+// larkdb::RegisterCommand (for example "new-dataset", built from data/).
 // PATH is a directory database or a database file (".sdb"). The password of
 // an encrypted database file comes from LEDGERLARK_DB_PASSWORD only, so it
 // never shows in process lists or shell history.
@@ -19,14 +21,39 @@
 
 using namespace lark::engine;
 
+namespace larkdb {
+
+using CommandFn = int (*)(const std::vector<std::string>& args);
+// Adds a subcommand; called from static initialisers of the files linked into
+// the executable. `usage` is one line without "usage:".
+bool RegisterCommand(const char* name, const char* usage, CommandFn run);
+
+struct ExtraCommand {
+  std::string name, usage;
+  CommandFn run;
+};
+
+std::vector<ExtraCommand>& ExtraCommands() {
+  static std::vector<ExtraCommand> list;
+  return list;
+}
+
+bool RegisterCommand(const char* name, const char* usage, CommandFn run) {
+  ExtraCommands().push_back({name, usage, run});
+  return true;
+}
+
+}  // namespace larkdb
+
 namespace {
 
 int Usage() {
   std::cerr << "usage: larkdb tables PATH\n"
                "       larkdb schema PATH TABLE\n"
                "       larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]\n"
-               "       larkdb check PATH\n"
-               "The password of an encrypted database is read from LEDGERLARK_DB_PASSWORD.\n";
+               "       larkdb check PATH\n";
+  for (const auto& c : larkdb::ExtraCommands()) std::cerr << "       larkdb " << c.usage << '\n';
+  std::cerr << "The password of an encrypted database is read from LEDGERLARK_DB_PASSWORD.\n";
   return 2;
 }
 
@@ -191,6 +218,8 @@ int main(int argc, char** argv) {
     if (a[0] == "schema" && a.size() == 3) return Schema(a[1], a[2]);
     if (a[0] == "dump" && a.size() >= 3) return Dump(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
     if (a[0] == "check" && a.size() == 2) return Check(a[1]);
+    for (const auto& c : larkdb::ExtraCommands())
+      if (a[0] == c.name) return c.run(std::vector<std::string>(a.begin() + 1, a.end()));
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return 1;

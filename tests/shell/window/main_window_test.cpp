@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "common/qt/app_state.h"
@@ -16,6 +17,10 @@ using namespace lark;
 namespace {
 
 LarkApplication& TheApp() {
+  // Start-up runs when a window is activated: keep its registry away from the
+  // user's own.
+  static QTemporaryDir config;
+  qputenv("LEDGERLARK_CONFIG_DIR", config.path().toLocal8Bit());
   static int argc = 1;
   static char name[] = "test_shell_window";
   static char* argv[] = {name, nullptr};
@@ -35,7 +40,8 @@ TEST(MainWindow, IsTitledLedgerlark) {
 TEST(SilentAbortDispatch, EndsAQueuedHandlerQuietly) {
   TheApp();
   ScriptedPrompter p;
-  Tmain1 w;
+  // A plain window: activating the main window would run start-up.
+  QMainWindow w;
   w.show();
   bool afterAbort = false, laterRan = false;
   QTimer::singleShot(0, &w, [&] {
@@ -101,6 +107,7 @@ namespace {
 
 TEST(Application, KnowsTheProgramDirectory) {
   TheApp();
+  ResetAppState();  // other tests ran start-up
   EXPECT_EQ(App().programDir, QCoreApplication::applicationDirPath() + "/");
   EXPECT_EQ(App().dataDir, "NOT SET");
 }

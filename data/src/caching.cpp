@@ -1,0 +1,173 @@
+#include "data/src/caching.h"
+
+#include <cctype>
+#include <stdexcept>
+#include <vector>
+
+#include "data/src/data_module.h"
+#include "data/src/schema_catalogue.h"
+
+namespace lark::data {
+namespace {
+
+using namespace lark::engine;
+
+Tdc* g_dc = nullptr;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct CacheDef {
+  const char* name;
+  std::vector<FieldDef> fields;
+  std::vector<IndexDef> indexes;
+  const char* defaultIndex;
+};
+
+FieldDef S(const char* n, int size) { return {n, FieldType::ftString, size, false}; }
+FieldDef I(const char* n) { return {n, FieldType::ftInteger, 0, false}; }
+FieldDef C(const char* n) { return {n, FieldType::ftCurrency, 0, false}; }
+FieldDef D(const char* n) { return {n, FieldType::ftDate, 0, false}; }
+FieldDef DT(const char* n) { return {n, FieldType::ftDateTime, 0, false}; }
+IndexDef Ix(const char* name, const char* fields, IndexOptions o = 0) { return {name, fields, o, "", ""}; }
+
+const std::vector<CacheDef>& CacheDefs() {
+  static const std::vector<CacheDef> defs = {
+      {"TFriendlyAccounts",
+       {S("Name", 25), S("MergedName", 53), I("AcCode"), S("Status", 6)},
+       {Ix("NameIndex", "Name", ixPrimary), Ix("MergeIndex", "MergedName")},
+       ""},
+      {"TStateChk",
+       {DT("PostStamp"), I("AcCode"), C("AcTot"), S("Details", 45), C("AcIn"), C("AcOut"), S("CostCode", 25),
+        S("TranType", 15), S("LastTran", 1), S("OnStatement", 1), D("TranDate"), S("ACName", 25),
+        S("ChequeNum", 10)},
+       {Ix("PostStampIndex", "PostStamp"), Ix("AcCodeIndex", "AcCode"), Ix("TranDateIndex", "TranDate")},
+       "TranDateIndex"},
+      {"TCacheReminders",
+       {S("Messagetxt", 90), S("Clear", 1), DT("DispDate")},
+       {Ix("DispDateIndex", "DispDate")},
+       "DispDateIndex"},
+      {"TCacheCostCodes",
+       {S("CostCode", 25), S("FinYear", 10), S("FinYearCC", 37)},
+       {Ix("FinYearIdx", "FinYear")},
+       "FinYearIdx"},
+      {"TCacheFastCodes", {S("FastCode", 2), S("Details", 45)}, {Ix("FastCodeIndex", "FastCode")}, "FastCodeIndex"},
+      {"TCostCodeTempStore",
+       {S("Name", 25), S("CostCodeGroup", 15), S("FullCostCode", 43), C("YearTarget"), C("Monthly"),
+        C("MonthYTD")},
+       {},
+       ""},
+  };
+  return defs;
+}
+
+}  // namespace
+
+Tdc::Tdc() {
+  if (g_dc) throw std::logic_error("a cache module exists already");
+  db_.Name = kCacheDatabase;
+  db_.SetDatabaseName(kCacheDatabase);
+  db_.SetSessionName(kSessionName);
+  db_.SetInMemory(true);
+  for (const CacheDef& d : CacheDefs()) {
+    auto t = std::make_unique<TTblTable>();
+    t->Name = d.name;
+    t->TableName = d.name;
+    t->SessionName = kSessionName;
+    t->DatabaseName = kCacheDatabase;
+    t->InMemory = true;
+    t->StoreDefs = true;
+    t->CacheEnabled = true;
+    t->SetFilterOptions(foNoPartialCompare);
+    for (const FieldDef& f : d.fields) t->FieldDefs.Add(f.name, f.type, f.size, f.required);
+    for (const IndexDef& x : d.indexes) t->IndexDefs.Add(x.name, x.fields, x.options);
+    defaultIndex_[Lower(d.name)] = d.defaultIndex;
+    tables_[Lower(d.name)] = std::move(t);
+  }
+  g_dc = this;
+}
+
+Tdc::~Tdc() {
+  g_dc = nullptr;
+  for (auto& [n, t] : tables_) {
+    try {
+      t->Close();
+    } catch (...) {
+    }
+  }
+  tables_.clear();
+}
+
+TTblTable& Tdc::Table(const std::string& name) {
+  auto it = tables_.find(Lower(name));
+  if (it == tables_.end()) throw std::out_of_range("unknown cache table " + name);
+  return *it->second;
+}
+
+void Tdc::CreateTable(const std::string& name) {
+  TTblTable& t = Table(name);
+  t.Close();
+  db_.Open();
+  t.SetIndexName("");
+  t.CreateTable();
+  t.SetIndexName(defaultIndex_[Lower(name)]);
+}
+
+void Tdc::DeleteTable(const std::string& name) {
+  TTblTable& t = Table(name);
+  t.Close();
+  if (db_.Connected() && t.Exists()) t.DeleteTable();
+}
+
+Tdc& DC() {
+  if (!g_dc) throw std::logic_error("no cache module");
+  return *g_dc;
+}
+
+bool HasDC() { return g_dc != nullptr; }
+
+void CreateWorkingTables() {
+  Tdc& dc = DC();
+  dc.CreateTable("TStateChk");
+  dc.CreateTable("TCacheReminders");
+  dc.Table("TCacheReminders").Open();
+  dc.CreateTable("TCacheCostCodes");
+  dc.CreateTable("TCacheFastCodes");
+  RebuildShortCodeCache();
+}
+
+void DropWorkingTables() {
+  Tdc& dc = DC();
+  dc.Table("TCacheReminders").Close();
+  for (const char* n : {"TStateChk", "TCacheReminders", "TCacheCostCodes", "TCacheFastCodes"}) dc.DeleteTable(n);
+}
+
+void RebuildShortCodeCache() {
+  // Own handle on TFastDetails: the preferences window may hold the data
+  // module's one open on another row.
+  TTblTable& src = DM().Table("TFastDetails");
+  TTblTable from;
+  from.SessionName = src.SessionName;
+  from.DatabaseName = src.DatabaseName;
+  from.TableName = src.TableName;
+  from.ReadOnly = true;
+  from.SetIndexName("FastCodeIndex");
+  TTblTable& to = DC().Table("TCacheFastCodes");
+  const bool wasOpen = to.Active();
+  if (!wasOpen) to.Open();
+  to.First();
+  while (!to.Eof()) to.Delete();
+  from.Open();
+  for (from.First(); !from.Eof(); from.Next()) {
+    to.Append();
+    to.FieldByName("FastCode").SetAsString(from.FieldByName("FastCode").AsString());
+    to.FieldByName("Details").SetAsString(from.FieldByName("Details").AsString());
+    to.Post();
+  }
+  from.Close();
+  if (!wasOpen) to.Close();
+}
+
+}  // namespace lark::data

@@ -1,0 +1,205 @@
+#include "data/src/data_module.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+#include <type_traits>
+
+#include "common/qt/app_state.h"
+#include "common/qt/dialogutils.h"
+#include "common/qt/text_qt.h"
+#include "data/src/schema_catalogue.h"
+
+namespace lark::data {
+namespace {
+
+using namespace lark::engine;
+
+TDM* g_dm = nullptr;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+engine::DatabaseFileMode ModeOf(FileMode m) {
+  return m == FileMode::LargeFile ? engine::DatabaseFileMode::dfmLarge : engine::DatabaseFileMode::dfmNormal;
+}
+
+void SetValue(TTblField& f, const FieldValue& v) {
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::string>) f.SetAsString(x);
+        else if constexpr (std::is_same_v<T, int32_t>) f.SetAsInteger(x);
+        else if constexpr (std::is_same_v<T, bool>) f.SetAsBoolean(x);
+        else if constexpr (std::is_same_v<T, Money>) f.SetAsMoney(x);
+        else f.SetAsDateTime(x);
+      },
+      v);
+}
+
+}  // namespace
+
+TDM::TDM() : session_(kSessionName) {
+  if (g_dm) throw std::logic_error("a data module exists already");
+  for (const DatabaseDef& d : Databases()) {
+    auto db = std::make_unique<TTblDatabase>();
+    db->Name = d.name;
+    db->SetDatabaseName(d.name);
+    db->SetSessionName(kSessionName);
+    db->DatabaseFileMode = ModeOf(d.mode);
+    databases_[d.name] = std::move(db);
+  }
+  for (const TableObject& o : TableObjects()) {
+    const TableDef* def = FindTable(o.table);
+    auto t = std::make_unique<TTblTable>();
+    t->Name = o.object;
+    t->SessionName = kSessionName;
+    t->DatabaseName = def->database;
+    t->TableName = def->name;
+    t->StoreDefs = true;
+    t->CacheEnabled = true;
+    t->InMemory = false;
+    t->AutoIndexes = o.autoIndexes;
+    t->SetFilterOptions(def->filterOptions);
+    for (const FieldDef& f : def->fields) t->FieldDefs.Add(f.name, f.type, f.size, f.required);
+    for (const IndexDef& x : def->indexes) {
+      TTblIndexDef& ix = t->IndexDefs.Add(x.name, x.fields, x.options);
+      ix.DescFields = x.descFields;
+      ix.CaseInsFields = x.caseInsFields;
+    }
+    tables_[Lower(o.object)] = std::move(t);
+  }
+  SetEngineMessageHandler([](const std::string& text) { ErrorBox(QStringFromWin1252(text)); });
+  g_dm = this;
+}
+
+TDM::~TDM() {
+  g_dm = nullptr;
+  try {
+    session_.Close();
+  } catch (...) {
+  }
+  tables_.clear();
+  databases_.clear();
+}
+
+TTblDatabase& TDM::Database(const std::string& name) {
+  for (auto& [n, db] : databases_)
+    if (Lower(n) == Lower(name)) return *db;
+  throw std::out_of_range("unknown database " + name);
+}
+
+TTblTable& TDM::Table(const std::string& object) {
+  auto it = tables_.find(Lower(object));
+  if (it == tables_.end()) throw std::out_of_range("unknown table object " + object);
+  return *it->second;
+}
+
+std::vector<std::string> TDM::TableObjectNames() const {
+  std::vector<std::string> r;
+  for (const TableObject& o : TableObjects()) r.push_back(o.object);
+  return r;
+}
+
+BindResult TDM::BindDatabases(const std::string& dataDir) {
+  if (dataDir == "ERROR") {
+    ErrorBox("Registry Error - Data Path Error");
+    return BindResult::DataPathError;
+  }
+  std::error_code ec;
+  const bool marker = std::filesystem::is_regular_file(dataDir + kMarkerFile, ec);
+  session_.Open();
+  dataDir_ = dataDir;
+  const std::string password = QStringToWin1252(DatabasePassword());
+  for (const DatabaseDef& d : Databases()) {
+    TTblDatabase& db = *databases_[d.name];
+    db.Close();
+    db.SetDatabaseFileName(dataDir + d.fileName);
+    db.Password = password;
+  }
+  for (const TableObject& o : TableObjects()) {
+    TTblTable& t = Table(o.object);
+    t.Close();
+    t.SetIndexName(o.defaultIndex);
+  }
+  return marker ? BindResult::Bound : BindResult::MarkerMissing;
+}
+
+void TDM::CreateDatabases() {
+  for (const DatabaseDef& d : Databases()) {
+    TTblDatabase& db = *databases_[d.name];
+    db.Close();
+    db.CreateDatabase();
+  }
+  for (const std::string& name : TableCreationOrder()) {
+    const DatabaseDef* d = FindDatabase(name);
+    TTblDatabase& db = *databases_[d->name];
+    db.Open();
+    for (const std::string& table : d->tables)
+      for (const TableObject& o : TableObjects())
+        if (o.table == table && o.object != "TCostCodeList3" && o.object != "TFinYearForIdxCreation") {
+          TTblTable& t = Table(o.object);
+          // The default current index is set again when the databases are
+          // bound; a table is created without one.
+          const std::string index = t.IndexName();
+          t.SetIndexName("");
+          t.CreateTable();
+          t.SetIndexName(index);
+        }
+    db.Close();
+  }
+}
+
+void TDM::FillNewDatabases(int finStartMonth, TDateTime today) {
+  const std::vector<InitialRow> rows = InitialRows(today, finStartMonth);
+  TTblDatabase* open = nullptr;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const InitialRow& row = rows[i];
+    const TableDef* def = FindTable(row.table);
+    TTblDatabase& db = *databases_[def->database];
+    if (open != &db) {
+      if (open) open->Close();
+      db.Open();
+      open = &db;
+    }
+    TTblTable* t = nullptr;
+    for (const TableObject& o : TableObjects())
+      if (o.table == def->name) {
+        t = &Table(o.object);
+        break;
+      }
+    if (!t->Active()) t->Open();
+    t->Append();
+    for (const auto& [field, value] : row.values) SetValue(t->FieldByName(field), value);
+    t->Post();
+    if (i + 1 == rows.size() || rows[i + 1].table != row.table) t->Close();
+  }
+  if (open) open->Close();
+}
+
+TDM& DM() {
+  if (!g_dm) throw std::logic_error("no data module");
+  return *g_dm;
+}
+
+bool HasDM() { return g_dm != nullptr; }
+
+TDateTime Today() {
+  const QDate d = QDate::currentDate();
+  return *EncodeDate(d.year(), d.month(), d.day());
+}
+
+int MonthNumber(const std::string& englishName) {
+  static const char* names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                "July",    "August",   "September", "October", "November", "December"};
+  for (int i = 0; i < 12; ++i)
+    if (englishName == names[i]) return i + 1;
+  return 0;
+}
+
+}  // namespace lark::data

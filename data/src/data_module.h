@@ -1,0 +1,71 @@
+// The data module: the table-engine session "Ledgerlark", the eight databases
+// of a data set and a table object for every persistent table, all set up from
+// the schema catalogue. One exists per process while the program runs; DM()
+// reaches it from everywhere.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/src/datetime.h"
+#include "engine/tbl.h"
+
+namespace lark::data {
+
+inline constexpr const char* kSessionName = "Ledgerlark";
+// The marker file: a data directory is valid when it holds this file.
+inline constexpr const char* kMarkerFile = "Lookups.sdb";
+
+enum class BindResult {
+  Bound,           // "Lookups.sdb" exists; databases bound
+  MarkerMissing,   // "Lookups.sdb" missing; databases bound all the same
+  DataPathError,   // the data directory read "ERROR"; the error box was shown
+};
+
+class TDM {
+ public:
+  TDM();
+  ~TDM();
+  TDM(const TDM&) = delete;
+  TDM& operator=(const TDM&) = delete;
+
+  engine::TTblSession& Session() { return session_; }
+  // By name, e.g. "EDLookups"; throws std::out_of_range for an unknown name.
+  engine::TTblDatabase& Database(const std::string& name);
+  // The table object by its data-module name ("TAccounts", "TCostCode",
+  // "TCostCodeList3"...), matched without regard to case.
+  engine::TTblTable& Table(const std::string& object);
+  std::vector<std::string> TableObjectNames() const;
+
+  // Points the eight databases at dataDir (ending in "/") with the database
+  // password and gives each table its default current index. Opens nothing.
+  // The data directory "ERROR" shows "Registry Error - Data Path Error".
+  BindResult BindDatabases(const std::string& dataDir);
+  // Creates the eight database files (bound first), then every table, one
+  // database at a time.
+  void CreateDatabases();
+  // Writes the rows a new data set starts with; the financial year is the one
+  // containing today for a year starting in finStartMonth (1..12).
+  void FillNewDatabases(int finStartMonth, TDateTime today);
+
+  const std::string& DataDir() const { return dataDir_; }
+
+ private:
+  engine::TTblSession session_;
+  std::map<std::string, std::unique_ptr<engine::TTblDatabase>> databases_;
+  std::map<std::string, std::unique_ptr<engine::TTblTable>> tables_;  // lower-case object name
+  std::string dataDir_;
+};
+
+// The running data module; throws std::logic_error when there is none.
+TDM& DM();
+bool HasDM();
+
+// Today's date (whole day) from the system clock.
+TDateTime Today();
+// 1..12 for "January".."December" (exact case), 0 otherwise.
+int MonthNumber(const std::string& englishName);
+
+}  // namespace lark::data

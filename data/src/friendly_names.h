@@ -1,0 +1,42 @@
+// The friendly-name table TFriendlyAccounts of the cache module: every
+// account with its merged name (name, " - ", friendly name), from which
+// windows fill their account lists and convert the user's choice back.
+// Look-ups compare exactly (case-sensitive).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lark::FriendlyNames {
+
+// Start-up only: creates the table and fills it from TAccounts.
+void BuildFriendlyNames();
+// After an account is opened, edited, closed or deleted.
+void RefreshFriendlyNames();
+// Shut-down only.
+void DropFriendlyNames();
+
+// The trimmed name, " - " and the trimmed friendly name; just the trimmed
+// name when the friendly name is blank.
+QString MergedNameFor(const QString& name, const QString& friendlyName);
+
+// The account name (as stored) whose merged name is exactly merged, or "ERROR".
+QString AccountNameOf(const QString& merged);
+// The merged name of the account named exactly name, or "ERROR".
+QString MergedNameOf(const QString& name);
+// The code of the account whose merged name is exactly merged, or 0.
+int AccountCodeOfMerged(const QString& merged);
+
+// The account-list pattern shared by the windows: merged names in name order
+// (active accounts only unless includeClosed) and the entry to preselect,
+// the merged name of the "defaultac" setting (-1 when none is equal).
+struct AccountList {
+  QStringList mergedNames;
+  int defaultIndex = -1;
+};
+AccountList AccountListWithDefault(bool includeClosed = false);
+// The user's choice converted back: account name, or "ERROR" for an entry
+// that is no account.
+inline QString AccountOfChoice(const QString& merged) { return AccountNameOf(merged); }
+
+}  // namespace lark::FriendlyNames

@@ -1,0 +1,19 @@
+// A new data set in a directory: the eight database files, their tables and
+// initial rows. Used by `larkdb new-dataset`.
+#pragma once
+
+#include <string>
+
+namespace lark::data {
+
+// The English month name ("April") for a name in any case or a number 1..12;
+// empty for anything else.
+std::string StartMonthName(const std::string& text);
+
+// Creates dir when missing. Refuses (false, with a message) when one of the
+// eight files exists already, so nothing is overwritten, or when month is
+// given but is no month. With a month it is stored as "finmonth" first.
+// Needs no data module to exist; makes and drops one of its own.
+bool MakeNewDataset(const std::string& dir, const std::string& month, std::string* error);
+
+}  // namespace lark::data

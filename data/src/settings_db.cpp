@@ -1,0 +1,87 @@
+#include "data/src/settings_db.h"
+
+#include <functional>
+
+#include "common/qt/text_qt.h"
+#include "data/src/data_module.h"
+
+namespace lark::settingsDB {
+namespace {
+
+using engine::TTblField;
+using engine::TTblTable;
+
+// A handle of its own on TSystem, so that a caller holding the data module's
+// TSystem open is not disturbed.
+struct SystemTable {
+  TTblTable t;
+  SystemTable() {
+    TTblTable& dm = data::DM().Table("TSystem");
+    t.SessionName = dm.SessionName;
+    t.DatabaseName = dm.DatabaseName;
+    t.TableName = dm.TableName;
+    t.SetIndexName(dm.IndexName());
+    t.Open();
+  }
+  ~SystemTable() {
+    try {
+      if (t.State() != engine::TDataSetState::dsBrowse) t.Cancel();
+      t.Close();
+    } catch (...) {
+    }
+  }
+  bool Find(const QString& key) {
+    t.First();
+    return t.Locate("Key", engine::TTblValue(QStringToWin1252(key)), engine::loCaseInsensitive);
+  }
+};
+
+void Set(const QString& key, const char* field, const std::function<void(TTblField&)>& write) {
+  SystemTable s;
+  if (s.Find(key)) {
+    s.t.Edit();
+  } else {
+    s.t.Append();
+    s.t.FieldByName("Key").SetAsString(QStringToWin1252(key));
+  }
+  write(s.t.FieldByName(field));
+  s.t.Post();
+}
+
+}  // namespace
+
+void SetText(const QString& key, const QString& text) {
+  Set(key, "Data", [&](TTblField& f) { f.SetAsString(QStringToWin1252(text)); });
+}
+void SetDate(const QString& key, TDateTime date) {
+  Set(key, "DateData", [&](TTblField& f) { f.SetAsDateTime(date); });
+}
+void SetBool(const QString& key, bool flag) {
+  Set(key, "BoolData", [&](TTblField& f) { f.SetAsBoolean(flag); });
+}
+void SetInt(const QString& key, int number) {
+  Set(key, "IntData", [&](TTblField& f) { f.SetAsInteger(number); });
+}
+
+QString GetText(const QString& key) {
+  SystemTable s;
+  return s.Find(key) ? QStringFromWin1252(s.t.FieldByName("Data").AsString()) : QString();
+}
+TDateTime GetDate(const QString& key) {
+  SystemTable s;
+  return s.Find(key) ? s.t.FieldByName("DateData").AsDateTime() : *EncodeDate(1900, 1, 1);
+}
+bool GetBool(const QString& key) {
+  SystemTable s;
+  return s.Find(key) && s.t.FieldByName("BoolData").AsBoolean();
+}
+int GetInt(const QString& key) {
+  SystemTable s;
+  return s.Find(key) ? s.t.FieldByName("IntData").AsInteger() : 0;
+}
+bool KeyExists(const QString& key) {
+  SystemTable s;
+  return s.Find(key);
+}
+
+}  // namespace lark::settingsDB

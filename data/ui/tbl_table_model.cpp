@@ -1,0 +1,169 @@
+#include "data/ui/tbl_table_model.h"
+
+#include <QBrush>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+
+#include "common/qt/locale_format.h"
+#include "common/qt/text_qt.h"
+
+namespace lark::data {
+
+using engine::FieldType;
+using engine::TTblField;
+
+TblTableModel::TblTableModel(engine::TTblDataset& dataset, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), ds_(dataset), cols_(std::move(columns)) {
+  Reload();
+}
+
+QString TblTableModel::FieldText(TTblField& f) {
+  if (f.IsNull() && f.DataType() != FieldType::ftString) return {};
+  switch (f.DataType()) {
+    case FieldType::ftCurrency: return MoneyToFixed2Text(f.AsMoney());
+    case FieldType::ftDate: return DateToShortText(f.AsDateTime());
+    case FieldType::ftDateTime: {
+      const TDateTime dt = f.AsDateTime();
+      const CivilTime t = DecodeTime(dt);
+      return DateToShortText(dt) + QString(" %1:%2:%3")
+                                       .arg(t.hour, 2, 10, QChar('0'))
+                                       .arg(t.minute, 2, 10, QChar('0'))
+                                       .arg(t.second, 2, 10, QChar('0'));
+    }
+    case FieldType::ftBoolean: return f.AsBoolean() ? "True" : "False";
+    default: return QStringFromWin1252(f.AsString());
+  }
+}
+
+TblTableModel::Cell TblTableModel::Read(TTblField& f) const {
+  Cell c;
+  c.text = FieldText(f);
+  if (f.DataType() == FieldType::ftCurrency) {
+    c.money = true;
+    c.negative = !f.IsNull() && f.AsMoney() < Money();
+  }
+  return c;
+}
+
+void TblTableModel::ReadRow(std::vector<Cell>& out) {
+  out.clear();
+  for (const GridColumn& col : cols_) out.push_back(Read(ds_.FieldByName(QStringToWin1252(col.field))));
+}
+
+void TblTableModel::Reload() {
+  beginResetModel();
+  rows_.clear();
+  cells_.clear();
+  if (ds_.Active()) {
+    const engine::TBookmark here = ds_.GetBookmark();
+    for (ds_.First(); !ds_.Eof(); ds_.Next()) {
+      rows_.push_back(ds_.GetBookmark());
+      cells_.emplace_back();
+      ReadRow(cells_.back());
+    }
+    if (ds_.BookmarkValid(here)) ds_.GotoBookmark(here);
+    else ds_.First();
+  }
+  endResetModel();
+}
+
+bool TblTableModel::GotoRow(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || !ds_.BookmarkValid(rows_[row])) return false;
+  ds_.GotoBookmark(rows_[row]);
+  return true;
+}
+
+int TblTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TblTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(cols_.size());
+}
+
+QVariant TblTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+  const Cell& c = cells_[index.row()][index.column()];
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return c.text;
+    case Qt::ForegroundRole: return c.negative ? QVariant(QBrush(Qt::red)) : QVariant();
+    case Qt::TextAlignmentRole:
+      return c.money ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default: return {};
+  }
+}
+
+QVariant TblTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal && section >= 0 && section < columnCount()) return cols_[section].title;
+  return {};
+}
+
+Qt::ItemFlags TblTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && cols_[index.column()].editable) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TblTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || !cols_[index.column()].editable) return false;
+  if (!GotoRow(index.row())) return false;
+  TTblField& f = ds_.FieldByName(QStringToWin1252(cols_[index.column()].field));
+  const QString text = value.toString();
+  ds_.Edit();
+  try {
+    switch (f.DataType()) {
+      case FieldType::ftCurrency: {
+        const auto m = MoneyFromLocaleText(text);
+        if (!m) {
+          ds_.Cancel();
+          return false;
+        }
+        f.SetAsMoney(*m);
+        break;
+      }
+      case FieldType::ftDate:
+      case FieldType::ftDateTime: {
+        const auto d = ShortTextToDate(text);
+        if (!d) {
+          ds_.Cancel();
+          return false;
+        }
+        f.SetAsDateTime(*d);
+        break;
+      }
+      case FieldType::ftInteger:
+      case FieldType::ftSmallint:
+      case FieldType::ftWord: {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        if (!ok) {
+          ds_.Cancel();
+          return false;
+        }
+        f.SetAsInteger(n);
+        break;
+      }
+      default: f.SetAsString(QStringToWin1252(text));
+    }
+    ds_.Post();
+  } catch (...) {
+    ds_.Cancel();
+    throw;
+  }
+  ReadRow(cells_[index.row()]);
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  return true;
+}
+
+void ApplyColumnWidths(QTableView* view, const std::vector<GridColumn>& columns) {
+  const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  const int usable = view->width() - scrollBar;
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].widthPercent > 0) view->setColumnWidth(static_cast<int>(i), usable * columns[i].widthPercent / 100);
+}
+
+}  // namespace lark::data

@@ -1,0 +1,67 @@
+// The one table model behind every grid bound to a table: rows of an open
+// engine dataset in its current order and filter, columns named by field.
+// Money shows with two decimals (negative amounts in red), dates in the short
+// date format, text converted from Windows-1252. Editable columns write
+// through to the table (edit, set, post) on the row's record.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <vector>
+
+#include "engine/tbl.h"
+
+class QTableView;
+
+namespace lark::data {
+
+struct GridColumn {
+  QString field;
+  QString title;
+  int widthPercent = 0;  // of the grid's width less a scroll bar; 0 leaves it
+  bool editable = false;
+};
+
+class TblTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  // The dataset is not owned and must stay open while the model shows it.
+  TblTableModel(engine::TTblDataset& dataset, std::vector<GridColumn> columns, QObject* parent = nullptr);
+
+  // Reads the rows again from the dataset (after changes made elsewhere);
+  // the dataset's cursor goes back to the row it was on.
+  void Reload();
+  // Puts the dataset's cursor on the row; false for a row that is gone.
+  bool GotoRow(int row);
+  engine::TTblDataset& Dataset() { return ds_; }
+  const std::vector<GridColumn>& Columns() const { return cols_; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // Shown text of a field of the dataset's current record.
+  static QString FieldText(engine::TTblField& f);
+
+ private:
+  struct Cell {
+    QString text;
+    bool negative = false;
+    bool money = false;
+  };
+  Cell Read(engine::TTblField& f) const;
+  void ReadRow(std::vector<Cell>& out);
+
+  engine::TTblDataset& ds_;
+  std::vector<GridColumn> cols_;
+  std::vector<engine::TBookmark> rows_;
+  std::vector<std::vector<Cell>> cells_;
+};
+
+// Sets the column widths of a grid from the model's whole-percent widths.
+void ApplyColumnWidths(QTableView* view, const std::vector<GridColumn>& columns);
+
+}  // namespace lark::data

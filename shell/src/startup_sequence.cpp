@@ -1,0 +1,208 @@
+#include "shell/src/startup_sequence.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+#include "common/qt/app_state.h"
+#include "common/qt/dialogutils.h"
+#include "common/qt/klv_reg_utils.h"
+#include "common/qt/locale_format.h"
+#include "common/qt/text_qt.h"
+#include "common/src/silent_abort.h"
+#include "data/src/caching.h"
+#include "data/src/data_module.h"
+#include "data/src/friendly_names.h"
+#include "data/src/settings_db.h"
+
+namespace lark::shell {
+namespace {
+
+using namespace lark::KLVRegUtils;
+
+// Thrown inside Run to end start-up after a fatal failure (already reported).
+struct Fatal {};
+
+QString BuildText() { return QString::number(App().ProgramBuild); }
+
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+}  // namespace
+
+QString VersionLabel(int programBuild) { return "Version " + QString::number(programBuild / 1000.0, 'f', 3); }
+
+StartupSequence::StartupSequence(StartupView& view, StartupHooks hooks) : view_(view), hooks_(std::move(hooks)) {}
+
+StartupSequence::~StartupSequence() { Shutdown(); }
+
+StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) {
+  try {
+    // 1.
+    ResetAppState();
+    App().registryKey = "Ledgerlark6";
+    App().dataDir = "NOT SET";
+    App().currentUser.clear();
+    App().securityQuestionMissing = false;
+    App().ProgramBuild = kProgramBuild;
+    // 2.
+    dm_ = std::make_unique<data::TDM>();
+    dc_ = std::make_unique<data::Tdc>();
+    // 3.-5.
+    view_.HideButtons();
+    FirstRun();
+    if (!SetDir(firstArgument)) return StartupResult::Fatal;
+    // 6.-8.
+    UpgradeCheck();
+    if (!RegWriteString("HKLM", App().registryKey, "MainBuild", true, BuildText())) PlainMessage("Registry Error");
+    view_.SetVersionLabel(VersionLabel(App().ProgramBuild));
+    // 9.
+    if (!VerCheck()) return StartupResult::Fatal;
+    // 10.-11.
+    Call(hooks_.updateAccounts);
+    if (!LoginCheck()) return StartupResult::Fatal;
+    // 12.-14.
+    CheckFinYear();
+    view_.SetDateLabel("Date: " + DateToShortText(data::Today()));
+    if (settingsDB::GetBool("overdrawn")) Call(hooks_.checkOverdrawn);
+    // 15.
+    FriendlyNames::BuildFriendlyNames();
+    friendlyBuilt_ = true;
+    data::CreateWorkingTables();
+    workingBuilt_ = true;
+    Call(hooks_.generateReminders);
+    Call(hooks_.loadReminderDisplay);
+    Call(hooks_.rebuildCostCodeCache);
+    // 16.-18.
+    Call(hooks_.archiveIfDue);
+    Call(hooks_.loadBalanceWatch);
+    Call(hooks_.loadFavourites);
+    view_.ShowButtons();
+    view_.SelectFirstPage();
+    view_.GridTidy();
+    // 19.-20.
+    RegRecordInstall("Ledgerlark", App().programDir, view_.DataDirField(), BuildText());
+    if (App().securityQuestionMissing) {
+      InfoBox("You need to set a security question and answer for this login ID");
+      Call(hooks_.changeSecurityQuestion);
+    }
+    return StartupResult::Ready;
+  } catch (const Fatal&) {
+    return StartupResult::Fatal;
+  } catch (const SilentAbort&) {
+    // A step ended itself after reporting; the program cannot run without
+    // the rest of start-up.
+    return StartupResult::Fatal;
+  } catch (const std::exception& e) {
+    // A damaged or unreadable data file, a wrong database password...
+    ErrorBox(QStringFromWin1252(e.what()));
+    return StartupResult::Fatal;
+  }
+}
+
+void StartupSequence::FirstRun() {
+  const QString path = RegReadString("HKCU", App().registryKey, "DataPath");
+  if (path != "ERROR" && !path.isEmpty()) return;
+  const QString v5 = RegReadString("HKLM", "Ledgerlark", "DataPath");
+  if (hooks_.firstTimeSetup) hooks_.firstTimeSetup(v5 != "ERROR" && !v5.isEmpty());
+}
+
+bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
+  QString dir = RegReadString("HKCU", App().registryKey, "DataPath");
+  // The key is created here: no installer writes it beforehand.
+  if (!RegWriteString("HKLM", App().registryKey, "Version", true, "6.1"))
+    PlainMessage("Registry Error - Unable to write verion info");
+  if (!RegWriteString("HKCU", App().registryKey, "DataPath", true, dir))
+    PlainMessage("Registry Error - Unable to write data location");
+  if (firstArgument && !firstArgument->isEmpty()) {
+    // File names are appended to the data directory directly.
+    dir = *firstArgument;
+    if (!dir.endsWith('/')) dir += '/';
+    WarningBox("Debug Override - Datapath forced to: " + *firstArgument);
+    if (!QFileInfo::exists(dir + data::kMarkerFile)) ErrorBox("Debug path incorrect");
+  }
+  view_.SetDataDirField(dir);
+  App().dataDir = dir;
+  switch (dm_->BindDatabases(QStringToWin1252(dir))) {
+    case data::BindResult::Bound: return true;
+    case data::BindResult::DataPathError: return false;
+    case data::BindResult::MarkerMissing:
+      PlainMessage("Major Error - Set DataPath");
+      PlainMessage(dir);
+      return false;
+  }
+  return false;
+}
+
+void StartupSequence::UpgradeCheck() {
+  QString text = RegReadString("HKLM", App().registryKey, "MainBuild");
+  bool ok = false;
+  int build = text.toInt(&ok);
+  if (!ok) {
+    RegWriteString("HKLM", App().registryKey, "MainBuild", true, BuildText());
+    text = RegReadString("HKLM", App().registryKey, "MainBuild");
+    build = text.toInt(&ok);
+    if (!ok) build = App().ProgramBuild;  // registry not writable: nothing to upgrade from
+  }
+  if (build < App().ProgramBuild) {
+    WarningBox("Table upgrade required");
+    Call(hooks_.tableUpgrade);
+  }
+}
+
+bool StartupSequence::VerCheck() {
+  if (settingsDB::GetText("Version") != "6.11") {
+    ErrorBox("The version of the datafiles do not match this program.");
+    return false;
+  }
+  if (!settingsDB::KeyExists("Software")) settingsDB::SetText("Software", "Bank");
+  return true;
+}
+
+bool StartupSequence::LoginCheck() {
+  const bool required = !settingsDB::KeyExists("Security") || settingsDB::GetBool("Security");
+  if (required && hooks_.login) {
+    const LoginOutcome r = hooks_.login();
+    view_.SetUserField(r.userName);
+    App().currentUser = r.userName;
+    view_.SetLevelField(r.level);
+  } else {
+    // Until the login window exists a required login cannot be asked for; the
+    // run continues as for a data set without login.
+    view_.SetUserField("N/A");
+    view_.SetLevelField("admin");
+  }
+  if (view_.LevelField() == "fail") {
+    dm_->Session().RemoveAllPasswords();
+    return false;
+  }
+  return true;
+}
+
+void StartupSequence::CheckFinYear() {
+  if (!settingsDB::GetText("finmonth").isEmpty()) return;
+  engine::TTblTable& t = dm_->Table("TTransact");
+  t.Open();
+  const int rows = t.RecordCount();
+  t.Close();
+  if (rows > 4) settingsDB::SetText("finmonth", "April");
+  else Call(hooks_.financialYearStart);
+}
+
+void StartupSequence::Shutdown() {
+  try {
+    if (dc_) {
+      if (friendlyBuilt_) FriendlyNames::DropFriendlyNames();
+      if (workingBuilt_) data::DropWorkingTables();
+    }
+    friendlyBuilt_ = workingBuilt_ = false;
+    if (dm_) dm_->Session().Close();
+  } catch (const std::exception& e) {
+    ErrorBox(QStringFromWin1252(e.what()));
+  }
+  dc_.reset();
+  dm_.reset();
+}
+
+}  // namespace lark::shell

@@ -1,0 +1,104 @@
+// Start-up and shut-down of the main program, driven by the main window
+// (Tmain1::FormActivate and FormClose) through StartupView. The steps whose
+// functions live in other subsystems are called through StartupHooks; a hook
+// that is not set is skipped.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lark::data {
+class TDM;
+class Tdc;
+}  // namespace lark::data
+
+namespace lark::shell {
+
+// What the main window shows and hides during start-up.
+class StartupView {
+ public:
+  virtual ~StartupView() = default;
+  virtual void HideButtons() {}
+  virtual void ShowButtons() {}
+  virtual void SetDataDirField(const QString& text) = 0;
+  virtual QString DataDirField() const = 0;
+  virtual void SetVersionLabel(const QString& text) = 0;
+  virtual void SetDateLabel(const QString& text) = 0;
+  virtual void SetUserField(const QString& text) = 0;
+  virtual void SetLevelField(const QString& text) = 0;
+  virtual QString LevelField() const = 0;
+  virtual void SelectFirstPage() {}
+  virtual void GridTidy() {}
+};
+
+struct LoginOutcome {
+  QString userName;
+  QString level;  // "admin", "norm" or "fail"
+};
+
+// Filled in by the subsystems that own these steps.
+struct StartupHooks {
+  // First-time setup window; the flag says a version-5 installation exists
+  // (import button shown, first "Next" captioned "No Import").
+  std::function<void(bool v5Installed)> firstTimeSetup;
+  // Table upgrade window; brings the tables up to date and writes "MainBuild".
+  std::function<void()> tableUpgrade;
+  // Due automatic transactions and the monthly balance-history snapshot.
+  std::function<void()> updateAccounts;
+  // Login window, run when a login is required.
+  std::function<LoginOutcome()> login;
+  // Financial-year start window, run when no start month is set and there
+  // are at most four transactions.
+  std::function<void()> financialYearStart;
+  // Overdrawn-accounts warning, run when "overdrawn" is set.
+  std::function<void()> checkOverdrawn;
+  // Reminders: generation of the due ones, then the display cache.
+  std::function<void()> generateReminders;
+  std::function<void()> loadReminderDisplay;
+  std::function<void()> rebuildCostCodeCache;
+  // Archiving window, which runs when archiving is due.
+  std::function<void()> archiveIfDue;
+  std::function<void()> loadBalanceWatch;
+  std::function<void()> loadFavourites;
+  // Changing the security question and answer (after the login found none).
+  std::function<void()> changeSecurityQuestion;
+};
+
+enum class StartupResult { Ready, Fatal };
+
+class StartupSequence {
+ public:
+  StartupSequence(StartupView& view, StartupHooks hooks = {});
+  ~StartupSequence();
+
+  // Steps 1 to 20. firstArgument is the program's first command-line
+  // argument, if any. Fatal: the message has been shown and the program must
+  // end; no later step has run.
+  StartupResult Run(const std::optional<QString>& firstArgument);
+  // Deletes the in-memory tables and closes the table-engine session. Safe
+  // after a fatal start-up and when called twice.
+  void Shutdown();
+
+  StartupHooks& Hooks() { return hooks_; }
+
+ private:
+  void FirstRun();
+  bool SetDir(const std::optional<QString>& firstArgument);
+  void UpgradeCheck();
+  bool VerCheck();
+  bool LoginCheck();
+  void CheckFinYear();
+
+  StartupView& view_;
+  StartupHooks hooks_;
+  std::unique_ptr<data::TDM> dm_;
+  std::unique_ptr<data::Tdc> dc_;
+  bool friendlyBuilt_ = false, workingBuilt_ = false;
+};
+
+// "Version 6.120" for build 6120.
+QString VersionLabel(int programBuild);
+
+}  // namespace lark::shell
