@@ -59,6 +59,7 @@ bool BlobFile::Load(const Bytes& file, uint32_t records) {
   }
   if (size_t(f) * 8 > img.size() - kImageHeader) return false;
   free_.clear();
+  freed_.clear();
   const uint8_t* fr = p + img.size() - size_t(f) * 8;
   for (uint32_t k = 0; k < f; ++k) {
     Run ru{GetU32(fr + 8 * k), GetU32(fr + 8 * k + 4)};
@@ -73,7 +74,7 @@ Bytes BlobFile::Encode() const {
   size_t runsTotal = 0;
   for (auto& h : headers_) runsTotal += h.stored > 0 ? h.runs.size() : 0;
   const bool empty = records_ == 0;
-  const size_t freeCount = empty ? 0 : free_.size();
+  const size_t freeCount = empty ? 0 : free_.size() + freed_.size();
   Bytes img(kImageHeader + n * kBlobHeader + runsTotal * 8 + freeCount * 8, 0);
   uint8_t* p = img.data();
   PutU32(p, blockSize_);
@@ -98,8 +99,9 @@ Bytes BlobFile::Encode() const {
     }
   }
   for (size_t k = 0; k < freeCount; ++k) {
-    PutU32(p + runAt, free_[k].first);
-    PutU32(p + runAt + 4, free_[k].count);
+    const Run& ru = k < free_.size() ? free_[k] : freed_[k - free_.size()];
+    PutU32(p + runAt, ru.first);
+    PutU32(p + runAt + 4, ru.count);
     runAt += 8;
   }
   Bytes z = ZlibCompress(img.data(), img.size(), 1);
@@ -116,8 +118,13 @@ void BlobFile::AppendRecord() {
 
 void BlobFile::Free(Header& h) {
   for (auto& r : h.runs)
-    if (r.count) free_.push_back(r);
+    if (r.count) freed_.push_back(r);
   h = Header{};
+}
+
+void BlobFile::SettleFreed() {
+  free_.insert(free_.end(), freed_.begin(), freed_.end());
+  freed_.clear();
 }
 
 void BlobFile::DeleteRecord(uint32_t rec) {
@@ -133,6 +140,7 @@ void BlobFile::DeleteRecord(uint32_t rec) {
 void BlobFile::Clear() {
   headers_.clear();
   free_.clear();
+  freed_.clear();
   records_ = 0;
   endBlock_ = 0;
 }

@@ -55,6 +55,10 @@ class BlobFile {
   // Reads a value; throws on a damaged value.
   std::string Read(InnerFile& bdf, uint32_t rec, int blobNo, bool compressed, RecordCipher* cipher) const;
   const std::vector<Run>& freeRuns() const { return free_; }
+  // Runs freed since the header list was last written stay unused until it
+  // has been written again (call this then): a crash must not find the last
+  // written list pointing at blocks that new values have overwritten.
+  void SettleFreed();
 
  private:
   void Free(Header& h);
@@ -63,6 +67,7 @@ class BlobFile {
   uint32_t blockSize_ = 512, perRecord_ = 0, records_ = 0;
   std::vector<Header> headers_;
   std::vector<Run> free_;
+  std::vector<Run> freed_;  // not reusable before the next SettleFreed()
   uint32_t endBlock_ = 0;  // first block past every used or free run
 };
 

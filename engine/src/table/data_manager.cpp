@@ -26,15 +26,6 @@ size_t FreeMemoryLimit() {
   return static_cast<size_t>(pages) * static_cast<size_t>(size) / 20 + 1;
 }
 
-bool IsPermutation(const std::vector<RecNo>& o) {
-  std::vector<bool> seen(o.size(), false);
-  for (RecNo r : o) {
-    if (r >= o.size() || seen[r]) return false;
-    seen[r] = true;
-  }
-  return true;
-}
-
 Bytes ReadAll(InnerFile& f) {
   Bytes b(f.size());
   b.resize(f.read(0, b.data(), b.size()));
@@ -181,11 +172,18 @@ void TTblDataManager::Open() {
   EnsureChunks(l_.recordCount);
   if (!readOnly_ && size > l_.RecordPos(l_.recordCount)) dat_->truncate(l_.RecordPos(l_.recordCount));
 
-  // Indexes.
-  std::vector<std::vector<RecNo>> stored;
+  // Indexes: definitions now, orders on first use.
   std::vector<std::string> names;
-  Bytes ib = ReadAll(*idx_);
-  auto st = DecodeIndexFile(ib, l_.changeCounter, l_.recordCount, indexes_, stored, names);
+  const uint64_t idxSize = idx_->size();
+  Bytes ib(static_cast<size_t>(std::min<uint64_t>(idxSize, 65536)));
+  ib.resize(idx_->read(0, ib.data(), ib.size()));
+  auto st = DecodeIndexHeaders(ib.data(), ib.size(), idxSize, l_.changeCounter, l_.recordCount, indexes_, names,
+                               ordersAt_);
+  if (st == IndexFileState::kUnreadable && ib.size() < idxSize) {
+    ib = ReadAll(*idx_);
+    st = DecodeIndexHeaders(ib.data(), ib.size(), idxSize, l_.changeCounter, l_.recordCount, indexes_, names,
+                            ordersAt_);
+  }
   bool valid = st != IndexFileState::kUnreadable;
   for (auto& ix : indexes_)
     for (auto& kf : ix.fields)
@@ -196,14 +194,13 @@ void TTblDataManager::Open() {
     int autos = 0;
     for (auto& n : names) autos += !n.empty() && n[0] == '@';
     indexes_ = AutomaticIndexes(l_, autos > 1);
-    stored.clear();
-    idxDirty_ = true;
-  } else if (st == IndexFileState::kRebuild) {
-    stored.clear();
-    idxDirty_ = true;
   }
+  storedOrders_ = valid && st == IndexFileState::kComplete;
+  storedCount_ = l_.recordCount;
+  idxDirty_ = !storedOrders_;
   idxCounter_ = idxDirty_ ? l_.changeCounter - 1 : l_.changeCounter;
-  BuildOrders(stored);
+  orders_.clear();
+  orders_.resize(indexes_.size());
 
   if (l_.blobCount > 0) {
     OpenFile(bif_, ".bif");
@@ -217,23 +214,39 @@ void TTblDataManager::Open() {
   if (!readOnly_ && idxDirty_) WriteIndexFile();
 }
 
-void TTblDataManager::BuildOrders(const std::vector<std::vector<RecNo>>& stored) {
-  orders_.clear();
-  for (size_t i = 0; i < indexes_.size(); ++i) {
-    auto set = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});
-    if (i < stored.size() && IsPermutation(stored[i])) {
-      // Stored orders are trusted when the save counters agree; the check
-      // tool compares them with the records.
-      set->Assign(stored[i]);
-    } else {
-      if (i < stored.size()) idxDirty_ = true;
-      std::vector<RecNo> order(l_.recordCount);
-      for (RecNo r = 0; r < l_.recordCount; ++r) order[r] = r;
-      std::sort(order.begin(), order.end(), KeyLess{this, static_cast<int>(i)});
-      set->Assign(order);
+OrderSet& TTblDataManager::LoadOrder(int i) const {
+  auto set = std::make_unique<OrderSet>(KeyLess{this, i});
+  std::vector<RecNo> order;
+  if (storedOrders_ && storedCount_ == l_.recordCount) {
+    order.resize(l_.recordCount);
+    const size_t n = order.size() * 4;
+    bool ok = idx_->read(ordersAt_ + uint64_t(i) * n, order.data(), n) == n;
+    // Stored orders are trusted when the save counters agree, as long as
+    // they list every record once; the check tool compares them with the keys.
+    if (ok) {
+      std::vector<uint8_t> seen(order.size(), 0);
+      for (RecNo& r : order) {
+        r = GetU32(reinterpret_cast<const uint8_t*>(&r));
+        if (r >= order.size() || seen[r]) {
+          ok = false;
+          break;
+        }
+        seen[r] = 1;
+      }
     }
-    orders_.push_back(std::move(set));
+    if (!ok) {
+      order.clear();
+      const_cast<TTblDataManager*>(this)->idxDirty_ = true;
+    }
   }
+  if (order.size() != l_.recordCount) {
+    order.resize(l_.recordCount);
+    for (RecNo r = 0; r < l_.recordCount; ++r) order[r] = r;
+    std::sort(order.begin(), order.end(), KeyLess{this, i});
+  }
+  set->Assign(order);
+  orders_[i] = std::move(set);
+  return *orders_[i];
 }
 
 const uint8_t* TTblDataManager::LoadChunk(size_t chunk) const {
@@ -279,12 +292,41 @@ void TTblDataManager::Close() {
 }
 
 void TTblDataManager::WriteIndexFile() {
-  std::vector<std::vector<RecNo>> orders;
-  for (auto& s : orders_) orders.push_back(s->Flatten());
-  Bytes b = EncodeIndexFile(l_.changeCounter, indexes_, orders);
-  idx_->write(0, b.data(), b.size());
-  idx_->truncate(b.size());
+  const size_t n = l_.recordCount;
+  // Untouched orders of an unchanged record count are already in place.
+  const bool inPlace = storedOrders_ && storedCount_ == l_.recordCount && !idxDirty_;
+  if (!inPlace) {
+    for (size_t i = 0; i < orders_.size(); ++i) Order(static_cast<int>(i));
+    Bytes b = EncodeIndexFile(l_.changeCounter, indexes_, std::vector<std::vector<RecNo>>());
+    const size_t head = b.size();
+    b.resize(head + orders_.size() * n * 4);
+    uint8_t* p = b.data() + head;
+    for (auto& o : orders_)
+      o->ForEach([&](RecNo r) {
+        PutU32(p, r);
+        p += 4;
+      });
+    idx_->write(0, b.data(), b.size());
+    idx_->truncate(b.size());
+    ordersAt_ = head;
+  } else {
+    std::vector<uint8_t> buf(n * 4);
+    for (size_t i = 0; i < orders_.size(); ++i) {
+      if (!orders_[i]) continue;
+      uint8_t* p = buf.data();
+      orders_[i]->ForEach([&](RecNo r) {
+        PutU32(p, r);
+        p += 4;
+      });
+      idx_->write(ordersAt_ + i * n * 4, buf.data(), buf.size());
+    }
+    uint8_t c[4];
+    PutU32(c, l_.changeCounter);
+    idx_->write(0, c, 4);
+  }
   idx_->flush();
+  storedOrders_ = true;
+  storedCount_ = l_.recordCount;
   idxCounter_ = l_.changeCounter;
   idxDirty_ = false;
 }
@@ -328,8 +370,12 @@ void TTblDataManager::Flush() {
     bif_->flush();
     if (blobs_.records() == 0) bdf_->truncate(0);
     bdf_->flush();
+    blobs_.SettleFreed();
     blobsDirty_ = false;
   }
+  // Data, header and memo files agree again: a consistent point to make
+  // durable (a database file commits here; a crash returns to this state).
+  store_.flush();
 }
 
 void TTblDataManager::Logged(RecNo rec) {
@@ -445,7 +491,7 @@ Bytes TTblDataManager::BlankImage() const {
   return b;
 }
 
-RecNo TTblDataManager::IndexEntry(int index, RecNo pos) const { return orders_[index]->Entry(pos); }
+RecNo TTblDataManager::IndexEntry(int index, RecNo pos) const { return Order(index).Entry(pos); }
 
 int TTblDataManager::CompareKeys(int index, const uint8_t* a, const uint8_t* b) const {
   for (const auto& kf : indexes_[index].fields) {
@@ -499,7 +545,7 @@ int TTblDataManager::FindKeyViolation(const uint8_t* image, uint32_t ownRowId) c
     if (!(indexes_[i].options & (ixPrimary | ixUnique))) continue;
     // Row identifiers are unique by construction.
     if (indexes_[i].fields.size() == 1 && indexes_[i].fields[0].field < 0) continue;
-    const OrderSet& s = *orders_[i];
+    const OrderSet& s = Order(static_cast<int>(i));
     for (auto p = s.LowerBound(kProbeRec); p != s.End(); s.Next(p)) {
       if (CompareKeys(static_cast<int>(i), Record(s.At(p)), image) != 0) break;
       if (RowId(s.At(p)) != ownRowId) return static_cast<int>(i);
@@ -513,15 +559,17 @@ void TTblDataManager::CheckWritable() const {
 }
 
 void TTblDataManager::IndexAll(RecNo rec) {
-  for (auto& s : orders_) s->Insert(rec);
+  for (size_t i = 0; i < orders_.size(); ++i) MutableOrder(static_cast<int>(i)).Insert(rec);
 }
 void TTblDataManager::UnindexAll(RecNo rec) {
-  for (auto& s : orders_) s->Erase(rec);
+  for (size_t i = 0; i < orders_.size(); ++i) MutableOrder(static_cast<int>(i)).Erase(rec);
 }
 
 RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
   std::lock_guard<std::recursive_mutex> g(mu_);
   CheckWritable();
+  // Every order is in memory before the record count moves.
+  for (size_t i = 0; i < orders_.size(); ++i) Order(static_cast<int>(i));
   const uint32_t rowId = ++l_.lastRowId;
   PutU32(image.data() + l_.idOffset, rowId);
   if (cipher_) PutLPText(image.data() + l_.checkOffset, 13, CheckText(image.data(), l_.fieldsSize));
@@ -552,7 +600,7 @@ void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& 
   std::vector<int> moved;
   for (size_t i = 0; i < orders_.size(); ++i)
     if (CompareKeys(static_cast<int>(i), dst, image) != 0) {
-      orders_[i]->Erase(rec);
+      MutableOrder(static_cast<int>(i)).Erase(rec);
       moved.push_back(static_cast<int>(i));
     }
   std::memcpy(dst, image, l_.recordSize);
@@ -562,7 +610,7 @@ void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& 
     blobs_.Write(*bdf_, rec, l_.fields[kv.first].blobNo, kv.second, l_.compression, cipher_);
     blobsDirty_ = true;
   }
-  for (int i : moved) orders_[i]->Insert(rec);
+  for (int i : moved) MutableOrder(i).Insert(rec);
   ++l_.changeCounter;
   ++changes_;
   Logged(rec);
@@ -605,7 +653,7 @@ void TTblDataManager::Empty() {
   fileRecords_ = 0;
   byRowId_.clear();
   rowMapOk_ = true;
-  for (auto& s : orders_) s->Clear();
+  for (size_t i = 0; i < orders_.size(); ++i) orders_[i] = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});
   if (l_.blobCount > 0) {
     blobs_.Init(blobs_.blockSize(), static_cast<uint32_t>(l_.blobCount), 0);
     blobsDirty_ = true;
@@ -658,7 +706,7 @@ std::vector<std::string> TTblDataManager::Check() {
   }
   for (size_t i = 0; i < indexes_.size(); ++i) {
     if (!(indexes_[i].options & (ixPrimary | ixUnique))) continue;
-    std::vector<RecNo> o = orders_[i]->Flatten();
+    std::vector<RecNo> o = Order(static_cast<int>(i)).Flatten();
     for (size_t k = 1; k < o.size(); ++k)
       if (CompareKeys(static_cast<int>(i), Record(o[k - 1]), Record(o[k])) == 0)
         problems.push_back(t + "unique index \"" + indexes_[i].name + "\" holds a duplicate key (record " +

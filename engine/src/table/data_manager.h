@@ -84,12 +84,13 @@ class TTblDataManager : public RecordSource {
   RecNo RecordCount() const override { return l_.recordCount; }
   int FieldCount() const override { return static_cast<int>(l_.fields.size()); }
   int FindField(std::string_view name) const override;
-  std::string FieldName(int f) const override { return l_.fields[f].name; }
-  FieldType GetFieldType(int f) const override { return l_.fields[f].type; }
-  int FieldSize(int f) const override { return l_.fields[f].size; }
-  bool IsNull(RecNo rec, int f) const override { return ImageIsNull(Record(rec), f); }
+  // Field -1 is the row identifier (the key field of the "@id" index).
+  std::string FieldName(int f) const override { return f < 0 ? l_.idName : l_.fields[f].name; }
+  FieldType GetFieldType(int f) const override { return f < 0 ? FieldType::ftAutoInc : l_.fields[f].type; }
+  int FieldSize(int f) const override { return f < 0 ? 0 : l_.fields[f].size; }
+  bool IsNull(RecNo rec, int f) const override { return f >= 0 && ImageIsNull(Record(rec), f); }
   std::string_view GetText(RecNo rec, int f) const override;
-  int64_t GetInteger(RecNo rec, int f) const override { return ImageInteger(Record(rec), f); }
+  int64_t GetInteger(RecNo rec, int f) const override { return f < 0 ? RowId(rec) : ImageInteger(Record(rec), f); }
   double GetFloat(RecNo rec, int f) const override { return ImageFloat(Record(rec), f); }
   bool GetBoolean(RecNo rec, int f) const override { return ImageInteger(Record(rec), f) != 0; }
   int IndexCount() const override { return static_cast<int>(indexes_.size()); }
@@ -116,7 +117,10 @@ class TTblDataManager : public RecordSource {
   std::string ReadBlob(RecNo rec, int field) const;
 
   int FindIndex(std::string_view name) const;
-  const OrderSet& Order(int index) const { return *orders_[index]; }
+  // Orders are loaded (or rebuilt) on first use.
+  const OrderSet& Order(int index) const {
+    return orders_[index] ? *orders_[index] : LoadOrder(index);
+  }
   int CompareKeys(int index, const uint8_t* a, const uint8_t* b) const;
 
   // The first unique or primary index where another record (not `ownRowId`)
@@ -140,7 +144,8 @@ class TTblDataManager : public RecordSource {
  private:
   void Open();
   void OpenFile(std::unique_ptr<InnerFile>& f, const std::string& ext);
-  void BuildOrders(const std::vector<std::vector<RecNo>>& stored);
+  OrderSet& LoadOrder(int index) const;
+  OrderSet& MutableOrder(int index) { return const_cast<OrderSet&>(Order(index)); }
   void Logged(RecNo rec);
   void MaybeFlush();
   void WriteIndexFile();
@@ -161,7 +166,12 @@ class TTblDataManager : public RecordSource {
   mutable std::vector<std::unique_ptr<uint8_t[]>> chunks_;
   uint32_t fileRecords_ = 0;  // records the data file holds
   std::vector<IndexInfo> indexes_;
-  std::vector<std::unique_ptr<OrderSet>> orders_;
+  mutable std::vector<std::unique_ptr<OrderSet>> orders_;
+  // Where the index file holds current orders for `storedCount_` records;
+  // false when they must be rebuilt from the records.
+  bool storedOrders_ = false;
+  uint64_t ordersAt_ = 0;
+  uint32_t storedCount_ = 0;
   mutable std::unordered_map<uint32_t, RecNo> byRowId_;
   mutable bool rowMapOk_ = false;
   BlobFile blobs_;

@@ -195,30 +195,29 @@ Bytes EncodeIndexFile(uint32_t counter, const std::vector<IndexInfo>& indexes,
   return b;
 }
 
-IndexFileState DecodeIndexFile(const Bytes& b, uint32_t counter, uint32_t recordCount,
-                               std::vector<IndexInfo>& indexes, std::vector<std::vector<RecNo>>& orders,
-                               std::vector<std::string>& rawNames) {
+IndexFileState DecodeIndexHeaders(const uint8_t* b, size_t have, uint64_t fileSize, uint32_t counter,
+                                  uint32_t recordCount, std::vector<IndexInfo>& indexes,
+                                  std::vector<std::string>& rawNames, uint64_t& ordersAt) {
   indexes.clear();
-  orders.clear();
   rawNames.clear();
-  if (b.size() < 16) return IndexFileState::kUnreadable;
-  const uint32_t stored = GetU32(b.data());
-  const uint32_t k = GetU32(b.data() + 4);
+  if (have < 16) return IndexFileState::kUnreadable;
+  const uint32_t stored = GetU32(b);
+  const uint32_t k = GetU32(b + 4);
   if (k == 0 || k > 4096) return IndexFileState::kUnreadable;
   size_t at = 16;
   for (uint32_t i = 0; i < k; ++i) {
-    if (at + kLPTextSize + 4 > b.size()) return IndexFileState::kUnreadable;
+    if (at + kLPTextSize + 4 > have) return IndexFileState::kUnreadable;
     IndexInfo ix;
-    ix.name = GetLPText(b.data() + at, kLPTextSize);
+    ix.name = GetLPText(b + at, kLPTextSize);
     rawNames.push_back(ix.name);
     at += kLPTextSize;
-    const uint32_t m = GetU32(b.data() + at);
+    const uint32_t m = GetU32(b + at);
     at += 4;
     const size_t bm = (size_t(m) + 7) / 8;
-    if (m == 0 || m > 1024 || at + 4 * size_t(m) + 2 * bm + 3 > b.size()) return IndexFileState::kUnreadable;
+    if (m == 0 || m > 1024 || at + 4 * size_t(m) + 2 * bm + 3 > have) return IndexFileState::kUnreadable;
     for (uint32_t j = 0; j < m; ++j) {
       IndexKeyField kf;
-      kf.field = static_cast<int32_t>(GetU32(b.data() + at + 4 * j));
+      kf.field = static_cast<int32_t>(GetU32(b + at + 4 * j));
       ix.fields.push_back(kf);
     }
     at += 4 * size_t(m);
@@ -230,12 +229,20 @@ IndexFileState DecodeIndexFile(const Bytes& b, uint32_t counter, uint32_t record
     at += 3;
     indexes.push_back(ix);
   }
+  ordersAt = at;
   if (stored != counter) return IndexFileState::kRebuild;
-  for (uint32_t i = 0; i < k; ++i) {
-    if (at + 4 * size_t(recordCount) > b.size()) {
-      orders.clear();
-      return IndexFileState::kRebuild;
-    }
+  if (fileSize < at + uint64_t(k) * 4 * recordCount) return IndexFileState::kRebuild;
+  return IndexFileState::kComplete;
+}
+
+IndexFileState DecodeIndexFile(const Bytes& b, uint32_t counter, uint32_t recordCount,
+                               std::vector<IndexInfo>& indexes, std::vector<std::vector<RecNo>>& orders,
+                               std::vector<std::string>& rawNames) {
+  orders.clear();
+  uint64_t at = 0;
+  auto st = DecodeIndexHeaders(b.data(), b.size(), b.size(), counter, recordCount, indexes, rawNames, at);
+  if (st != IndexFileState::kComplete) return st;
+  for (size_t i = 0; i < indexes.size(); ++i) {
     std::vector<RecNo> o(recordCount);
     for (uint32_t r = 0; r < recordCount; ++r) {
       o[r] = GetU32(b.data() + at + 4 * size_t(r));

@@ -75,7 +75,13 @@ enum class IndexFileState {
   kRebuild,       // definitions read, orders stale or short
   kComplete,      // definitions and orders usable
 };
-// `rawNames` receives every index name read (even when unreadable later).
+// Reads the index definitions from the first `have` bytes of a file of
+// `fileSize` bytes; `ordersAt` receives where the orders begin. kComplete
+// means the orders are current and the file long enough to hold them all.
+IndexFileState DecodeIndexHeaders(const uint8_t* p, size_t have, uint64_t fileSize, uint32_t counter,
+                                  uint32_t recordCount, std::vector<IndexInfo>& indexes,
+                                  std::vector<std::string>& rawNames, uint64_t& ordersAt);
+// Whole-file form; `rawNames` receives every index name read (even when unreadable later).
 IndexFileState DecodeIndexFile(const Bytes& b, uint32_t counter, uint32_t recordCount,
                                std::vector<IndexInfo>& indexes, std::vector<std::vector<RecNo>>& orders,
                                std::vector<std::string>& rawNames);

@@ -267,3 +267,23 @@ TEST(TableFiles, OverLongDataFileIsCutAndBadVersionRefused) {
                  "internalCurrentVersion = 4.50) !");
   }
 }
+
+TEST(TableFiles, EditedKeysReachTheIndexFile) {
+  MemoryStore st;
+  TTblDataManager::Create(st, "T", Spec({{"A", FieldType::ftInteger}, {"B", FieldType::ftInteger}}));
+  {
+    TTblDataManager m(st, "T", false);
+    for (int v : {5, 3, 9}) Add(m, v);
+  }
+  {
+    // Only the order of "A" moves; the others stay in place in the file.
+    TTblDataManager m(st, "T", false);
+    Bytes img(m.Record(0), m.Record(0) + m.layout().recordSize);
+    PutInt(m, img, 0, 1);
+    m.Update(0, img.data(), {});
+    m.Close();
+  }
+  TTblDataManager m(st, "T", true);
+  EXPECT_EQ(Walk(m, 1), (std::vector<int64_t>{1, 3, 9}));
+  EXPECT_TRUE(m.Check().empty());
+}
