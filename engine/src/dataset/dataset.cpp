@@ -26,6 +26,7 @@ struct DatasetCursor {
   OrderSet::Pos it;
   bool has = false;
   uint32_t rowId = 0;
+  RecNo rec = kNoRec;  // where the current record was last seen
   Bytes buf;
   TTblDataManager::BlobValues blobs;
   std::unique_ptr<ParsedFilter> expr;
@@ -197,10 +198,11 @@ void TTblDataset::Rebuild() {
   // Keep the current record current when it is still visible.
   auto& vis = Visible(m, c);
   if (c.has) {
-    RecNo r = m.FindRowId(c.rowId);
+    RecNo r = m.FindRowId(c.rowId, c.rec);
     auto it = r == kNoRec ? vis.End() : vis.Find(r);
     if (it != vis.End()) {
       c.it = it;
+      c.rec = r;
       return;
     }
   }
@@ -209,7 +211,7 @@ void TTblDataset::Rebuild() {
   } else {
     c.it = vis.Begin();
     c.has = true;
-    c.rowId = m.RowId(vis.At(c.it));
+    c.rowId = m.RowId(c.rec = vis.At(c.it));
   }
 }
 
@@ -229,7 +231,7 @@ void TTblDataset::MoveTo(uint32_t rec, bool) {
   auto& vis = Visible(*mgr_, c);
   c.it = vis.Find(rec);
   c.has = c.it != vis.End();
-  c.rowId = c.has ? mgr_->RowId(rec) : 0;
+  c.rowId = c.has ? mgr_->RowId(c.rec = rec) : 0;
   eof_ = bof_ = !c.has;
 }
 
@@ -249,7 +251,7 @@ void TTblDataset::First() {
   } else {
     cur_->it = vis.Begin();
     cur_->has = true;
-    cur_->rowId = mgr_->RowId(vis.At(cur_->it));
+    cur_->rowId = mgr_->RowId(cur_->rec = vis.At(cur_->it));
     bof_ = true;
     eof_ = false;
   }
@@ -268,7 +270,7 @@ void TTblDataset::Last() {
   } else {
     cur_->it = vis.Last();
     cur_->has = true;
-    cur_->rowId = mgr_->RowId(vis.At(cur_->it));
+    cur_->rowId = mgr_->RowId(cur_->rec = vis.At(cur_->it));
     eof_ = true;
     bof_ = false;
   }
@@ -294,7 +296,7 @@ void TTblDataset::Next() {
   }
   Fire(BeforeScroll);
   c.it = nx;
-  c.rowId = mgr_->RowId(vis.At(nx));
+  c.rowId = mgr_->RowId(c.rec = vis.At(nx));
   eof_ = bof_ = false;
   Fire(AfterScroll);
 }
@@ -313,7 +315,7 @@ void TTblDataset::Prior() {
   }
   Fire(BeforeScroll);
   c.it = pv;
-  c.rowId = mgr_->RowId(vis.At(pv));
+  c.rowId = mgr_->RowId(c.rec = vis.At(pv));
   eof_ = bof_ = false;
   Fire(AfterScroll);
 }
@@ -474,7 +476,7 @@ void TTblDataset::Post() {
   const bool inserting = state_ == TDataSetState::dsInsert;
   RecNo rec = kNoRec;
   if (!inserting) {
-    rec = m.FindRowId(GetU32(c.buf.data() + l.idOffset));
+    rec = m.FindRowId(GetU32(c.buf.data() + l.idOffset), c.rec);
     if (rec == kNoRec) throw EngineError("TTblDataSet.GetRecord - No records");
   }
   const int bad = m.FindKeyViolation(c.buf.data(), inserting ? 0 : m.RowId(rec));
@@ -508,7 +510,7 @@ void TTblDataset::Post() {
     if (c.it == vis.End() && !vis.empty()) c.it = vis.Last();
   }
   c.has = c.it != vis.End();
-  c.rowId = c.has ? m.RowId(vis.At(c.it)) : 0;
+  c.rowId = c.has ? m.RowId(c.rec = vis.At(c.it)) : 0;
   eof_ = bof_ = !c.has;
   Fire(AfterPost);
 }
@@ -552,6 +554,7 @@ void TTblDataset::Delete() {
   auto& v2 = Visible(m, c);
   if (c.has) {
     RecNo r = m.FindRowId(nextRow);
+    c.rec = r;
     c.it = r == kNoRec ? v2.End() : v2.Find(r);
     c.has = c.it != v2.End();
   }
@@ -711,7 +714,7 @@ std::string TTblField::AsString() const {
     if (it != c.blobs.end() && c.filterRec == kNoRec) return it->second;
     if (!img || m.ImageIsNull(img, no_)) return {};
     if (ds_->state_ == TDataSetState::dsInsert && c.filterRec == kNoRec) return {};
-    RecNo r = m.FindRowId(GetU32(img + m.layout().idOffset));
+    RecNo r = m.FindRowId(GetU32(img + m.layout().idOffset), c.filterRec != kNoRec ? c.filterRec : c.rec);
     return r == kNoRec ? std::string() : m.ReadBlob(r, no_);
   }
   if (!img || m.ImageIsNull(img, no_)) return {};

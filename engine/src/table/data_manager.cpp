@@ -201,6 +201,11 @@ void TTblDataManager::Open() {
   idxCounter_ = idxDirty_ ? l_.changeCounter - 1 : l_.changeCounter;
   orders_.clear();
   orders_.resize(indexes_.size());
+  for (size_t i = 0; i < indexes_.size(); ++i)
+    if (indexes_[i].fields.size() == 1 && indexes_[i].fields[0].field < 0) {
+      rowIdIndex_ = static_cast<int>(i);
+      break;
+    }
 
   if (l_.blobCount > 0) {
     OpenFile(bif_, ".bif");
@@ -250,13 +255,15 @@ OrderSet& TTblDataManager::LoadOrder(int i) const {
 }
 
 const uint8_t* TTblDataManager::LoadChunk(size_t chunk) const {
-  auto buf = std::make_unique<uint8_t[]>(size_t(kChunkRecords) * l_.recordSize);
+  const size_t size = size_t(kChunkRecords) * l_.recordSize;
+  std::unique_ptr<uint8_t[]> buf(new uint8_t[size]);
   const RecNo first = static_cast<RecNo>(chunk * kChunkRecords);
-  if (first < fileRecords_) {
+  size_t got = 0;
+  if (first < fileRecords_ && dat_) {
     const size_t n = std::min<size_t>(kChunkRecords, fileRecords_ - first) * l_.recordSize;
-    const size_t got = dat_ ? dat_->read(l_.RecordPos(first), buf.get(), n) : 0;
-    if (got < n) std::memset(buf.get() + got, 0, n - got);
+    got = dat_->read(l_.RecordPos(first), buf.get(), n);
   }
+  std::memset(buf.get() + got, 0, size - got);
   chunks_[chunk] = std::move(buf);
   return chunks_[chunk].get();
 }
@@ -266,12 +273,6 @@ void TTblDataManager::EnsureChunks(uint32_t records) {
   if (chunks_.size() < need) chunks_.resize(std::max(need, chunks_.size() * 2));
 }
 
-void TTblDataManager::BuildRowMap() const {
-  byRowId_.clear();
-  byRowId_.reserve(l_.recordCount);
-  for (RecNo r = 0; r < l_.recordCount; ++r) byRowId_[RowId(r)] = r;
-  rowMapOk_ = true;
-}
 
 void TTblDataManager::Close() {
   std::lock_guard<std::recursive_mutex> g(mu_);
@@ -406,10 +407,24 @@ int TTblDataManager::FindIndex(std::string_view name) const {
   return -1;
 }
 
-RecNo TTblDataManager::FindRowId(uint32_t rowId) const {
-  if (!rowMapOk_) BuildRowMap();
-  auto it = byRowId_.find(rowId);
-  return it == byRowId_.end() ? kNoRec : it->second;
+RecNo TTblDataManager::FindRowId(uint32_t rowId, RecNo hint) const {
+  if (hint < l_.recordCount && RowId(hint) == rowId) return hint;
+  if (rowIdIndex_ < 0) {
+    for (RecNo r = 0; r < l_.recordCount; ++r)
+      if (RowId(r) == rowId) return r;
+    return kNoRec;
+  }
+  struct ProbeGuard {
+    const uint8_t*& p;
+    ~ProbeGuard() { p = nullptr; }
+  } guard{probe_};
+  probeBuf_.assign(l_.recordSize, 0);
+  PutU32(probeBuf_.data() + l_.idOffset, rowId);
+  probe_ = probeBuf_.data();
+  const OrderSet& o = Order(rowIdIndex_);
+  auto p = o.LowerBound(kProbeRec);
+  if (p != o.End() && RowId(o.At(p)) == rowId) return o.At(p);
+  return kNoRec;
 }
 
 std::string TTblDataManager::ImageText(const uint8_t* img, int f) const {
@@ -577,7 +592,6 @@ RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
   EnsureChunks(rec + 1);
   std::memcpy(MutableRecord(rec), image.data(), l_.recordSize);
   ++l_.recordCount;
-  if (rowMapOk_) byRowId_[rowId] = rec;
   if (l_.blobCount > 0) {
     blobs_.AppendRecord();
     for (auto& kv : blobs) blobs_.Write(*bdf_, rec, l_.fields[kv.first].blobNo, kv.second, l_.compression, cipher_);
@@ -623,10 +637,8 @@ RecNo TTblDataManager::Delete(RecNo rec) {
   const RecNo last = l_.recordCount - 1;
   UnindexAll(rec);
   if (rec != last) UnindexAll(last);
-  if (rowMapOk_) byRowId_.erase(RowId(rec));
   if (rec != last) {
     std::memcpy(MutableRecord(rec), Record(last), l_.recordSize);
-    if (rowMapOk_) byRowId_[RowId(rec)] = rec;
   }
   if (l_.blobCount > 0) {
     blobs_.DeleteRecord(rec);
@@ -651,8 +663,6 @@ void TTblDataManager::Empty() {
   chunks_.clear();
   l_.recordCount = 0;
   fileRecords_ = 0;
-  byRowId_.clear();
-  rowMapOk_ = true;
   for (size_t i = 0; i < orders_.size(); ++i) orders_[i] = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});
   if (l_.blobCount > 0) {
     blobs_.Init(blobs_.blockSize(), static_cast<uint32_t>(l_.blobCount), 0);

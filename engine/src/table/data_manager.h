@@ -104,7 +104,8 @@ class TTblDataManager : public RecordSource {
     return (c ? c.get() : LoadChunk(r / kChunkRecords)) + size_t(r % kChunkRecords) * l_.recordSize;
   }
   uint32_t RowId(RecNo r) const { return GetU32(Record(r) + l_.idOffset); }
-  RecNo FindRowId(uint32_t rowId) const;
+  // Position of a row identifier; `hint` (a position it had) is tried first.
+  RecNo FindRowId(uint32_t rowId, RecNo hint = kNoRec) const;
   bool ImageIsNull(const uint8_t* img, int f) const {
     return (img[l_.nullOffset + f / 8] >> (f % 8)) & 1;
   }
@@ -157,7 +158,6 @@ class TTblDataManager : public RecordSource {
   const uint8_t* LoadChunk(size_t chunk) const;
   uint8_t* MutableRecord(RecNo r) { return const_cast<uint8_t*>(Record(r)); }
   void EnsureChunks(uint32_t records);
-  void BuildRowMap() const;
 
   FileStore& store_;
   std::string table_;
@@ -172,8 +172,7 @@ class TTblDataManager : public RecordSource {
   bool storedOrders_ = false;
   uint64_t ordersAt_ = 0;
   uint32_t storedCount_ = 0;
-  mutable std::unordered_map<uint32_t, RecNo> byRowId_;
-  mutable bool rowMapOk_ = false;
+  int rowIdIndex_ = -1;  // the "@id" index, searched by row identifier
   BlobFile blobs_;
   std::unique_ptr<InnerFile> dat_, idx_, bif_, bdf_;
   RecordCipher* cipher_ = nullptr;
