@@ -489,7 +489,15 @@ double TTblDataManager::ImageFloat(const uint8_t* img, int f) const {
 }
 
 std::string_view TTblDataManager::GetText(RecNo rec, int f) const {
-  if (IsBlobType(l_.fields[f].type)) textBuf_ = ReadBlob(rec, f);
+  const FieldInfo& fi = l_.fields[f];
+  if (fi.type == FieldType::ftString) {
+    // Straight from the record: chunks stay put while the table is open.
+    const uint8_t* img = Record(rec);
+    if (ImageIsNull(img, f)) return {};
+    const char* p = reinterpret_cast<const char*>(img + fi.offset);
+    return std::string_view(p, strnlen(p, fi.dataSize));
+  }
+  if (IsBlobType(fi.type)) textBuf_ = ReadBlob(rec, f);
   else textBuf_ = ImageText(Record(rec), f);
   return textBuf_;
 }

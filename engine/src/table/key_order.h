@@ -30,6 +30,7 @@ class BlockOrder {
     blocks_.clear();
     size_ = 0;
     prefixOk_ = false;
+    uniform_ = true;
   }
   // Takes an already sorted sequence.
   void Assign(const std::vector<Value>& sorted) {
@@ -37,10 +38,11 @@ class BlockOrder {
     for (size_t i = 0; i < sorted.size(); i += kFill)
       blocks_.emplace_back(sorted.begin() + i, sorted.begin() + std::min(sorted.size(), i + kFill));
     size_ = sorted.size();
+    uniform_ = true;
   }
   // Appends a value known to sort after every present one.
   void PushBack(Value v) {
-    if (blocks_.empty() || blocks_.back().size() >= kMax) blocks_.emplace_back();
+    if (blocks_.empty() || blocks_.back().size() >= kFill) blocks_.emplace_back();
     blocks_.back().push_back(v);
     ++size_;
     prefixOk_ = false;
@@ -48,6 +50,7 @@ class BlockOrder {
 
   void Insert(Value v) {
     prefixOk_ = false;
+    uniform_ = false;
     ++size_;
     if (blocks_.empty()) {
       blocks_.emplace_back(1, v);
@@ -72,6 +75,7 @@ class BlockOrder {
     if (blk.empty()) blocks_.erase(blocks_.begin() + p.block);
     --size_;
     prefixOk_ = false;
+    uniform_ = false;
     return true;
   }
 
@@ -123,6 +127,8 @@ class BlockOrder {
 
   // Entry at a rank (0-based).
   Value Entry(size_t rank) const {
+    // Every block but the last is full after Assign and PushBack.
+    if (uniform_) return blocks_[rank / kFill][rank % kFill];
     if (!prefixOk_) {
       prefix_.resize(blocks_.size());
       size_t acc = 0;
@@ -167,6 +173,7 @@ class BlockOrder {
   size_t size_ = 0;
   mutable std::vector<size_t> prefix_;
   mutable bool prefixOk_ = false;
+  bool uniform_ = true;
 };
 
 }  // namespace lark::engine
