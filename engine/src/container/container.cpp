@@ -573,9 +573,9 @@ class ContainerFile : public InnerFile {
     c_->writeFile(*f_, offset, static_cast<const uint8_t*>(src), n);
   }
   void truncate(uint64_t size) override { c_->truncateFile(*f_, size); }
-  // The table files flush at points where they are consistent; each such
-  // point becomes a committed state of the container.
-  void flush() override { c_->commit(); }
+  // One inner file alone is no consistent state of a table: the store's
+  // flush, called once all files of a table agree, commits.
+  void flush() override {}
 
  private:
   std::shared_ptr<Container> c_;

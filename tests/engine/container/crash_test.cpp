@@ -1,0 +1,201 @@
+// A writer in a child process appends and edits records of tables in an
+// encrypted container and is killed with SIGKILL at a random moment, again and
+// again. After every kill the database must open, pass the consistency check
+// (the same one as `larkdb check`, and larkdb itself when it is built), and
+// hold at least the records of the last table close the writer reported.
+// LL_CRASH_RUNS sets the number of runs (default 15).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "engine/src/table/data_manager.h"
+#include "engine/src/table/database_manager.h"
+#include "engine/tbl.h"
+
+using namespace lark::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kPassword[] = "crash-pw";
+
+void Define(TTblTable& t, const std::string& name) {
+  t.DatabaseName = "CrashDb";
+  t.TableName = name;
+  t.FieldDefs.Clear();
+  t.FieldDefs.Add("Name", FieldType::ftString, 40);
+  t.FieldDefs.Add("Amount", FieldType::ftCurrency);
+  t.FieldDefs.Add("Code", FieldType::ftInteger);
+  t.FieldDefs.Add("Note", FieldType::ftMemo);
+}
+
+void Bind(TTblDatabase& db, const std::string& file) {
+  db.SetDatabaseName("CrashDb");
+  db.SetDatabaseFileName(file);
+  db.Password = kPassword;
+  db.Open();
+}
+
+// The writer: never returns; reports each table's record count after every
+// close through `report`.
+[[noreturn]] void Writer(const std::string& file, int report, uint32_t seed) {
+  std::mt19937 rng(seed);
+  TTblDatabase db;
+  Bind(db, file);
+  for (;;) {
+    for (const char* name : {"Ledger", "Notes"}) {
+      TTblTable t;
+      Define(t, name);
+      t.Open();
+      const int posts = 1 + int(rng() % 60);
+      for (int i = 0; i < posts; ++i) {
+        if (t.RecordCount() > 0 && rng() % 3 == 0) {
+          t.First();
+          for (uint32_t k = rng() % uint32_t(t.RecordCount()); k > 0; --k) t.Next();
+          t.Edit();
+        } else {
+          t.Insert();
+        }
+        t.FieldByName("Name").SetAsString("row " + std::to_string(rng() % 100000));
+        t.FieldByName("Amount").SetAsFloat(double(rng() % 1000000) / 100);
+        t.FieldByName("Code").SetAsInteger(int32_t(rng() % 1000));
+        t.FieldByName("Note").SetAsString(std::string(rng() % 3000, char('a' + rng() % 26)));
+        t.Post();
+      }
+      const int count = t.RecordCount();
+      t.Close();
+      const int msg[2] = {name[0] == 'L' ? 0 : 1, count};
+      if (::write(report, msg, sizeof msg) != sizeof msg) _exit(3);
+    }
+  }
+}
+
+std::vector<std::string> Check(const std::string& file, std::map<std::string, int>& counts) {
+  std::vector<std::string> problems;
+  TTblDatabase db;
+  Bind(db, file);
+  auto mgr = db.Manager();
+  for (auto& name : mgr->TableNames()) {
+    try {
+      auto m = mgr->OpenTable(name, true);
+      // Index orders are written at close only; an older index file is
+      // rebuilt from the records at open, so it is not damage.
+      for (auto& p : m->Check())
+        if (p.find("index file is out of date") == std::string::npos) problems.push_back(name + ": " + p);
+      counts[name] = int(m->RecordCount());
+      mgr->ReleaseTable(m);
+    } catch (const std::exception& e) {
+      problems.push_back("Table \"" + name + "\": " + e.what());
+    }
+  }
+  return problems;
+}
+
+// larkdb next to the test binaries, when it is built: 0 when its check finds
+// nothing but older index files, 1 when it finds more, -1 without larkdb.
+int RunLarkdbCheck(const std::string& file) {
+  const fs::path larkdb = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "engine" / "larkdb";
+  if (!fs::exists(larkdb)) return -1;
+  int out[2];
+  if (pipe(out) != 0) return 1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::setenv("LEDGERLARK_DB_PASSWORD", kPassword, 1);
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    execl(larkdb.c_str(), "larkdb", "check", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return 1;
+  if (WEXITSTATUS(status) == 0) return 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.find("index file is out of date") == std::string::npos) {
+      std::cout << "larkdb check: " << line << std::endl;
+      return 1;
+    }
+  return 0;
+}
+
+TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
+  const int runs = std::getenv("LL_CRASH_RUNS") ? std::atoi(std::getenv("LL_CRASH_RUNS")) : 15;
+  char tmpl[] = "/tmp/ll_crash_XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string file = dir + "/Crash.sdb";
+  {
+    TTblDatabase db;
+    Bind(db, file);  // creates the encrypted container
+    for (const char* name : {"Ledger", "Notes"}) {
+      TTblTable t;
+      Define(t, name);
+      t.CreateTable();
+    }
+  }
+  std::mt19937 rng(20261213);
+  std::map<std::string, int> committed = {{"Ledger", 0}, {"Notes", 0}};
+  int failed = 0, larkdbFailed = 0, larkdbRuns = 0;
+  for (int run = 0; run < runs; ++run) {
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      ::close(pipefd[0]);
+      try {
+        Writer(file, pipefd[1], rng());
+      } catch (...) {
+        _exit(2);
+      }
+    }
+    ::close(pipefd[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 600));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself in run " << run;
+    int msg[2];
+    while (::read(pipefd[0], msg, sizeof msg) == sizeof msg)
+      committed[msg[0] == 0 ? "Ledger" : "Notes"] = msg[1];
+    ::close(pipefd[0]);
+
+    std::map<std::string, int> counts;
+    std::vector<std::string> problems;
+    try {
+      problems = Check(file, counts);
+    } catch (const std::exception& e) {
+      problems.push_back(std::string("open: ") + e.what());
+    }
+    for (const auto& [name, n] : committed)
+      if (counts[name] < n)
+        problems.push_back(name + " lost records: " + std::to_string(counts[name]) + " < " + std::to_string(n));
+    if (!problems.empty()) {
+      ++failed;
+      ADD_FAILURE() << "run " << run << ": " << problems.front();
+    }
+    const int rc = RunLarkdbCheck(file);
+    if (rc >= 0) {
+      ++larkdbRuns;
+      if (rc != 0) ++larkdbFailed;
+    }
+  }
+  std::cout << "crash runs: " << runs << ", failed: " << failed << ", larkdb check runs: " << larkdbRuns
+            << ", failed: " << larkdbFailed << std::endl;
+  EXPECT_EQ(larkdbFailed, 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
