@@ -1,0 +1,62 @@
+// The preferences window: the system defaults kept in the settings store and
+// the editing of the short codes.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace lark {
+namespace data {
+class TblTableModel;
+}
+
+class Tuserdefaultform : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Tuserdefaultform(QWidget* parent = nullptr);
+  ~Tuserdefaultform() override;
+
+  void BSaveClick();
+  void BEdShortSaveClick();
+  void BEdShortCancelClick();
+  // Double click on a row of the short-code grid.
+  void GridShortCodesDblClick(int row);
+
+  void done(int result) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void FormCreate();
+  void FormClose();
+
+  QTabWidget* pages_ = nullptr;
+  QComboBox* accName_ = nullptr;
+  QComboBox* costCode_ = nullptr;
+  QComboBox* inType_ = nullptr;
+  QComboBox* outType_ = nullptr;
+  QComboBox* currency_ = nullptr;
+  QCheckBox* warnOverdrawn_ = nullptr;
+  QCheckBox* simWarn_ = nullptr;
+  QCheckBox* security_ = nullptr;
+  QSpinBox* penDays_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QGroupBox* panEdShort_ = nullptr;
+  QLineEdit* edShortCode_ = nullptr;
+  QLineEdit* edShortDetails_ = nullptr;
+  std::unique_ptr<data::TblTableModel> model_;
+  int editRow_ = -1;
+  bool closed_ = false;
+};
+
+}  // namespace lark

@@ -1,0 +1,199 @@
+// A new data set against the catalogue: the eight files hold exactly the
+// listed tables, fields, stored indexes and initial rows.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "common/qt/scripted_prompter.h"
+#include "data/src/schema_catalogue.h"
+#include "data/src/settings_db.h"
+#include "engine/src/table/database_manager.h"
+#include "tests/data/data_fixture.h"
+
+using namespace lark;
+using namespace lark::data;
+using namespace lark::engine;
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Joined(const std::string& list) {
+  std::string r;
+  for (const std::string& n : SplitFieldList(list)) r += (r.empty() ? "" : ";") + Lower(n);
+  return r;
+}
+
+bool KeyType(FieldType t) { return !IsBlobType(t) && t != FieldType::ftBytes && t != FieldType::ftVarBytes; }
+
+// The indexes a new table must carry, in order: the row identity, the
+// automatic ones, the listed ones. The row identity's name is matched apart.
+std::vector<std::tuple<std::string, std::string, IndexOptions>> ExpectedIndexes(const TableDef& t) {
+  std::vector<std::tuple<std::string, std::string, IndexOptions>> r;
+  if (t.autoIndexes)
+    for (const FieldDef& f : t.fields) {
+      if (!KeyType(f.type)) continue;
+      if (f.type == FieldType::ftString) r.emplace_back("@@" + Lower(f.name), Lower(f.name), ixCaseInsensitive);
+      r.emplace_back("@" + Lower(f.name), Lower(f.name), 0);
+    }
+  for (const IndexDef& x : t.indexes) r.emplace_back(Lower(x.name), Joined(x.fields), x.options);
+  return r;
+}
+
+TTblTable& TableOf(TDM& dm, const std::string& table) {
+  for (const TableObject& o : TableObjects())
+    if (o.table == table) return dm.Table(o.object);
+  throw std::logic_error(table);
+}
+
+void ExpectValue(TTblField& f, const data::FieldValue& v) {
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::string>) EXPECT_EQ(f.AsString(), x);
+        else if constexpr (std::is_same_v<T, int32_t>) EXPECT_EQ(f.AsInteger(), x);
+        else if constexpr (std::is_same_v<T, bool>) EXPECT_EQ(f.AsBoolean(), x);
+        else if constexpr (std::is_same_v<T, Money>) EXPECT_EQ(f.AsMoney(), x);
+        else EXPECT_EQ(f.AsDateTime(), x);
+      },
+      v);
+}
+
+TEST(NewDataSet, HoldsExactlyTheCatalogue) {
+  fixture::DataSet ds(true, "");
+  TDM& dm = ds.Bind();
+  const std::regex rowId("@(id[0-9]+)");
+  for (const DatabaseDef& d : Databases()) {
+    SCOPED_TRACE(d.fileName);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(ds.Path() + d.fileName)));
+    TTblDatabase& db = dm.Database(d.name);
+    db.Open();
+    EXPECT_TRUE(db.Encrypted());
+    std::set<std::string> stored, listed;
+    for (const std::string& n : db.Manager()->TableNames()) stored.insert(Lower(n));
+    for (const std::string& n : d.tables) listed.insert(Lower(n));
+    EXPECT_EQ(stored, listed);
+    for (const std::string& name : d.tables) {
+      SCOPED_TRACE(name);
+      const TableDef& def = *FindTable(name);
+      TTblTable probe;
+      probe.SessionName = kSessionName;
+      probe.DatabaseName = d.name;
+      probe.TableName = name;
+      probe.ReadDefinitions();
+      ASSERT_EQ(probe.FieldDefs.Count(), def.fields.size());
+      for (size_t i = 0; i < def.fields.size(); ++i) {
+        EXPECT_EQ(probe.FieldDefs[i].Name, def.fields[i].name);
+        EXPECT_EQ(probe.FieldDefs[i].DataType, def.fields[i].type) << def.fields[i].name;
+        EXPECT_EQ(probe.FieldDefs[i].Size, def.fields[i].size) << def.fields[i].name;
+      }
+      ASSERT_GE(probe.IndexDefs.Count(), 1u);
+      std::smatch m;
+      const std::string first = probe.IndexDefs[0].Name;
+      ASSERT_TRUE(std::regex_match(first, m, rowId)) << first;
+      EXPECT_EQ(probe.IndexDefs[0].Fields, m[1].str());
+      std::vector<std::tuple<std::string, std::string, IndexOptions>> got;
+      for (size_t i = 1; i < probe.IndexDefs.Count(); ++i)
+        got.emplace_back(Lower(probe.IndexDefs[i].Name), Joined(probe.IndexDefs[i].Fields),
+                         probe.IndexDefs[i].Options);
+      EXPECT_EQ(got, ExpectedIndexes(def));
+    }
+    db.Close();
+  }
+
+  // Rows, table by table, in the order written; fields not named are empty.
+  std::map<std::string, std::vector<const InitialRow*>> byTable;
+  const std::vector<InitialRow> rows = InitialRows(Today(), 4);
+  for (const InitialRow& r : rows) byTable[r.table].push_back(&r);
+  for (const TableDef& def : Tables()) {
+    SCOPED_TRACE(def.name);
+    TTblTable& t = TableOf(dm, def.name);
+    t.SetIndexName("");
+    t.Open();
+    const auto& expected = byTable[def.name];
+    ASSERT_EQ(t.RecordCount(), static_cast<int>(expected.size()));
+    t.First();
+    for (const InitialRow* r : expected) {
+      for (const FieldDef& f : def.fields) {
+        auto it = std::find_if(r->values.begin(), r->values.end(), [&](auto& v) { return v.first == f.name; });
+        if (it == r->values.end()) EXPECT_TRUE(t.FieldByName(f.name).IsNull()) << f.name;
+        else ExpectValue(t.FieldByName(f.name), it->second);
+      }
+      t.Next();
+    }
+    t.Close();
+  }
+}
+
+// A few values written out, independent of the catalogue's row list.
+TEST(NewDataSet, SpotChecks) {
+  fixture::DataSet ds(true, "january");
+  TDM& dm = ds.Bind();
+  EXPECT_EQ(settingsDB::GetText("Version"), "6.11");
+  EXPECT_EQ(settingsDB::GetText("finmonth"), "January");
+  auto nth = [&](const char* object, int n, const char* field) {
+    TTblTable& t = dm.Table(object);
+    t.SetIndexName("");
+    t.Open();
+    t.First();
+    for (int i = 0; i < n; ++i) t.Next();
+    const std::string v = t.FieldByName(field).AsString();
+    t.Close();
+    return v;
+  };
+  EXPECT_EQ(nth("TAcc_Type", 9, "TypeAc"), "Pre-Pay");
+  EXPECT_EQ(nth("TCurrency", 3, "Currency"), "AU Dollar");
+  EXPECT_EQ(nth("Ttrantype", 9, "TranType"), "Interest - Cred");
+  EXPECT_EQ(nth("Ttrantype", 9, "InOut"), "In");
+  EXPECT_EQ(nth("Ttrantype", 13, "TranType"), "Internet Buy");
+  const int year = DecodeDate(Today()).year;
+  const std::string fy = std::to_string(year) + "/" + std::to_string(year);
+  EXPECT_EQ(nth("TFinYear", 0, "FinYear"), fy);
+  EXPECT_EQ(nth("TCostCode", 1, "FinYearCC"), fy + "-House");
+  EXPECT_EQ(nth("TCostCode", 1, "FullCostCode"), "-None--House");
+  EXPECT_EQ(nth("TCostCode", 1, "YearTarget"), "2400");
+  EXPECT_EQ(nth("TCostCodeGroup", 1, "GroupName"), "Sample Group");
+  EXPECT_EQ(nth("TAccounts", 0, "TypeAC"), "Deposit");
+  EXPECT_EQ(nth("TFastDetails", 25, "FastCode"), "#Z");
+}
+
+TEST(NewDataSet, RefusesToOverwriteAndChecksTheMonth) {
+  fixture::DataSet ds(true);
+  std::string error;
+  EXPECT_FALSE(MakeNewDataset(ds.Path(), "", &error));
+  EXPECT_NE(error.find("exists already"), std::string::npos) << error;
+  fixture::DataSet empty(false);
+  EXPECT_FALSE(MakeNewDataset(empty.Path(), "Smarch", &error));
+  EXPECT_EQ(error, "Not a month: Smarch");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(empty.Path() + "Lookups.sdb")));
+  EXPECT_EQ(StartMonthName("11"), "November");
+  EXPECT_EQ(StartMonthName("13"), "");
+}
+
+TEST(BindDatabases, ReportsTheMarkerAndTheRegistryError) {
+  fixture::DataSet empty(false);
+  TDM dm;
+  EXPECT_EQ(dm.BindDatabases(empty.Path()), BindResult::MarkerMissing);
+  EXPECT_EQ(dm.Table("TAccounts").IndexName(), "NameIndex");
+  EXPECT_EQ(dm.Table("TCostCodeList3").IndexName(), "NameIndex");
+  EXPECT_EQ(dm.Table("TAcc_Type").IndexName(), "");
+  EXPECT_EQ(dm.Database("EDAccounts").DatabaseFileName(), empty.Path() + "Accounts.sdb");
+  EXPECT_EQ(dm.Database("EDAccounts").Password, "BluFinch");
+  EXPECT_EQ(dm.Database("EDAccounts").DatabaseFileMode, DatabaseFileMode::dfmLarge);
+  EXPECT_EQ(dm.Database("EDSettings").DatabaseFileMode, DatabaseFileMode::dfmNormal);
+  EXPECT_EQ(dm.Table("TFinYearForIdxCreation").TableName, "TFinYear");
+  EXPECT_TRUE(dm.Table("TFinYearForIdxCreation").AutoIndexes);
+  EXPECT_EQ(dm.Table("TCostCode").TableName, "TCostCode3");
+  EXPECT_EQ(dm.Table("TSystem").FilterOptions(), engine::foNoPartialCompare);
+  ScriptedPrompter p;
+  EXPECT_EQ(dm.BindDatabases("ERROR"), BindResult::DataPathError);
+  EXPECT_EQ(p.shown(), (std::vector<ScriptedPrompter::Shown>{{BoxKind::Error, "Registry Error - Data Path Error"}}));
+}
+
+}  // namespace
