@@ -7,7 +7,10 @@
 //   e  edit and post 10,000 rows
 //   f  append 1,000 rows to a 1,000-row and to a 100,000-row table
 // Prints each workload's times and the ratio engine / SQLite, then the worst
-// ratio over a-e and the growth of f's cost per row.
+// ratio over a-e and the growth of f's cost per row. The engine side runs
+// three times: on a directory database, on a dfmLarge database file and on an
+// encrypted dfmLarge database file; the last line is the encryption overhead,
+// encrypted / unencrypted engine time over all workloads.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -198,27 +201,28 @@ void SqliteAppend(sqlite3* db, const std::string& name, int from, int count) {
 }
 
 double worst = 0;
+double engineTotal = 0;
 
 void Report(const char* label, double engine, double sqlite, bool counts = true) {
   const double ratio = engine / sqlite;
   if (counts) worst = std::max(worst, ratio);
+  engineTotal += engine;
   std::printf("%-58s engine %8.4f s  sqlite %8.4f s  ratio %6.2f\n", label, engine, sqlite, ratio);
   std::fflush(stdout);
 }
 
-}  // namespace
-
-int main() {
-  const fs::path root = fs::temp_directory_path() / ("ll_bench_" + std::to_string(::getpid()));
-  fs::create_directories(root);
-  const std::string dir = root.string() + "/";
+// All workloads with the engine's tables in database `where` (a directory or
+// a database alias); returns the engine's total time.
+double Run(const std::string& dir, const std::string& where, long long& sink) {
+  worst = 0;
+  engineTotal = 0;
+  fs::remove(dir + "bench.sqlite");
   sqlite3* db = OpenSqlite(dir + "bench.sqlite");
-  long long sink = 0;
 
   // a
   double te = Seconds([&] {
     TTblTable t;
-    EngineTable(t, dir, "TTransact");
+    EngineTable(t, where, "TTransact");
     t.CreateTable();
     t.Open();
     EngineAppend(t, 0, kRows);
@@ -233,7 +237,7 @@ int main() {
   // b
   te = Seconds([&] {
     TTblTable t;
-    EngineTable(t, dir, "TTransact");
+    EngineTable(t, where, "TTransact");
     t.SetIndexName("TranDateIndex");
     t.Open();
     TTblField& tot = t.FieldByName("AcTot");
@@ -254,7 +258,7 @@ int main() {
   long long engineCount = 0, sqliteCount = 0;
   te = Seconds([&] {
     TTblTable t;
-    EngineTable(t, dir, "TTransact");
+    EngineTable(t, where, "TTransact");
     t.Open();
     t.SetFilterOptions(foNoPartialCompare);
     t.SetFilter("AcCode = 7 and TranDate >= '" + DateToText(cutDate, CurrentEngineLocale()) + "'");
@@ -275,7 +279,7 @@ int main() {
   // d: the accounts table is set up outside the timing.
   {
     TTblTable t;
-    t.DatabaseName = dir;
+    t.DatabaseName = where;
     t.TableName = "TAccounts";
     t.FieldDefs.Add("Code", FieldType::ftInteger);
     t.FieldDefs.Add("Name", FieldType::ftString, 40);
@@ -311,7 +315,7 @@ int main() {
   auto probe = [](int k) { return "ACCOUNT name " + std::to_string((k * 7919) % kSmall); };
   te = Seconds([&] {
     TTblTable t;
-    t.DatabaseName = dir;
+    t.DatabaseName = where;
     t.TableName = "TAccounts";
     t.Open();
     TTblField& code = t.FieldByName("Code");
@@ -334,7 +338,7 @@ int main() {
   // e
   te = Seconds([&] {
     TTblTable t;
-    EngineTable(t, dir, "TTransact");
+    EngineTable(t, where, "TTransact");
     t.Open();
     TTblField& os = t.FieldByName("OnStatement");
     t.First();
@@ -366,7 +370,7 @@ int main() {
     const std::string name = "TGrow" + std::to_string(sizes[k]);
     {
       TTblTable t;
-      EngineTable(t, dir, name);
+      EngineTable(t, where, name);
       t.CreateTable();
       t.Open();
       EngineAppend(t, 0, sizes[k]);
@@ -376,7 +380,7 @@ int main() {
     }
     te = Seconds([&] {
       TTblTable t;
-      EngineTable(t, dir, name);
+      EngineTable(t, where, name);
       t.Open();
       EngineAppend(t, sizes[k], 1000);
       t.Close();
@@ -391,6 +395,32 @@ int main() {
   std::printf("worst ratio %.2f\n", worst);
   std::printf("growth %.2f\n", perRow[1] / perRow[0]);
   sqlite3_close(db);
+  return engineTotal;
+}
+
+}  // namespace
+
+int main() {
+  const fs::path root = fs::temp_directory_path() / ("ll_bench_" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  const std::string dir = root.string() + "/";
+  long long sink = 0;
+  std::printf("-- directory database\n");
+  Run(dir, dir, sink);
+  double totals[2] = {0, 0};
+  for (int encrypted = 0; encrypted < 2; ++encrypted) {
+    std::printf("-- dfmLarge database file%s\n", encrypted ? ", encrypted" : "");
+    const std::string alias = encrypted ? "BenchLargeEnc" : "BenchLarge";
+    TTblDatabase db;
+    db.SetDatabaseName(alias);
+    db.SetDatabaseFileName(dir + alias + ".sdb");
+    db.DatabaseFileMode = DatabaseFileMode::dfmLarge;
+    db.Password = encrypted ? "bench password" : "";
+    db.Open();
+    totals[encrypted] = Run(dir, alias, sink);
+    db.Close();
+  }
+  std::printf("encryption overhead %.2f\n", totals[1] / totals[0]);
   fs::remove_all(root);
   return sink == 42 ? 1 : 0;
 }
