@@ -43,6 +43,19 @@ bool KeyLess::operator()(RecNo a, RecNo b) const {
   return GetU32(pa + off) < GetU32(pb + off);
 }
 
+void KeyLess::Image(RecNo r, std::vector<uint8_t>& out) const {
+  const uint8_t* p = m->Record(r);
+  out.assign(p, p + m->layout().recordSize);
+}
+
+bool KeyLess::ImageLess(const uint8_t* pa, RecNo b) const {
+  const uint8_t* pb = m->Record(b);
+  int c = m->CompareKeys(index, pa, pb);
+  if (c) return c < 0;
+  const int off = m->layout().idOffset;
+  return GetU32(pa + off) < GetU32(pb + off);
+}
+
 std::vector<IndexInfo> AutomaticIndexes(const TableLayout& l, bool autoIndexes) {
   std::vector<IndexInfo> r;
   IndexInfo id;

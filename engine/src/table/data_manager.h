@@ -43,6 +43,9 @@ struct KeyLess {
   const TTblDataManager* m = nullptr;
   int index = 0;
   bool operator()(RecNo a, RecNo b) const;
+  // A copy of a record's image, and ordering of such a copy against a record.
+  void Image(RecNo r, std::vector<uint8_t>& out) const;
+  bool ImageLess(const uint8_t* img, RecNo b) const;
 };
 using OrderSet = BlockOrder<KeyLess>;
 
@@ -154,7 +157,7 @@ class TTblDataManager : public RecordSource {
   void UnindexAll(RecNo rec);
   void CheckWritable() const;
   // Records are read from the data file a chunk at a time, on first use.
-  static constexpr uint32_t kChunkRecords = 256;
+  static constexpr uint32_t kChunkRecords = 64;
   const uint8_t* LoadChunk(size_t chunk) const;
   uint8_t* MutableRecord(RecNo r) { return const_cast<uint8_t*>(Record(r)); }
   void EnsureChunks(uint32_t records);

@@ -1,6 +1,8 @@
 // An index order held in memory: record positions sorted by a strict order,
 // kept in blocks of bounded size so that inserting or removing one entry
 // costs a bisection plus a short move, never time in proportion to the table.
+// Each block remembers a copy of its last entry's key image (taken from
+// Less::Image), so that finding the block reads no records.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +30,7 @@ class BlockOrder {
 
   void Clear() {
     blocks_.clear();
+    keys_.clear();
     size_ = 0;
     prefixOk_ = false;
     uniform_ = true;
@@ -37,13 +40,18 @@ class BlockOrder {
     Clear();
     for (size_t i = 0; i < sorted.size(); i += kFill)
       blocks_.emplace_back(sorted.begin() + i, sorted.begin() + std::min(sorted.size(), i + kFill));
+    keys_.assign(blocks_.size(), {});
     size_ = sorted.size();
     uniform_ = true;
   }
   // Appends a value known to sort after every present one.
   void PushBack(Value v) {
-    if (blocks_.empty() || blocks_.back().size() >= kFill) blocks_.emplace_back();
+    if (blocks_.empty() || blocks_.back().size() >= kFill) {
+      blocks_.emplace_back();
+      keys_.emplace_back();
+    }
     blocks_.back().push_back(v);
+    keys_.back().clear();
     ++size_;
     prefixOk_ = false;
   }
@@ -54,15 +62,20 @@ class BlockOrder {
     ++size_;
     if (blocks_.empty()) {
       blocks_.emplace_back(1, v);
+      keys_.emplace_back();
       return;
     }
     size_t b = BlockFor(v);
     auto& blk = blocks_[b];
-    blk.insert(std::lower_bound(blk.begin(), blk.end(), v, less_), v);
+    auto at = std::lower_bound(blk.begin(), blk.end(), v, less_);
+    if (at == blk.end()) keys_[b].clear();
+    blk.insert(at, v);
     if (blk.size() > kMax) {
       std::vector<Value> tail(blk.begin() + blk.size() / 2, blk.end());
       blk.resize(blk.size() / 2);
       blocks_.insert(blocks_.begin() + b + 1, std::move(tail));
+      keys_.insert(keys_.begin() + b + 1, std::move(keys_[b]));
+      keys_[b].clear();
     }
   }
 
@@ -71,8 +84,12 @@ class BlockOrder {
     Pos p = Find(v);
     if (p == End()) return false;
     auto& blk = blocks_[p.block];
+    if (p.off + 1 == blk.size()) keys_[p.block].clear();
     blk.erase(blk.begin() + p.off);
-    if (blk.empty()) blocks_.erase(blocks_.begin() + p.block);
+    if (blk.empty()) {
+      blocks_.erase(blocks_.begin() + p.block);
+      keys_.erase(keys_.begin() + p.block);
+    }
     --size_;
     prefixOk_ = false;
     uniform_ = false;
@@ -162,7 +179,9 @@ class BlockOrder {
     size_t lo = 0, hi = blocks_.size();
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
-      if (less_(blocks_[mid].back(), v)) lo = mid + 1;
+      auto& key = keys_[mid];
+      if (key.empty()) less_.Image(blocks_[mid].back(), key);
+      if (less_.ImageLess(key.data(), v)) lo = mid + 1;
       else hi = mid;
     }
     return lo == blocks_.size() ? lo - 1 : lo;
@@ -170,6 +189,7 @@ class BlockOrder {
 
   Less less_;
   std::vector<std::vector<Value>> blocks_;
+  mutable std::vector<std::vector<uint8_t>> keys_;  // empty: not taken yet
   size_t size_ = 0;
   mutable std::vector<size_t> prefix_;
   mutable bool prefixOk_ = false;
