@@ -1,0 +1,234 @@
+// Start-up: the fatal paths with their messages, the debug override, the
+// upgrade check, the hooks of later steps, and shut-down.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "common/qt/app_state.h"
+#include "common/qt/klv_reg_utils.h"
+#include "common/qt/registry_store.h"
+#include "common/qt/scripted_prompter.h"
+#include "data/src/caching.h"
+#include "data/src/settings_db.h"
+#include "shell/src/startup_sequence.h"
+#include "tests/data/data_fixture.h"
+
+using namespace lark;
+using namespace lark::shell;
+using Shown = ScriptedPrompter::Shown;
+using Shows = std::vector<Shown>;
+
+namespace {
+
+struct FakeView : StartupView {
+  QString dataDir, version, date, user, level;
+  bool hidden = false;
+  void HideButtons() override { hidden = true; }
+  void ShowButtons() override { hidden = false; }
+  void SetDataDirField(const QString& t) override { dataDir = t; }
+  QString DataDirField() const override { return dataDir; }
+  void SetVersionLabel(const QString& t) override { version = t; }
+  void SetDateLabel(const QString& t) override { date = t; }
+  void SetUserField(const QString& t) override { user = t; }
+  void SetLevelField(const QString& t) override { level = t; }
+  QString LevelField() const override { return level; }
+};
+
+QString Reg(const char* root, const QString& key, const char* name) {
+  return KLVRegUtils::RegReadString(root, key, name);
+}
+
+struct StartupTest : ::testing::Test {
+  fixture::DataSet ds{true, ""};
+  FakeView view;
+  ScriptedPrompter prompter;
+  std::vector<std::string> calls;
+  StartupHooks hooks;
+
+  void SetUp() override {
+    auto log = [this](const char* n) { return [this, n] { calls.push_back(n); }; };
+    hooks.firstTimeSetup = [this](bool v5) { calls.push_back(v5 ? "firstTimeSetup(v5)" : "firstTimeSetup"); };
+    hooks.tableUpgrade = log("tableUpgrade");
+    hooks.updateAccounts = log("updateAccounts");
+    hooks.financialYearStart = log("financialYearStart");
+    hooks.checkOverdrawn = log("checkOverdrawn");
+    hooks.generateReminders = log("generateReminders");
+    hooks.loadReminderDisplay = log("loadReminderDisplay");
+    hooks.rebuildCostCodeCache = log("rebuildCostCodeCache");
+    hooks.archiveIfDue = log("archiveIfDue");
+    hooks.loadBalanceWatch = log("loadBalanceWatch");
+    hooks.loadFavourites = log("loadFavourites");
+  }
+  QString Dir() const { return QString::fromStdString(ds.Path()); }
+  void SetDataPath(const QString& dir) { KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, dir); }
+  // Changes the data set before start-up, through a data module of its own.
+  void Edit(const std::function<void()>& change) {
+    ds.Bind();
+    change();
+    ds.dm.reset();
+  }
+  StartupResult Run(std::optional<QString> arg = std::nullopt) {
+    StartupSequence s(view, hooks);
+    const StartupResult r = s.Run(arg);
+    s.Shutdown();
+    return r;
+  }
+};
+
+TEST_F(StartupTest, NoDataPathRunsFirstTimeSetupThenStopsOnTheRegistryError) {
+  EXPECT_EQ(Run(), StartupResult::Fatal);
+  EXPECT_EQ(calls, std::vector<std::string>{"firstTimeSetup"});
+  EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Error, "Registry Error - Data Path Error"}}));
+  EXPECT_TRUE(view.hidden);
+}
+
+TEST_F(StartupTest, AVersion5InstallationIsPassedToFirstTimeSetup) {
+  for (const auto& [value, expected] : {std::pair<QString, const char*>{"", "firstTimeSetup"},
+                                        std::pair<QString, const char*>{"/old/", "firstTimeSetup(v5)"}}) {
+    KLVRegUtils::RegWriteString("HKLM", "Ledgerlark", "DataPath", true, value);
+    SetDataPath("");
+    calls.clear();
+    Run();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), expected);
+  }
+}
+
+TEST_F(StartupTest, AFolderWithoutTheMarkerFileEndsTheProgram) {
+  const QString empty = QDir::tempPath() + "/ll_no_data_here/";
+  SetDataPath(empty);
+  EXPECT_EQ(Run(), StartupResult::Fatal);
+  EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Plain, "Major Error - Set DataPath"}, {BoxKind::Plain, empty}}));
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(StartupTest, DebugOverrideForThisRunOnly) {
+  SetDataPath("/registry/dir/");
+  const QString arg = Dir().chopped(1);  // without the trailing "/"
+  EXPECT_EQ(Run(arg), StartupResult::Ready);
+  EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Warning, "Debug Override - Datapath forced to: " + arg}}));
+  EXPECT_EQ(App().dataDir, Dir());
+  EXPECT_EQ(view.dataDir, Dir());
+  EXPECT_EQ(Reg("HKCU", "Ledgerlark6", "DataPath"), "/registry/dir/");
+  EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "DataPath"), Dir());
+}
+
+TEST_F(StartupTest, AWrongDebugPathIsReportedThenEndsAtTheMarkerTest) {
+  SetDataPath(Dir());
+  const QString wrong = QDir::tempPath() + "/ll_wrong_debug/";
+  EXPECT_EQ(Run(wrong), StartupResult::Fatal);
+  EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Warning, "Debug Override - Datapath forced to: " + wrong},
+                                     {BoxKind::Error, "Debug path incorrect"},
+                                     {BoxKind::Plain, "Major Error - Set DataPath"},
+                                     {BoxKind::Plain, wrong}}));
+}
+
+TEST_F(StartupTest, DataFilesOfAnotherVersionAreRefused) {
+  Edit([] { settingsDB::SetText("Version", "6.1"); });
+  SetDataPath(Dir());
+  EXPECT_EQ(Run(), StartupResult::Fatal);
+  EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Error, "The version of the datafiles do not match this program."}}));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(view.version, "Version 6.120");  // step 8 ran before the check
+}
+
+TEST_F(StartupTest, AWrongDatabasePasswordIsAMessageNotACrash) {
+  SetDataPath(Dir());
+  qputenv("LEDGERLARK_DB_PASSWORD", "not the password");
+  const StartupResult r = Run();
+  qunsetenv("LEDGERLARK_DB_PASSWORD");
+  EXPECT_EQ(r, StartupResult::Fatal);
+  ASSERT_EQ(prompter.shown().size(), 1u);
+  EXPECT_EQ(prompter.shown()[0].kind, BoxKind::Error);
+}
+
+TEST_F(StartupTest, ANewDataSetStartsAndShutsDown) {
+  SetDataPath(Dir());
+  {
+    StartupSequence s(view, hooks);
+    ASSERT_EQ(s.Run(std::nullopt), StartupResult::Ready);
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"updateAccounts", "financialYearStart", "generateReminders",
+                                               "loadReminderDisplay", "rebuildCostCodeCache", "archiveIfDue",
+                                               "loadBalanceWatch", "loadFavourites"}));
+    EXPECT_EQ(view.version, "Version 6.120");
+    EXPECT_TRUE(view.date.startsWith("Date: "));
+    EXPECT_EQ(view.user, "N/A");
+    EXPECT_EQ(view.level, "admin");
+    EXPECT_FALSE(view.hidden);
+    EXPECT_EQ(settingsDB::GetText("Software"), "Bank");
+    EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "Version"), "6.1");
+    EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "MainBuild"), "6120");
+    EXPECT_EQ(Reg("HKCU", "Ledgerlark6", "DataPath"), Dir());
+    EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "Application"), "Ledgerlark");
+    EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "Version"), "6120");
+    EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "EXEPath"), App().programDir);
+    ASSERT_TRUE(data::HasDC());
+    EXPECT_TRUE(data::DC().Table("TFriendlyAccounts").Exists());
+    EXPECT_TRUE(data::DC().Table("TCacheReminders").Active());
+    s.Shutdown();
+    EXPECT_FALSE(data::HasDC());
+    EXPECT_FALSE(data::HasDM());
+    s.Shutdown();  // twice is harmless
+  }
+  // A second start on the same data set: nothing is asked again.
+  calls.clear();
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(StartupTest, UpgradeCheckAgainstMainBuild) {
+  SetDataPath(Dir());
+  const std::pair<const char*, bool> cases[] = {
+      {nullptr, false}, {"abc", false}, {"6110", true}, {"6120", false}, {"7000", false}};
+  for (const auto& [stored, upgrade] : cases) {
+    SCOPED_TRACE(stored ? stored : "(missing)");
+    if (stored) KLVRegUtils::RegWriteString("HKLM", "Ledgerlark6", "MainBuild", true, stored);
+    else registry::DeleteValue(registry::Root::LocalMachine, "SOFTWARE/Marrowfen Software/Ledgerlark6", "MainBuild");
+    calls.clear();
+    prompter.clear();
+    EXPECT_EQ(Run(), StartupResult::Ready);
+    const bool ran = std::find(calls.begin(), calls.end(), "tableUpgrade") != calls.end();
+    EXPECT_EQ(ran, upgrade);
+    EXPECT_EQ(prompter.shown(), (upgrade ? Shows{{BoxKind::Warning, "Table upgrade required"}} : Shows{}));
+    EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "MainBuild"), "6120");
+  }
+}
+
+TEST_F(StartupTest, LoginFailureEndsTheProgram) {
+  SetDataPath(Dir());
+  hooks.login = [this] {
+    calls.push_back("login");
+    return LoginOutcome{"fred", "fail"};
+  };
+  EXPECT_EQ(Run(), StartupResult::Fatal);
+  EXPECT_EQ(calls, (std::vector<std::string>{"updateAccounts", "login"}));
+  EXPECT_EQ(view.user, "fred");
+  // Without a required login the window is not shown.
+  Edit([] { settingsDB::SetBool("security", false); });
+  calls.clear();
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "login"), 0);
+  EXPECT_EQ(view.user, "N/A");
+}
+
+TEST_F(StartupTest, FinancialYearStartMonthFromTheTransactionCount) {
+  SetDataPath(Dir());
+  Edit([this] {
+    engine::TTblTable& t = ds.dm->Table("TTransact");
+    t.Open();
+    for (int i = 0; i < 5; ++i) {
+      t.Append();
+      t.FieldByName("AcCode").SetAsInteger(1);
+      t.Post();
+    }
+    t.Close();
+  });
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "financialYearStart"), 0);
+  Edit([] { EXPECT_EQ(settingsDB::GetText("finmonth"), "April"); });
+}
+
+TEST(StartupLabel, VersionText) { EXPECT_EQ(VersionLabel(6120), "Version 6.120"); }
+
+}  // namespace
