@@ -194,6 +194,11 @@ void BlobFile::Write(InnerFile& bdf, uint32_t rec, int blobNo, const std::string
 std::string BlobFile::Read(InnerFile& bdf, uint32_t rec, int blobNo, bool compressed, RecordCipher* cipher) const {
   const Header& h = headers_[size_t(rec) * perRecord_ + blobNo];
   if (h.stored == 0) return {};
+  // Runs that point past the data file mean a damaged header list.
+  uint64_t blocks = 0;
+  for (auto& r : h.runs) blocks += r.count;
+  if (blocks * blockSize_ > bdf.size() || blocks * blockSize_ < h.stored)
+    throw EngineError("Error in TTblDataManager.ReadBLOBValue - crc error");
   Bytes data;
   for (auto& r : h.runs) {
     size_t at = data.size();

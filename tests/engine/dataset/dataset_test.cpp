@@ -451,3 +451,27 @@ TEST(Dataset, TablesInAnEncryptedDatabaseFile) {
   fx.t->Open();
   EXPECT_EQ(fx.Names(), (std::vector<std::string>{"kept"}));
 }
+
+TEST(Dataset, SessionAndDatabaseMessages) {
+  EXPECT_EQ(ETblException(1076, "").what(), std::string("Session name missing - Native error: 01076"));
+  TTblSession unnamed;
+  EXPECT_EQ(Message([&] { unnamed.Open(); }), "Session name missing - Native error: 01076");
+  TTblSession s("Ledgerlark");
+  EXPECT_EQ(Message([&] { TTblSession again("LEDGERLARK"); }),
+            "Duplicate session name 'LEDGERLARK' - Native error: 01075");
+  s.Open();
+  EXPECT_EQ(Message([&] { s.SetSessionName("Other"); }),
+            "Cannot perform this operation on an active session - Native error: 01073");
+  TTblDatabase db;
+  db.Name = "DB";
+  db.SetDatabaseName("MEMORY");
+  db.Open();
+  EXPECT_EQ(Message([&] { db.SetDatabaseName("X"); }),
+            "DB: Cannot perform this operation on an open database - Native error: 01080");
+  EXPECT_EQ(Message([&] { db.CreateDatabase(); }), "DatabaseFileName property is blank.");
+  db.SetDatabaseFileName("/no/such/dir/x.sdb");
+  EXPECT_EQ(Message([&] { db.CreateDatabase(); }),
+            "TTblDatabaseManager.CreateDatabase - Cannot create database file \"/no/such/dir/x.sdb\" as the "
+            "directory \"/no/such/dir\" does not exist");
+  s.Close();
+}
