@@ -3,11 +3,14 @@
 //   larkdb schema PATH TABLE
 //   larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]
 //   larkdb check PATH
+//   larkdb create PATH [--mode compact|normal|large]
 // Executables built from higher layers add their own subcommands through
 // larkdb::RegisterCommand (for example "new-dataset", built from data/).
 // PATH is a directory database or a database file (".sdb"). The password of
 // an encrypted database file comes from LEDGERLARK_DB_PASSWORD only, so it
 // never shows in process lists or shell history.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/container/container_store.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/src/table/database_manager.h"
 #include "engine/tbl.h"
@@ -51,7 +55,8 @@ int Usage() {
   std::cerr << "usage: larkdb tables PATH\n"
                "       larkdb schema PATH TABLE\n"
                "       larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]\n"
-               "       larkdb check PATH\n";
+               "       larkdb check PATH\n"
+               "       larkdb create PATH [--mode compact|normal|large]\n";
   for (const auto& c : larkdb::ExtraCommands()) std::cerr << "       larkdb " << c.usage << '\n';
   std::cerr << "The password of an encrypted database is read from LEDGERLARK_DB_PASSWORD.\n";
   return 2;
@@ -191,6 +196,32 @@ int Dump(const std::string& path, const std::string& table, const std::vector<st
   return 0;
 }
 
+// A new, empty database file; encrypted unless LEDGERLARK_DB_PASSWORD is
+// empty or unset.
+int Create(const std::vector<std::string>& args) {
+  if (args.size() != 1 && args.size() != 3) return Usage();
+  DatabaseFileMode mode = DatabaseFileMode::dfmNormal;
+  if (args.size() == 3) {
+    if (args[1] != "--mode") return Usage();
+    if (args[2] == "compact") mode = DatabaseFileMode::dfmCompact;
+    else if (args[2] == "normal") mode = DatabaseFileMode::dfmNormal;
+    else if (args[2] == "large") mode = DatabaseFileMode::dfmLarge;
+    else return Usage();
+  }
+  const std::string& path = args[0];
+  if (!IsDatabaseFile(path)) {
+    std::cerr << "larkdb create: " << path << " does not end in .sdb\n";
+    return 2;
+  }
+  if (::access(path.c_str(), F_OK) == 0) {
+    std::cerr << "larkdb create: " << path << " exists\n";
+    return 1;
+  }
+  const char* pw = std::getenv("LEDGERLARK_DB_PASSWORD");
+  CreateContainerFile(path, mode, pw ? pw : "");
+  return 0;
+}
+
 int Check(const std::string& path) {
   auto db = Bind(path);
   auto mgr = db->Manager();
@@ -218,6 +249,7 @@ int main(int argc, char** argv) {
     if (a[0] == "schema" && a.size() == 3) return Schema(a[1], a[2]);
     if (a[0] == "dump" && a.size() >= 3) return Dump(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
     if (a[0] == "check" && a.size() == 2) return Check(a[1]);
+    if (a[0] == "create") return Create(std::vector<std::string>(a.begin() + 1, a.end()));
     for (const auto& c : larkdb::ExtraCommands())
       if (a[0] == c.name) return c.run(std::vector<std::string>(a.begin() + 1, a.end()));
   } catch (const std::exception& e) {
