@@ -386,6 +386,7 @@ class TTblTable : public TTblDataset {
  private:
   std::shared_ptr<TTblDatabaseManager> Storage(bool create);
   void CheckNotBusy(const std::shared_ptr<TTblDatabaseManager>& db, const char* op);
+  friend class TTblDatabase;
   std::shared_ptr<TTblDatabaseManager> db_;
 };
 

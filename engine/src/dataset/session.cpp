@@ -166,7 +166,7 @@ void TTblDatabase::Close() {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   if (!manager_) return;
   for (auto* t : std::vector<TTblTable*>(TableObjects()))
-    if (t->Active() && SameName(t->DatabaseName, databaseName_)) t->Close();
+    if (t->Active() && t->db_ == manager_) t->Close();
   manager_.reset();
 }
 

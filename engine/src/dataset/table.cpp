@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 #include <random>
 
@@ -141,13 +142,14 @@ std::shared_ptr<TTblDatabaseManager> TTblTable::Storage(bool create) {
       d->Open();
       return d->Manager();
     }
-    TTblDatabase tmp;
-    tmp.SetDatabaseFileName(DatabaseFileName);
-    tmp.Password = Password;
-    tmp.SetInMemory(InMemory);
-    (void)create;
-    tmp.Open();
-    return tmp.Manager();
+    // A database file used directly, without a database object.
+    if (create && !std::ifstream(DatabaseFileName).good()) {
+      TTblDatabase maker;
+      maker.SetDatabaseFileName(DatabaseFileName);
+      maker.Password = Password;
+      maker.CreateDatabase();
+    }
+    return TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kFile, DatabaseFileName, Password);
   }
   if (DatabaseName.empty() && InMemory)
     return TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kMemory, "MEMORY");

@@ -475,3 +475,22 @@ TEST(Dataset, SessionAndDatabaseMessages) {
             "directory \"/no/such/dir\" does not exist");
   s.Close();
 }
+
+TEST(Dataset, DatabaseFileNamedByTheTableItself) {
+  Fixture fx(true);
+  auto other = std::make_unique<TTblTable>();  // an open table elsewhere stays open
+  other->DatabaseName = "MEMORY";
+  other->TableName = "Elsewhere";
+  other->FieldDefs.Add("X", FieldType::ftInteger);
+  other->CreateTable();
+  other->Open();
+  fx.t->DatabaseName.clear();
+  fx.t->DatabaseFileName = fx.dir + "/Direct.sdb";
+  fx.t->CreateTable();
+  fx.t->Open();
+  fx.Add("direct", 1);
+  fx.t->Close();
+  fx.t->Open();
+  EXPECT_EQ(fx.Names(), (std::vector<std::string>{"direct"}));
+  EXPECT_TRUE(other->Active());
+}
