@@ -1,0 +1,48 @@
+#include "engine/src/crypto/table_cipher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/src/errors.h"
+
+using namespace lark::engine;
+
+TEST(TableCipher, RecordValuesEncryptedBehindAPlainCheckText) {
+  // 21 bytes of values, then row id (4), null bits (1), check text (13).
+  std::vector<uint8_t> img(40, 0);
+  const char values[] = "Savings account 12345";
+  std::memcpy(img.data(), values, 21);
+  img[21] = 7;
+  const std::vector<uint8_t> plain = img;
+  TableCipher c("table pw");
+  c.EncodeRecord(img.data(), 21, 26);
+  EXPECT_NE(std::memcmp(img.data(), values, 21), 0);
+  EXPECT_EQ(img[21], 7);                               // row id stays plain
+  EXPECT_EQ(img[26], 8);                               // 8-character check text
+  EXPECT_EQ(std::string(img.begin() + 27, img.begin() + 35), CheckText(plain.data(), 21));
+  EXPECT_TRUE(c.Fits(img.data(), 21, 26));
+  EXPECT_FALSE(TableCipher("table PW").Fits(img.data(), 21, 26));
+
+  std::vector<uint8_t> wrong = img;
+  try {
+    TableCipher("other").DecodeRecord(wrong.data(), 21, 26);
+    FAIL() << "wrong password decoded";
+  } catch (const EngineError& e) {
+    EXPECT_STREQ(e.what(), "Error in TTblDataManager.ChangeBufferEncryption - crc error, decoding");
+  }
+  c.DecodeRecord(img.data(), 21, 26);
+  EXPECT_EQ(std::vector<uint8_t>(img.begin(), img.begin() + 26), std::vector<uint8_t>(plain.begin(), plain.begin() + 26));
+}
+
+TEST(TableCipher, MemoValuesRoundTrip) {
+  TableCipher c("memo");
+  std::vector<uint8_t> v(1000);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = uint8_t(i);
+  auto e = v;
+  c.Encrypt(e.data(), e.size());
+  EXPECT_NE(e, v);
+  c.Decrypt(e.data(), e.size());
+  EXPECT_EQ(e, v);
+}
