@@ -656,6 +656,7 @@ bool TTblDataset::FindFirst() {
 static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool TTblField::IsNull() const {
+  Guard g(SessionMutex());
   const uint8_t* img = ds_->CurrentImage();
   if (!img) return true;
   return ds_->mgr_->ImageIsNull(img, no_);
@@ -664,6 +665,7 @@ bool TTblField::IsNull() const {
 static uint8_t* EditImage(TTblDataset* ds, DatasetCursor& c) { return c.buf.data(); }
 
 void TTblField::Clear() {
+  Guard g(SessionMutex());
   ds_->CheckEditing("");
   auto& c = *ds_->cur_;
   const auto& l = ds_->mgr_->layout();
@@ -706,6 +708,7 @@ bool ParseFloat(std::string v, double& out) {
 }  // namespace
 
 std::string TTblField::AsString() const {
+  Guard g(SessionMutex());
   const uint8_t* img = ds_->CurrentImage();
   auto& m = *ds_->mgr_;
   auto& c = *ds_->cur_;
@@ -738,6 +741,7 @@ std::string TTblField::AsString() const {
 }
 
 void TTblField::SetAsString(const std::string& v) {
+  Guard g(SessionMutex());
   ds_->CheckEditing("");
   auto& c = *ds_->cur_;
   const auto& l = ds_->mgr_->layout();
@@ -801,6 +805,7 @@ int32_t TTblField::AsInteger() const { return static_cast<int32_t>(AsLargeInt())
 void TTblField::SetAsInteger(int32_t v) { SetAsLargeInt(v); }
 
 int64_t TTblField::AsLargeInt() const {
+  Guard g(SessionMutex());
   if (IsTextType(type_)) {
     std::string s = AsString();
     return s.empty() ? 0 : std::strtoll(s.c_str(), nullptr, 10);
@@ -813,6 +818,7 @@ int64_t TTblField::AsLargeInt() const {
 }
 
 void TTblField::SetAsLargeInt(int64_t v) {
+  Guard g(SessionMutex());
   ds_->CheckEditing("");
   auto& c = *ds_->cur_;
   const auto& l = ds_->mgr_->layout();
@@ -844,6 +850,7 @@ void TTblField::SetAsLargeInt(int64_t v) {
 }
 
 bool TTblField::AsBoolean() const {
+  Guard g(SessionMutex());
   if (IsTextType(type_)) {
     std::string s = AsString();
     for (auto& ch : s) ch = Lower(ch);
@@ -858,6 +865,7 @@ void TTblField::SetAsBoolean(bool v) {
 }
 
 double TTblField::AsFloat() const {
+  Guard g(SessionMutex());
   if (IsTextType(type_)) {
     double d = 0;
     return ParseFloat(AsString(), d) ? d : 0;
@@ -868,6 +876,7 @@ double TTblField::AsFloat() const {
 }
 
 void TTblField::SetAsFloat(double v) {
+  Guard g(SessionMutex());
   ds_->CheckEditing("");
   auto& c = *ds_->cur_;
   const auto& l = ds_->mgr_->layout();
@@ -888,6 +897,7 @@ void TTblField::SetAsFloat(double v) {
 }
 
 TDateTime TTblField::AsDateTime() const {
+  Guard g(SessionMutex());
   const uint8_t* img = ds_->CurrentImage();
   if (!img || ds_->mgr_->ImageIsNull(img, no_)) return 0;
   auto& m = *ds_->mgr_;
@@ -900,6 +910,7 @@ TDateTime TTblField::AsDateTime() const {
 }
 
 void TTblField::SetAsDateTime(TDateTime v) {
+  Guard g(SessionMutex());
   ds_->CheckEditing("");
   auto& c = *ds_->cur_;
   const auto& l = ds_->mgr_->layout();
