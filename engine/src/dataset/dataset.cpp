@@ -387,9 +387,8 @@ void TTblDataset::SetFiltered(bool on) {
 }
 
 TTblField* TTblDataset::FindField(const std::string& name) {
-  const std::string low = LowerName(name);
   for (auto& f : fields_)
-    if (LowerName(f->name_) == low) return f.get();
+    if (NamesMatch(f->name_, name)) return f.get();
   return nullptr;
 }
 

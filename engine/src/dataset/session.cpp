@@ -31,7 +31,7 @@ std::vector<TTblTable*>& TableObjects() {
   static std::vector<TTblTable*> v;
   return v;
 }
-bool SameName(const std::string& a, const std::string& b) { return LowerName(a) == LowerName(b); }
+bool SameName(const std::string& a, const std::string& b) { return NamesMatch(a, b); }
 
 TTblDatabase* FindDatabaseObject(const std::string& name, const std::string& session) {
   for (auto* d : DatabaseObjects())

@@ -407,16 +407,14 @@ void TTblDataManager::MaybeFlush() {
 }
 
 int TTblDataManager::FindField(std::string_view name) const {
-  const std::string low = LowerName(std::string(name));
   for (size_t i = 0; i < l_.fields.size(); ++i)
-    if (LowerName(l_.fields[i].name) == low) return static_cast<int>(i);
+    if (NamesMatch(l_.fields[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
 int TTblDataManager::FindIndex(std::string_view name) const {
-  const std::string low = LowerName(std::string(name));
   for (size_t i = 0; i < indexes_.size(); ++i)
-    if (LowerName(indexes_[i].name) == low) return static_cast<int>(i);
+    if (NamesMatch(indexes_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
