@@ -61,11 +61,25 @@ bool Tmain1::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !activated_) {
     activated_ = true;
     FormActivate();
+  } else if (e->type() == QEvent::Show && !activated_) {
+    // Without a window manager the window may never be activated; start-up
+    // then runs once the window is on screen.
+    QTimer::singleShot(0, this, [this] {
+      if (activated_ || !isVisible()) return;
+      activated_ = true;
+      FormActivate();
+    });
   }
   return QMainWindow::event(e);
 }
 
 void Tmain1::closeEvent(QCloseEvent* e) {
+  if (starting_) {
+    // Start-up is still running (a box is open); close once it returns.
+    closeRequested_ = true;
+    e->ignore();
+    return;
+  }
   FormClose();
   QMainWindow::closeEvent(e);
 }
@@ -73,8 +87,12 @@ void Tmain1::closeEvent(QCloseEvent* e) {
 void Tmain1::FormActivate() {
   const QStringList args = QCoreApplication::arguments();
   const std::optional<QString> first = args.size() > 1 ? std::optional<QString>(args[1]) : std::nullopt;
+  starting_ = true;
   result_ = sequence_->Run(first);
-  if (result_ == shell::StartupResult::Fatal) {
+  starting_ = false;
+  if (closeRequested_ && result_ == shell::StartupResult::Ready) {
+    QTimer::singleShot(0, this, [this] { close(); });
+  } else if (result_ == shell::StartupResult::Fatal) {
     // Ends the program once the activation handler has returned.
     QTimer::singleShot(0, this, [this] {
       close();

@@ -47,6 +47,7 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   void FormClose();
 
   bool activated_ = false;
+  bool starting_ = false, closeRequested_ = false;
   shell::StartupResult result_ = shell::StartupResult::Fatal;
   std::unique_ptr<shell::StartupSequence> sequence_;
   QLabel* versionLabel_ = nullptr;

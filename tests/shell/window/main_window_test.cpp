@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QLabel>
+#include <QThread>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "common/qt/app_state.h"
+#include "common/qt/klv_reg_utils.h"
+#include "data/src/caching.h"
+#include "data/src/settings_db.h"
+#include "tests/data/data_fixture.h"
 #include "common/qt/scripted_prompter.h"
 #include "common/src/silent_abort.h"
 #include "shell/ui/lark_application.h"
@@ -110,6 +116,56 @@ TEST(Application, KnowsTheProgramDirectory) {
   ResetAppState();  // other tests ran start-up
   EXPECT_EQ(App().programDir, QCoreApplication::applicationDirPath() + "/");
   EXPECT_EQ(App().dataDir, "NOT SET");
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up through the window on a new data set, and its end.
+void WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+}
+
+TEST(MainWindowStartup, StartsOnANewDataSetAndShutsDownOnClose) {
+  TheApp();
+  fixture::DataSet ds;
+  KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, QString::fromStdString(ds.Path()));
+  ScriptedPrompter p;
+  Tmain1 w;
+  int ended = -1;
+  w.endProgram = [&](int code) { ended = code; };
+  w.show();
+  WaitFor([&] { return w.activated() && data::HasDC(); });
+  ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
+  EXPECT_EQ(w.findChild<QLabel*>("LabVersion")->text(), "Version 6.120");
+  EXPECT_EQ(w.findChild<QLabel*>("EdDataDir")->text(), QString::fromStdString(ds.Path()));
+  EXPECT_TRUE(p.shown().empty());
+  w.close();
+  EXPECT_FALSE(data::HasDM());
+  EXPECT_EQ(ended, -1);
+}
+
+TEST(MainWindowStartup, AFatalStartEndsTheProgram) {
+  TheApp();
+  fixture::DataSet ds;
+  ds.Bind();
+  settingsDB::SetText("Version", "6.1");
+  ds.dm.reset();
+  KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, QString::fromStdString(ds.Path()));
+  ScriptedPrompter p;
+  Tmain1 w;
+  int ended = -1;
+  w.endProgram = [&](int code) { ended = code; };
+  w.show();
+  WaitFor([&] { return ended != -1; });
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(data::HasDM());
+  EXPECT_EQ(p.texts(), std::vector<QString>{"The version of the datafiles do not match this program."});
 }
 
 }  // namespace
