@@ -170,7 +170,7 @@ std::shared_ptr<TTblDataManager> TTblTable::AcquireHandler() {
   try {
     if (!db_->TableExists(TableName))
       throw EngineError("TTblDataset.OpenTable - table \"" + TableName + "\" does not exist.");
-    return db_->OpenTable(TableName, ReadOnly);
+    return db_->OpenTable(TableName, ReadOnly, Password);
   } catch (const TableOpenError& e) {
     db_.reset();
     switch (e.kind) {
@@ -286,6 +286,9 @@ void TTblTable::CreateTable() {
   // Checked before an existing table is replaced, so a bad block size loses nothing.
   if (BLOBBlockSize < 1) throw EngineError("TTblDataSet.InternalCreateTable - BlobBlockSize must be > 0");
   spec.blobBlockSize = static_cast<uint32_t>(BLOBBlockSize);
+  // A table's own password encrypts its records (a table bound to a database
+  // file directly carries the file's password instead).
+  if (!Password.empty() && DatabaseFileName.empty()) l.encryption = 1;
 
   auto db = Storage(true);
   CheckNotBusy(db, "InternalCreateTable");
@@ -301,7 +304,7 @@ void TTblTable::ReadDefinitions() {
     db = Storage(false);
     if (!db->TableExists(TableName))
       throw EngineError("TTblDataset.OpenTable - table \"" + TableName + "\" does not exist.");
-    m = db->OpenTable(TableName, true);
+    m = db->OpenTable(TableName, true, Password);
   }
   const auto& l = m->layout();
   FieldDefs.Clear();
@@ -323,7 +326,7 @@ void TTblTable::EmptyTable() {
   Close();
   auto db = Storage(false);
   CheckNotBusy(db, "InternalEmptyTable");
-  auto m = db->OpenTable(TableName, ReadOnly);
+  auto m = db->OpenTable(TableName, ReadOnly, Password);
   try {
     m->Empty();
   } catch (...) {

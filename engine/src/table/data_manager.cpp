@@ -1,5 +1,7 @@
 #include "engine/src/table/data_manager.h"
 
+#include "engine/src/crypto/table_cipher.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,8 +128,12 @@ void TTblDataManager::Rename(FileStore& s, const std::string& from, const std::s
   s.flush();
 }
 
-TTblDataManager::TTblDataManager(FileStore& s, std::string table, bool readOnly)
+TTblDataManager::TTblDataManager(FileStore& s, std::string table, bool readOnly, const std::string& password)
     : store_(s), table_(std::move(table)), readOnly_(readOnly || s.readOnly()) {
+  if (!password.empty()) {
+    tableCipher_ = std::make_unique<TableCipher>(password);
+    cipher_ = tableCipher_.get();
+  }
   Open();
 }
 
@@ -174,6 +180,17 @@ void TTblDataManager::Open() {
   }
   if (l_.encryption != 0 && !cipher_)
     throw TableOpenError(TableOpenError::kNoPassword, "TTblDataset.OpenTable - no password specified.");
+  if (l_.encryption == 0 && tableCipher_) {
+    cipher_ = nullptr;
+    tableCipher_.reset();
+  }
+  if (tableCipher_ && l_.recordCount > 0) {
+    // The first record tells a wrong password.
+    Bytes first(size_t(l_.recordSize));
+    if (dat_->read(l_.RecordPos(0), first.data(), first.size()) == first.size() &&
+        !tableCipher_->Fits(first.data(), size_t(l_.fieldsSize), size_t(l_.checkOffset)))
+      throw TableOpenError(TableOpenError::kBadPassword, "TTblDataset.OpenTable - invalid password.");
+  }
   // Records: a short file keeps the whole records it has; a long one is cut.
   const uint64_t size = dat_->size();
   const uint64_t have = size > l_.headerSize ? (size - l_.headerSize) / l_.recordSize : 0;
@@ -275,6 +292,9 @@ const uint8_t* TTblDataManager::LoadChunk(size_t chunk) const {
   if (first < fileRecords_ && dat_) {
     const size_t n = std::min<size_t>(kChunkRecords, fileRecords_ - first) * l_.recordSize;
     got = dat_->read(l_.RecordPos(first), buf.get(), n);
+    if (tableCipher_)
+      for (size_t k = 0; k + l_.recordSize <= got; k += l_.recordSize)
+        tableCipher_->DecodeRecord(buf.get() + k, size_t(l_.fieldsSize), size_t(l_.checkOffset));
   }
   std::memset(buf.get() + got, 0, size - got);
   chunks_[chunk] = std::move(buf);
@@ -360,7 +380,15 @@ void TTblDataManager::Flush() {
       // A run may cross chunks: write chunk by chunk.
       for (RecNo r = first; r < first + n;) {
         const RecNo inChunk = std::min<RecNo>(first + static_cast<RecNo>(n) - r, kChunkRecords - r % kChunkRecords);
-        dat_->write(l_.RecordPos(r), Record(r), size_t(inChunk) * l_.recordSize);
+        const size_t bytes = size_t(inChunk) * l_.recordSize;
+        if (tableCipher_) {
+          Bytes stored(Record(r), Record(r) + bytes);
+          for (size_t k = 0; k < bytes; k += l_.recordSize)
+            tableCipher_->EncodeRecord(stored.data() + k, size_t(l_.fieldsSize), size_t(l_.checkOffset));
+          dat_->write(l_.RecordPos(r), stored.data(), bytes);
+        } else {
+          dat_->write(l_.RecordPos(r), Record(r), bytes);
+        }
         r += inChunk;
       }
       i = j;

@@ -60,6 +60,8 @@ struct TableSpec {
 // `autoIndexes`, "@@name"/"@name" for every indexable field.
 std::vector<IndexInfo> AutomaticIndexes(const TableLayout& l, bool autoIndexes);
 
+class TableCipher;
+
 class TTblDataManager : public RecordSource {
  public:
   static bool Exists(FileStore& s, const std::string& table);
@@ -68,7 +70,9 @@ class TTblDataManager : public RecordSource {
   static void Rename(FileStore& s, const std::string& from, const std::string& to);
 
   // Opens the table files; throws TableOpenError.
-  TTblDataManager(FileStore& s, std::string table, bool readOnly);
+  // A non-empty password opens a table encrypted with its own password (and
+  // is ignored for a plain table).
+  TTblDataManager(FileStore& s, std::string table, bool readOnly, const std::string& password = {});
   ~TTblDataManager() override;
   // Writes everything back; throws when that fails (the handler is closed anyway).
   void Close();
@@ -179,6 +183,7 @@ class TTblDataManager : public RecordSource {
   BlobFile blobs_;
   std::unique_ptr<InnerFile> dat_, idx_, bif_, bdf_;
   RecordCipher* cipher_ = nullptr;
+  std::unique_ptr<TableCipher> tableCipher_;  // records and memos of a password table
 
   uint64_t changes_ = 1;
   uint32_t idxCounter_ = 0;  // change counter the index file holds

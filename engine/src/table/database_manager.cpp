@@ -101,14 +101,15 @@ std::vector<std::string> TTblDatabaseManager::TableNames() const {
   return r;
 }
 
-std::shared_ptr<TTblDataManager> TTblDatabaseManager::OpenTable(const std::string& table, bool readOnly) {
+std::shared_ptr<TTblDataManager> TTblDatabaseManager::OpenTable(const std::string& table, bool readOnly,
+                                                                const std::string& password) {
   const std::string k = LowerName(table);
   auto it = tables_.find(k);
   if (it != tables_.end()) {
     ++it->second.users;
     return it->second.m;
   }
-  auto m = std::make_shared<TTblDataManager>(*store_, table, readOnly);
+  auto m = std::make_shared<TTblDataManager>(*store_, table, readOnly, password);
   tables_[k] = Entry{m, 1};
   return m;
 }

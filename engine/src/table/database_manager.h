@@ -34,7 +34,8 @@ class TTblDatabaseManager {
   bool TableExists(const std::string& table) const;
   std::vector<std::string> TableNames() const;
   // Opens (or shares) the handler of a table.
-  std::shared_ptr<TTblDataManager> OpenTable(const std::string& table, bool readOnly);
+  std::shared_ptr<TTblDataManager> OpenTable(const std::string& table, bool readOnly,
+                                             const std::string& password = {});
   // Drops one user; the last one closes the handler. Returns the message of a
   // failed write-back, empty on success.
   std::string ReleaseTable(const std::shared_ptr<TTblDataManager>& m);

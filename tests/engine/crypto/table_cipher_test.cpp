@@ -46,3 +46,69 @@ TEST(TableCipher, MemoValuesRoundTrip) {
   c.Decrypt(e.data(), e.size());
   EXPECT_EQ(e, v);
 }
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/tbl.h"
+
+namespace {
+
+std::string FileText(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string OpenMessage(TTblTable& t) {
+  try {
+    t.Open();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(TableCipher, TableWithItsOwnPassword) {
+  char tmpl[] = "/tmp/ll_tablepw_XXXXXX";
+  const std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  auto define = [&](TTblTable& t, const std::string& pw) {
+    t.DatabaseName = dir;
+    t.TableName = "Secret";
+    t.Password = pw;
+    t.FieldDefs.Add("Name", FieldType::ftString, 30);
+    t.FieldDefs.Add("Note", FieldType::ftMemo);
+  };
+  {
+    TTblTable t;
+    define(t, "table pw");
+    t.CreateTable();
+    t.Open();
+    for (const char* name : {"Visible Name One", "Visible Name Two"}) {
+      t.Insert();
+      t.FieldByName("Name").SetAsString(name);
+      t.FieldByName("Note").SetAsString(std::string("memo text of ") + name);
+      t.Post();
+    }
+    t.Close();
+  }
+  const std::string dat = FileText(dir + "Secret.dat");
+  ASSERT_GT(dat.size(), 279u);
+  EXPECT_EQ(dat[278], 1);
+  EXPECT_EQ(dat.find("Visible Name"), std::string::npos);
+  EXPECT_EQ(FileText(dir + "Secret.bdf").find("memo text"), std::string::npos);
+
+  TTblTable wrong, none, right;
+  define(wrong, "table PW");
+  define(none, "");
+  define(right, "table pw");
+  EXPECT_EQ(OpenMessage(wrong), "TTblDataset.OpenTable - invalid password.");
+  EXPECT_EQ(OpenMessage(none), "TTblDataset.OpenTable - no password specified.");
+  ASSERT_EQ(OpenMessage(right), "");
+  right.First();
+  EXPECT_EQ(right.FieldByName("Name").AsString(), "Visible Name One");
+  EXPECT_EQ(right.FieldByName("Note").AsString(), "memo text of Visible Name One");
+  right.Close();
+  std::filesystem::remove_all(dir);
+}
