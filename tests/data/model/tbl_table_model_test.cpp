@@ -1,0 +1,102 @@
+// The shared grid model over a table cursor: shown texts, red negative
+// amounts, editable and read-only columns, percent column widths.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBrush>
+#include <QLocale>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+
+#include "data/ui/tbl_table_model.h"
+#include "engine/tbl.h"
+
+using namespace lark;
+using namespace lark::data;
+using namespace lark::engine;
+
+namespace {
+
+QApplication& TheApp() {
+  static int argc = 1;
+  static char name[] = "test_data_model";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct ModelTest : ::testing::Test {
+  TTblTable t;
+  void SetUp() override {
+    TheApp();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    t.TableName = "ModelRows";
+    t.DatabaseName = "MEMORY";
+    t.FieldDefs.Add("Details", FieldType::ftString, 20);
+    t.FieldDefs.Add("Amount", FieldType::ftCurrency);
+    t.FieldDefs.Add("TranDate", FieldType::ftDate);
+    t.CreateTable();
+    t.Open();
+    Add("Rent", Money::FromRaw(-12345678), 2025, 1, 31);
+    Add("Pay", Money::FromRaw(25000000), 2025, 2, 1);
+  }
+  void TearDown() override {
+    t.Close();
+    t.DeleteTable();
+  }
+  void Add(const char* details, Money m, int y, int mo, int d) {
+    t.Append();
+    t.FieldByName("Details").SetAsString(details);
+    t.FieldByName("Amount").SetAsMoney(m);
+    t.FieldByName("TranDate").SetAsDateTime(*EncodeDate(y, mo, d));
+    t.Post();
+  }
+  std::vector<GridColumn> Columns() {
+    return {{"TranDate", "Date", 20, false}, {"Details", "Details", 50, true}, {"Amount", "Amount", 25, true}};
+  }
+};
+
+TEST_F(ModelTest, ShowsRowsWithTwoDecimalsAndRedNegatives) {
+  TblTableModel m(t, Columns());
+  ASSERT_EQ(m.rowCount(), 2);
+  EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), "Amount");
+  EXPECT_EQ(m.index(0, 0).data().toString(), "31/01/2025");
+  EXPECT_EQ(m.index(0, 2).data().toString(), "-1234.57");
+  EXPECT_EQ(m.index(1, 2).data().toString(), "2500.00");
+  EXPECT_EQ(m.index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+  EXPECT_FALSE(m.index(1, 2).data(Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(m.index(0, 0).flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(m.index(0, 1).flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(ModelTest, EditsWriteThroughAndBadAmountsAreRefused) {
+  TblTableModel m(t, Columns());
+  EXPECT_TRUE(m.setData(m.index(1, 2), "-3.5"));
+  EXPECT_EQ(m.index(1, 2).data().toString(), "-3.50");
+  EXPECT_FALSE(m.setData(m.index(1, 2), "lots"));
+  EXPECT_FALSE(m.setData(m.index(1, 0), "01/01/2020"));  // read-only column
+  EXPECT_TRUE(m.setData(m.index(0, 1), "Rent May"));
+  t.First();
+  EXPECT_EQ(t.FieldByName("Details").AsString(), "Rent May");
+  t.Next();
+  EXPECT_EQ(t.FieldByName("Amount").AsMoney(), Money::FromRaw(-35000));
+  EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+  Add("New", Money(), 2025, 3, 1);
+  m.Reload();
+  EXPECT_EQ(m.rowCount(), 3);
+}
+
+TEST_F(ModelTest, ColumnWidthsArePercentOfTheGridLessAScrollBar) {
+  TblTableModel m(t, Columns());
+  QTableView view;
+  view.resize(400, 200);
+  view.setModel(&m);
+  ApplyColumnWidths(&view, m.Columns());
+  const int w = 400 - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+  EXPECT_EQ(view.columnWidth(0), w * 20 / 100);
+  EXPECT_EQ(view.columnWidth(1), w * 50 / 100);
+  EXPECT_EQ(view.columnWidth(2), w * 25 / 100);
+}
+
+}  // namespace
