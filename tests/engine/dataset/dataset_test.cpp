@@ -494,3 +494,36 @@ TEST(Dataset, DatabaseFileNamedByTheTableItself) {
   EXPECT_EQ(fx.Names(), (std::vector<std::string>{"direct"}));
   EXPECT_TRUE(other->Active());
 }
+
+TEST(Dataset, DamagedOrMissingTableFiles) {
+  struct Case {
+    std::function<void(const std::string& base)> damage;
+    std::string message;  // with <T> for the table name
+  } cases[] = {
+      {[](const std::string& b) { std::filesystem::remove(b + ".idx"); },
+       "TTblDataset.OpenTable - table \"<T>\" does not exist or some files of table are missed or locked."},
+      {[](const std::string& b) { std::filesystem::resize_file(b + ".bif", 6); },
+       "TTblDataset.OpenTable - table \"<T>\" has a corrupted blob headers."},
+      {[](const std::string& b) { std::filesystem::resize_file(b + ".dat", 100); }, "TTblDataset.OpenTable - error."},
+      // A lost index file only costs its orders: they are rebuilt.
+      {[](const std::string& b) { std::filesystem::resize_file(b + ".idx", 3); }, ""},
+  };
+  for (auto& c : cases) {
+    Fixture fx(true);
+    fx.t->CreateTable();
+    fx.t->Open();
+    fx.Add("b", 2);
+    fx.Add("a", 1);
+    fx.t->Close();
+    c.damage(fx.dir + "/" + fx.t->TableName);
+    std::string want = c.message;
+    if (auto p = want.find("<T>"); p != std::string::npos) want.replace(p, 3, fx.t->TableName);
+    if (want.empty()) {
+      fx.t->Open();
+      EXPECT_EQ(fx.Names(), (std::vector<std::string>{"b", "a"}));
+    } else {
+      EXPECT_EQ(Message([&] { fx.t->Open(); }), want);
+      EXPECT_FALSE(fx.t->Active());
+    }
+  }
+}
