@@ -12,6 +12,7 @@
 #include "common/qt/dialogutils.h"
 #include "common/qt/text_qt.h"
 #include "data/src/schema_catalogue.h"
+#include "data/src/settings_db.h"
 
 namespace lark::data {
 namespace {
@@ -180,6 +181,11 @@ void TDM::FillNewDatabases(int finStartMonth, TDateTime today) {
     if (i + 1 == rows.size() || rows[i + 1].table != row.table) t->Close();
   }
   if (open) open->Close();
+}
+
+void TDM::FillNewDatabases() {
+  const int month = MonthNumber(QStringToWin1252(settingsDB::GetText("finmonth")));
+  FillNewDatabases(month ? month : 4, Today());
 }
 
 TDM& DM() {

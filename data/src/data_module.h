@@ -49,6 +49,9 @@ class TDM {
   // Writes the rows a new data set starts with; the financial year is the one
   // containing today for a year starting in finStartMonth (1..12).
   void FillNewDatabases(int finStartMonth, TDateTime today);
+  // The same for today, with the start month stored as "finmonth" (April
+  // when none is stored), as first-time setup stores it beforehand.
+  void FillNewDatabases();
 
   const std::string& DataDir() const { return dataDir_; }
 
