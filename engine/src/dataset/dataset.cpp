@@ -616,10 +616,18 @@ bool TTblDataset::Locate(const std::string& fields, const std::vector<TTblValue>
   req.visible = &c.visibleCache;
   req.visibleSet = &c.visibleSetCache;
   req.currentIndex = c.index;
-  RecNo r = LocateRecord(req, fields, values, options);
+  size_t at = 0;
+  RecNo r = LocateRecord(req, fields, values, options, at);
   if (r == kNoRec) return false;
   Fire(BeforeScroll);
-  MoveTo(r, true);
+  if (at < vis.size() && vis.At(vis.PosOfRank(at)) == r) {
+    c.it = vis.PosOfRank(at);
+    c.has = true;
+    c.rowId = mgr_->RowId(c.rec = r);
+    eof_ = bof_ = false;
+  } else {
+    MoveTo(r, true);
+  }
   Fire(AfterScroll);
   return true;
 }

@@ -46,7 +46,7 @@ std::unique_ptr<ParsedFilter> ParseFilterText(const std::string& text, const Rec
 }
 
 RecNo LocateRecord(const LocateRequest& r, const std::string& fields, const std::vector<TTblValue>& values,
-                   TLocateOptions options) {
+                   TLocateOptions options, size_t& visiblePos) {
   LocateView view;
   view.src = r.src;
   view.visible = r.visible->data();
@@ -56,6 +56,7 @@ RecNo LocateRecord(const LocateRequest& r, const std::string& fields, const std:
   std::vector<LocateValue> vals;
   for (auto& v : values) vals.push_back(ToLocateValue(v));
   LocateResult res = Locate(view, fields, vals, options);
+  visiblePos = res.visiblePos;
   return res.found ? res.rec : kNoRec;
 }
 

@@ -29,8 +29,9 @@ struct LocateRequest {
   const RecordSet* visibleSet = nullptr;
   int currentIndex = 0;
 };
-// The record to make current, or kNoRec.
+// The record to make current, or kNoRec; `visiblePos` receives its place in
+// the visible list.
 RecNo LocateRecord(const LocateRequest& r, const std::string& fields, const std::vector<TTblValue>& values,
-                   TLocateOptions options);
+                   TLocateOptions options, size_t& visiblePos);
 
 }  // namespace lark::engine

@@ -159,6 +159,14 @@ class BlockOrder {
     return blocks_[b][rank - prefix_[b]];
   }
 
+  // Position of a rank (0-based, below size()).
+  Pos PosOfRank(size_t rank) const {
+    if (uniform_) return Pos{static_cast<uint32_t>(rank / kFill), static_cast<uint32_t>(rank % kFill)};
+    Entry(rank);  // makes the prefix sums current
+    size_t b = std::upper_bound(prefix_.begin(), prefix_.end(), rank) - prefix_.begin() - 1;
+    return Pos{static_cast<uint32_t>(b), static_cast<uint32_t>(rank - prefix_[b])};
+  }
+
   template <class F>
   void ForEach(F&& f) const {
     for (auto& blk : blocks_)
