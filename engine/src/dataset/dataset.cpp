@@ -360,7 +360,7 @@ void TTblDataset::SetIndexFieldNames(const std::string& names) {
     if (!names.empty()) indexName_.clear();
     return;
   }
-  const int i = ResolveIndex(std::string(), names, false);
+  const int i = names.empty() ? ResolveIndex(indexName_, std::string(), false) : ResolveIndex(std::string(), names, false);
   indexFieldNames_ = names;
   if (!names.empty()) indexName_.clear();
   if (i == cur_->index) return;
