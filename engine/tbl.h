@@ -388,6 +388,7 @@ class TTblTable : public TTblDataset {
   void CheckNotBusy(const std::shared_ptr<TTblDatabaseManager>& db, const char* op);
   friend class TTblDatabase;
   std::shared_ptr<TTblDatabaseManager> db_;
+  bool dbReadOnly_ = false;  // opened through a read-only database object
 };
 
 }  // namespace lark::engine

@@ -136,10 +136,12 @@ TTblTable::~TTblTable() {
 }
 
 std::shared_ptr<TTblDatabaseManager> TTblTable::Storage(bool create) {
+  dbReadOnly_ = false;
   if (!DatabaseFileName.empty()) {
     TTblDatabase* d = FindDatabaseObject(DatabaseName, SessionName);
     if (d && d->DatabaseFileName() == DatabaseFileName) {
       d->Open();
+      dbReadOnly_ = d->ReadOnly;
       return d->Manager();
     }
     // A database file used directly, without a database object.
@@ -155,6 +157,7 @@ std::shared_ptr<TTblDatabaseManager> TTblTable::Storage(bool create) {
     return TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kMemory, "MEMORY");
   if (TTblDatabase* d = FindDatabaseObject(DatabaseName, SessionName)) {
     d->Open();
+    dbReadOnly_ = d->ReadOnly;
     return d->Manager();
   }
   if (SameName(DatabaseName, "MEMORY"))
@@ -170,7 +173,7 @@ std::shared_ptr<TTblDataManager> TTblTable::AcquireHandler() {
   try {
     if (!db_->TableExists(TableName))
       throw EngineError("TTblDataset.OpenTable - table \"" + TableName + "\" does not exist.");
-    return db_->OpenTable(TableName, ReadOnly, Password);
+    return db_->OpenTable(TableName, ReadOnly || dbReadOnly_, Password);
   } catch (const TableOpenError& e) {
     db_.reset();
     switch (e.kind) {
@@ -199,7 +202,7 @@ void TTblTable::ReleaseHandler() {
   db_.reset();
 }
 
-bool TTblTable::ReadOnlyDataset() const { return ReadOnly || (mgr_ && mgr_->readOnly()); }
+bool TTblTable::ReadOnlyDataset() const { return ReadOnly || dbReadOnly_ || (mgr_ && mgr_->readOnly()); }
 
 bool TTblTable::Exists() {
   Guard g(SessionMutex());

@@ -527,3 +527,20 @@ TEST(Dataset, DamagedOrMissingTableFiles) {
     }
   }
 }
+
+TEST(Dataset, ReadOnlyDatabaseMakesItsTablesReadOnly) {
+  Fixture fx(true);
+  fx.t->CreateTable();
+  TTblDatabase db;
+  db.SetDatabaseName("EDReadOnly");
+  db.SetDatabaseFileName(fx.dir + "/ro.sdb");
+  db.ReadOnly = true;
+  db.Open();
+  TTblTable t;
+  t.DatabaseName = "EDReadOnly";
+  t.TableName = "X";
+  t.FieldDefs.Add("A", FieldType::ftInteger);
+  t.CreateTable();
+  t.Open();
+  EXPECT_EQ(Message([&] { t.Insert(); }), "Error in TTblDataSet.InternalPost - table is read only.");
+}
