@@ -242,7 +242,7 @@ static void NotOpen(const char* where) {
 void TTblDataset::First() {
   Guard g(SessionMutex());
   if (!Active()) NotOpen("GetRecord");
-  if (state_ != TDataSetState::dsBrowse) Cancel();
+  if (state_ != TDataSetState::dsBrowse) Post();
   Fire(BeforeScroll);
   Sync();
   auto& vis = Visible(*mgr_, *cur_);
@@ -261,7 +261,7 @@ void TTblDataset::First() {
 void TTblDataset::Last() {
   Guard g(SessionMutex());
   if (!Active()) NotOpen("GetRecord");
-  if (state_ != TDataSetState::dsBrowse) Cancel();
+  if (state_ != TDataSetState::dsBrowse) Post();
   Fire(BeforeScroll);
   Sync();
   auto& vis = Visible(*mgr_, *cur_);
@@ -372,7 +372,7 @@ void TTblDataset::SetFiltered(bool on) {
   Guard g(SessionMutex());
   filtered_ = on;
   if (!Active()) return;
-  if (state_ != TDataSetState::dsBrowse) Cancel();
+  if (state_ != TDataSetState::dsBrowse) Post();
   cur_->expr.reset();
   try {
     Rebuild();
@@ -583,7 +583,7 @@ bool TTblDataset::BookmarkValid(const TBookmark& b) {
 void TTblDataset::GotoBookmark(const TBookmark& b) {
   Guard g(SessionMutex());
   if (!Active()) NotOpen("GetRecord");
-  if (state_ != TDataSetState::dsBrowse) Cancel();
+  if (state_ != TDataSetState::dsBrowse) Post();
   Sync();
   RecNo r = mgr_->FindRowId(GetU32(b.data()));
   auto& vis = Visible(*mgr_, *cur_);
