@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "data/src/data_module.h"
+#include "data/src/locale/engine_locale_qt.h"
 #include "data/src/schema_catalogue.h"
 #include "data/src/settings_db.h"
 
@@ -45,6 +46,8 @@ bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::str
       return false;
     }
   try {
+    // Index orders as the program will keep them.
+    ApplyEngineLocaleFromQt();
     TDM dm;
     dm.BindDatabases(dir);
     dm.CreateDatabases();

@@ -13,6 +13,7 @@
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/friendly_names.h"
+#include "data/src/locale/engine_locale_qt.h"
 #include "data/src/settings_db.h"
 
 namespace lark::shell {
@@ -46,6 +47,8 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     App().currentUser.clear();
     App().securityQuestionMissing = false;
     App().ProgramBuild = kProgramBuild;
+    // Index orders and filter texts follow the user's locale.
+    ApplyEngineLocaleFromQt();
     // 2.
     dm_ = std::make_unique<data::TDM>();
     dc_ = std::make_unique<data::Tdc>();
