@@ -7,7 +7,8 @@
 //   e  edit and post 10,000 rows
 //   f  append 1,000 rows to a 1,000-row and to a 100,000-row table
 // Prints each workload's times and the ratio engine / SQLite, then the worst
-// ratio over a-e and the growth of f's cost per row. The engine side runs
+// ratio over a-e and the growth of f's cost per row (with and without the
+// table's open and close). The engine side runs
 // three times: on a directory database, on a dfmLarge database file and on an
 // encrypted dfmLarge database file; the last line is the encryption overhead,
 // encrypted / unencrypted engine time over all workloads.
@@ -364,7 +365,9 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
   Report("e  edit and post 10000 rows", te, ts);
 
   // f
-  double perRow[2] = {0, 0};
+  // Opening and closing move the complete index orders (the stored format
+  // keeps them as whole arrays), so the posts are also timed on their own.
+  double perRow[2] = {0, 0}, postsOnly[2] = {0, 0};
   const int sizes[2] = {1000, kRows};
   for (int k = 0; k < 2; ++k) {
     const std::string name = "TGrow" + std::to_string(sizes[k]);
@@ -382,7 +385,7 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
       TTblTable t;
       EngineTable(t, where, name);
       t.Open();
-      EngineAppend(t, sizes[k], 1000);
+      postsOnly[k] = Seconds([&] { EngineAppend(t, sizes[k], 1000); });
       t.Close();
     });
     ts = Seconds([&] { SqliteAppend(db, name, sizes[k], 1000); });
@@ -394,6 +397,7 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
 
   std::printf("worst ratio %.2f\n", worst);
   std::printf("growth %.2f\n", perRow[1] / perRow[0]);
+  std::printf("growth of the posts alone %.2f\n", postsOnly[1] / postsOnly[0]);
   sqlite3_close(db);
   return engineTotal;
 }
