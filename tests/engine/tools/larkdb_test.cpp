@@ -1,0 +1,97 @@
+// larkdb run as users run it, on a directory database made through the engine.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/tbl.h"
+
+using namespace lark::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tool sits in the engine's build folder, beside this test's folder.
+fs::path Tool() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "engine" / "larkdb"; }
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result RunTool(const std::string& args) {
+  std::string cmd = Tool().string() + " " + args + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  int st = ::pclose(p);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+class Larkdb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Tool())) GTEST_SKIP() << "larkdb not built";
+    dir_ = fs::temp_directory_path() / ("ll_larkdb_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    TTblTable t;
+    t.DatabaseName = dir_.string() + "/";
+    t.TableName = "Accounts";
+    t.FieldDefs.Add("Code", FieldType::ftInteger, 0, true);
+    t.FieldDefs.Add("Name", FieldType::ftString, 40);
+    t.FieldDefs.Add("Notes", FieldType::ftMemo);
+    t.IndexDefs.Add("NameIndex", "Name", ixCaseInsensitive);
+    t.CreateTable();
+    t.Open();
+    const char* names[] = {"Savings", "Card, \"gold\"", "bank"};
+    const char* notes[] = {"", "two\nlines", "plain"};
+    for (int i = 0; i < 3; ++i) {
+      t.Insert();
+      t.FieldByName("Code").SetAsInteger(i + 1);
+      t.FieldByName("Name").SetAsString(names[i]);
+      t.FieldByName("Notes").SetAsString(notes[i]);
+      t.Post();
+    }
+    t.Close();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path() const { return dir_.string(); }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(Larkdb, TablesSchemaAndDump) {
+  EXPECT_EQ(RunTool("tables " + Path()).out, "Accounts\t3\n");
+  const auto schema = RunTool("schema " + Path() + " Accounts").out;
+  EXPECT_NE(schema.find("Code\tftInteger\t0\trequired\n"), std::string::npos) << schema;
+  EXPECT_NE(schema.find("NameIndex\tName\tixCaseInsensitive\n"), std::string::npos) << schema;
+  EXPECT_EQ(RunTool("dump " + Path() + " Accounts --index NameIndex").out,
+            "Code,Name,Notes\r\n3,bank,plain\r\n2,\"Card, \"\"gold\"\"\",\"two\nlines\"\r\n1,Savings,\r\n");
+  EXPECT_EQ(RunTool("dump " + Path() + " Accounts --filter \"Name = 'SAV'\" --case-insensitive --partial").out,
+            "Code,Name,Notes\r\n1,Savings,\r\n");
+  auto missing = RunTool("dump " + Path() + " Nope");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "TTblDataset.OpenTable - table \"Nope\" does not exist.\n");
+  EXPECT_EQ(RunTool("dump").status, 2);
+}
+
+TEST_F(Larkdb, CheckReportsOneLinePerProblem) {
+  EXPECT_EQ(RunTool("check " + Path()).status, 0);
+  {
+    // Damage a memo value's blocks.
+    std::fstream f(dir_ / "Accounts.bdf", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(0);
+    f.write("XXXX", 4);
+  }
+  auto r = RunTool("check " + Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_NE(r.out.find("crc error"), std::string::npos) << r.out;
+}
