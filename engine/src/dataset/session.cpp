@@ -10,9 +10,11 @@
 namespace lark::engine {
 
 namespace {
+// The process-wide lists are never destroyed, so objects destroyed at exit
+// can still unregister themselves.
 std::function<void(const std::string&)>& MessageHandler() {
-  static std::function<void(const std::string&)> h;
-  return h;
+  static auto* h = new std::function<void(const std::string&)>();
+  return *h;
 }
 }  // namespace
 
@@ -24,12 +26,12 @@ void ShowEngineMessage(const std::string& text) {
 }
 
 std::vector<TTblDatabase*>& DatabaseObjects() {
-  static std::vector<TTblDatabase*> v;
-  return v;
+  static auto* v = new std::vector<TTblDatabase*>();
+  return *v;
 }
 std::vector<TTblTable*>& TableObjects() {
-  static std::vector<TTblTable*> v;
-  return v;
+  static auto* v = new std::vector<TTblTable*>();
+  return *v;
 }
 bool SameName(const std::string& a, const std::string& b) { return NamesMatch(a, b); }
 
@@ -44,8 +46,8 @@ TTblDatabase* FindDatabaseObject(const std::string& name, const std::string& ses
 // Sessions.
 
 TTblSessionList& TTblSessionList::Instance() {
-  static TTblSessionList list;
-  return list;
+  static auto* list = new TTblSessionList();
+  return *list;
 }
 
 TTblSession* TTblSessionList::FindSession(const std::string& name) const {
@@ -56,8 +58,8 @@ TTblSession* TTblSessionList::FindSession(const std::string& name) const {
 }
 
 TTblSession& TTblSessionList::DefaultSession() {
-  static TTblSession def("Default");
-  return def;
+  static auto* def = new TTblSession("Default");
+  return *def;
 }
 
 TTblSession::TTblSession(std::string name) : name_(std::move(name)) {

@@ -11,25 +11,26 @@ namespace lark::engine {
 
 namespace {
 
+// Never destroyed: handlers released during exit still find them.
 std::mutex& ListMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex();
+  return *m;
 }
 std::map<std::string, std::weak_ptr<TTblDatabaseManager>>& Handlers() {
-  static std::map<std::string, std::weak_ptr<TTblDatabaseManager>> h;
-  return h;
+  static auto* h = new std::map<std::string, std::weak_ptr<TTblDatabaseManager>>();
+  return *h;
 }
 // Memory storages live as long as the process.
 std::map<std::string, std::shared_ptr<TTblDatabaseManager>>& Pinned() {
-  static std::map<std::string, std::shared_ptr<TTblDatabaseManager>> p;
-  return p;
+  static auto* p = new std::map<std::string, std::shared_ptr<TTblDatabaseManager>>();
+  return *p;
 }
 
 }  // namespace
 
 std::recursive_mutex& SessionMutex() {
-  static std::recursive_mutex m;
-  return m;
+  static auto* m = new std::recursive_mutex();
+  return *m;
 }
 
 std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, const std::string& location,
