@@ -222,8 +222,8 @@ void TTblTable::CreateTable() {
   if (InMemory && DatabaseName.empty() && DatabaseFileName.empty()) DatabaseName = "MEMORY";
 
   // Everything is validated before anything is written.
-  TableSpec spec;
-  TableLayout& l = spec.layout;
+  TableDefinition def;
+  TableLayout& l = def.layout;
   std::string autoIncName;
   for (auto& fd : FieldDefs.items) {
     ValidateName(fd.Name, "field");
@@ -252,7 +252,7 @@ void TTblTable::CreateTable() {
     } while (FieldDefs.IndexOf(l.idName) >= 0);
   }
   l.Compute();
-  spec.indexes = AutomaticIndexes(l, AutoIndexes);
+  def.indexes = AutomaticIndexes(l, AutoIndexes);
   auto fieldNo = [&](const std::string& n) {
     for (size_t i = 0; i < l.fields.size(); ++i)
       if (SameName(l.fields[i].name, n)) return static_cast<int>(i);
@@ -264,7 +264,7 @@ void TTblTable::CreateTable() {
       throw EngineError("Index name cannot be not blank. Please set non-blank index name.");
     ValidateName(xd.Name, "index");
     if (xd.Name[0] == '@') continue;
-    for (auto& ix : spec.indexes)
+    for (auto& ix : def.indexes)
       if (SameName(ix.name, xd.Name))
         throw EngineError("Error in TTblDataManager.InternalAddIndex - index \"" + xd.Name + "\" already exists!");
     IndexInfo ix;
@@ -284,11 +284,11 @@ void TTblTable::CreateTable() {
       ix.fields.push_back(kf);
     }
     if (ix.fields.empty()) throw ETblException(1067, ComponentName(), {xd.Fields});
-    spec.indexes.push_back(ix);
+    def.indexes.push_back(ix);
   }
   // Checked before an existing table is replaced, so a bad block size loses nothing.
   if (BLOBBlockSize < 1) throw EngineError("TTblDataSet.InternalCreateTable - BlobBlockSize must be > 0");
-  spec.blobBlockSize = static_cast<uint32_t>(BLOBBlockSize);
+  def.blobBlockSize = static_cast<uint32_t>(BLOBBlockSize);
   // A table's own password encrypts its records (a table bound to a database
   // file directly carries the file's password instead).
   if (!Password.empty() && DatabaseFileName.empty()) l.encryption = 1;
@@ -296,7 +296,7 @@ void TTblTable::CreateTable() {
   auto db = Storage(true);
   CheckNotBusy(db, "InternalCreateTable");
   if (db->TableExists(TableName)) TTblDataManager::Remove(db->store(), TableName);
-  TTblDataManager::Create(db->store(), TableName, spec);
+  TTblDataManager::Create(db->store(), TableName, def);
 }
 
 void TTblTable::ReadDefinitions() {

@@ -86,8 +86,8 @@ std::vector<IndexInfo> AutomaticIndexes(const TableLayout& l, bool autoIndexes) 
 
 bool TTblDataManager::Exists(FileStore& s, const std::string& table) { return s.exists(table + ".dat"); }
 
-void TTblDataManager::Create(FileStore& s, const std::string& table, const TableSpec& spec) {
-  TableLayout l = spec.layout;
+void TTblDataManager::Create(FileStore& s, const std::string& table, const TableDefinition& def) {
+  TableLayout l = def.layout;
   l.Compute();
   l.recordCount = 0;
   l.changeCounter = 0;
@@ -97,13 +97,13 @@ void TTblDataManager::Create(FileStore& s, const std::string& table, const Table
   dat->write(0, h.data(), h.size());
   dat->flush();
   auto idx = s.open(table + ".idx", true);
-  Bytes ib = EncodeIndexFile(0, spec.indexes, std::vector<std::vector<RecNo>>(spec.indexes.size()));
+  Bytes ib = EncodeIndexFile(0, def.indexes, std::vector<std::vector<RecNo>>(def.indexes.size()));
   idx->truncate(0);
   idx->write(0, ib.data(), ib.size());
   idx->flush();
   if (l.blobCount > 0) {
     BlobFile bf;
-    bf.Init(spec.blobBlockSize, static_cast<uint32_t>(l.blobCount), 0);
+    bf.Init(def.blobBlockSize, static_cast<uint32_t>(l.blobCount), 0);
     Bytes bb = bf.Encode();
     auto bif = s.open(table + ".bif", true);
     bif->truncate(0);

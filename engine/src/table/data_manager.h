@@ -50,7 +50,7 @@ struct KeyLess {
 using OrderSet = BlockOrder<KeyLess>;
 
 // What a new table is made of.
-struct TableSpec {
+struct TableDefinition {
   TableLayout layout;            // fields, idName, idKind, compression
   std::vector<IndexInfo> indexes;  // row-identifier index first
   uint32_t blobBlockSize = 512;
@@ -65,7 +65,7 @@ class TableCipher;
 class TTblDataManager : public RecordSource {
  public:
   static bool Exists(FileStore& s, const std::string& table);
-  static void Create(FileStore& s, const std::string& table, const TableSpec& spec);
+  static void Create(FileStore& s, const std::string& table, const TableDefinition& def);
   static void Remove(FileStore& s, const std::string& table);
   static void Rename(FileStore& s, const std::string& from, const std::string& to);
 

@@ -12,8 +12,8 @@ using namespace lark::engine;
 
 namespace {
 
-TableSpec Spec(std::vector<std::pair<std::string, FieldType>> fields, int textSize = 20) {
-  TableSpec s;
+TableDefinition Definition(std::vector<std::pair<std::string, FieldType>> fields, int textSize = 20) {
+  TableDefinition s;
   for (auto& [n, t] : fields) {
     FieldInfo f;
     f.name = n;
@@ -76,7 +76,7 @@ TEST(TableFiles, RecordGeometry) {
 
 TEST(TableFiles, HeaderBytesAndNoMemoFiles) {
   MemoryStore st;
-  TTblDataManager::Create(st, "T", Spec({{"A", FieldType::ftInteger}, {"S", FieldType::ftString}}));
+  TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}, {"S", FieldType::ftString}}));
   EXPECT_FALSE(st.exists("T.bif"));
   EXPECT_FALSE(st.exists("T.bdf"));
   Bytes b = FileBytes(st, "t.dat");
@@ -91,7 +91,7 @@ TEST(TableFiles, HeaderBytesAndNoMemoFiles) {
 
 TEST(TableFiles, DeleteMovesLastRecordAndFixesOrders) {
   MemoryStore st;
-  TTblDataManager::Create(st, "T", Spec({{"A", FieldType::ftInteger}}));
+  TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}}));
   {
     TTblDataManager m(st, "T", false);
     Add(m, 30);
@@ -116,7 +116,7 @@ TEST(TableFiles, DeleteMovesLastRecordAndFixesOrders) {
 
 TEST(TableFiles, StaleIndexFileIsRebuiltOnOpen) {
   MemoryStore st;
-  TTblDataManager::Create(st, "T", Spec({{"A", FieldType::ftInteger}}));
+  TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}}));
   Bytes oldIdx;
   {
     TTblDataManager m(st, "T", false);
@@ -141,7 +141,7 @@ TEST(TableFiles, StaleIndexFileIsRebuiltOnOpen) {
 
 TEST(TableFiles, UnreadableIndexFileFallsBackToRowIdIndex) {
   MemoryStore st;
-  TTblDataManager::Create(st, "T", Spec({{"A", FieldType::ftInteger}}));
+  TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}}));
   {
     TTblDataManager m(st, "T", false);
     Add(m, 2);
@@ -156,7 +156,7 @@ TEST(TableFiles, UnreadableIndexFileFallsBackToRowIdIndex) {
 
 TEST(TableFiles, WriteLogIsReadBeforeItIsFlushed) {
   MemoryStore st;
-  TTblDataManager::Create(st, "T", Spec({{"A", FieldType::ftInteger}}));
+  TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}}));
   TTblDataManager m(st, "T", false);
   Add(m, 42);
   // Not yet written (write-behind), yet readable.
@@ -171,9 +171,9 @@ TEST(TableFiles, WriteLogIsReadBeforeItIsFlushed) {
 TEST(TableFiles, MemoValuesRoundTripAndDamageIsDetected) {
   for (uint8_t compression : {0, 1, 3}) {
     MemoryStore st;
-    auto spec = Spec({{"A", FieldType::ftInteger}, {"M", FieldType::ftMemo}});
-    spec.layout.compression = compression;
-    TTblDataManager::Create(st, "T", spec);
+    auto def = Definition({{"A", FieldType::ftInteger}, {"M", FieldType::ftMemo}});
+    def.layout.compression = compression;
+    TTblDataManager::Create(st, "T", def);
     const std::string big(5000, 'x');
     {
       TTblDataManager m(st, "T", false);
@@ -210,7 +210,7 @@ TEST(TableFiles, MemoValuesRoundTripAndDamageIsDetected) {
 
 TEST(TableFiles, DamagedBlobHeadersFailTheOpen) {
   MemoryStore st;
-  TTblDataManager::Create(st, "T", Spec({{"M", FieldType::ftMemo}}));
+  TTblDataManager::Create(st, "T", Definition({{"M", FieldType::ftMemo}}));
   auto f = st.open("T.bif", false);
   uint8_t junk[8] = {100, 0, 0, 0, 1, 2, 3, 4};
   f->write(0, junk, 8);
@@ -228,7 +228,7 @@ TEST(TableFiles, DirectoryStoreKeepsDataAcrossOpens) {
   std::filesystem::create_directories(dir);
   {
     DirectoryStore st(dir.string());
-    TTblDataManager::Create(st, "Acc", Spec({{"A", FieldType::ftInteger}}));
+    TTblDataManager::Create(st, "Acc", Definition({{"A", FieldType::ftInteger}}));
     TTblDataManager m(st, "ACC", false);  // names match without regard to case
     for (int i = 0; i < 100; ++i) Add(m, 100 - i);
     m.Close();
@@ -245,7 +245,7 @@ TEST(TableFiles, DirectoryStoreKeepsDataAcrossOpens) {
 
 TEST(TableFiles, OverLongDataFileIsCutAndBadVersionRefused) {
   MemoryStore st;
-  TTblDataManager::Create(st, "T", Spec({{"A", FieldType::ftInteger}}));
+  TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}}));
   {
     TTblDataManager m(st, "T", false);
     Add(m, 1);
@@ -270,7 +270,7 @@ TEST(TableFiles, OverLongDataFileIsCutAndBadVersionRefused) {
 
 TEST(TableFiles, EditedKeysReachTheIndexFile) {
   MemoryStore st;
-  TTblDataManager::Create(st, "T", Spec({{"A", FieldType::ftInteger}, {"B", FieldType::ftInteger}}));
+  TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}, {"B", FieldType::ftInteger}}));
   {
     TTblDataManager m(st, "T", false);
     for (int v : {5, 3, 9}) Add(m, v);
