@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/src/container/container.h"
+#include "engine/src/table/data_manager.h"
 
 namespace lark::engine::container {
 
@@ -22,6 +23,25 @@ bool WriteWhole(const std::string& path, const uint8_t* data, size_t size) {
   }
   ::close(fd);
   return done == size;
+}
+
+// Opens every table of the container read-only and reads every record and
+// memo value: damaged table files must be refused or read, never crash.
+void ReadTables(FileStore& s) {
+  for (const auto& name : s.list()) {
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0) continue;
+    try {
+      TTblDataManager m(s, name.substr(0, name.size() - 4), true);
+      for (RecNo r = 0; r < m.RecordCount(); ++r) {
+        for (int f = 0; f < m.FieldCount(); ++f) {
+          if (m.layout().fields[size_t(f)].blobNo >= 0) (void)m.ReadBlob(r, f);
+          else (void)m.IsNull(r, f);
+        }
+      }
+      (void)m.Check();
+    } catch (const EngineError&) {
+    }
+  }
 }
 
 }  // namespace
@@ -44,6 +64,7 @@ int OpenContainerForFuzz(const uint8_t* data, size_t size) {
         }
         if (off == f->size()) ++complete;
       }
+      if (!writable) ReadTables(s);
       if (writable) {
         const auto names = s.list();
         for (const auto& name : names) {

@@ -1,5 +1,5 @@
-// Opens a container made of arbitrary bytes, reads every inner file and makes
-// a few changes: the body of the container fuzz target and of the replay of
+// Opens a container made of arbitrary bytes, reads every inner file and every
+// record and memo value of its tables, and makes a few changes: the body of the container fuzz target and of the replay of
 // the damaged-file corpus. Engine errors are the expected outcome for damaged
 // input; anything else (a crash, a hang, unbounded memory) is a fault.
 #pragma once

@@ -12,6 +12,8 @@
 #include "engine/src/container/container.h"
 #include "engine/src/container/fuzz_entry.h"
 #include "engine/src/errors.h"
+#include "engine/src/table/data_manager.h"
+#include "engine/tbl.h"
 
 using namespace lark::engine;
 using namespace lark::engine::container;
@@ -44,16 +46,16 @@ uint8_t* Hdr(Bytes& f) { return f.data() + kPartHeaderSize; }
 void FixPage(Bytes& f, int32_t page) {
   uint8_t* p = Page(f, page);
   uint32_t x = 0;
-  for (size_t i = 32; i < kCompactPage; i += 4) x ^= GetU32(p + i);
-  PutU32(p + 4, x);
+  for (size_t i = 32; i < kCompactPage; i += 4) x ^= container::GetU32(p + i);
+  container::PutU32(p + 4, x);
 }
 
-void FixHeader(Bytes& f) { PutU32(Hdr(f) + 8, HeaderChecksum(Hdr(f))); }
+void FixHeader(Bytes& f) { container::PutU32(Hdr(f) + 8, HeaderChecksum(Hdr(f))); }
 
 // The directory page of item i in compact mode (one item per page).
 int32_t DirPage(Bytes& f, int i) {
-  int32_t page = GetI32(Hdr(f) + 40);
-  while (i-- > 0) page = GetI32(Page(f, page));
+  int32_t page = container::GetI32(Hdr(f) + 40);
+  while (i-- > 0) page = container::GetI32(Page(f, page));
   return page;
 }
 
@@ -98,11 +100,64 @@ class CorpusTest : public ::testing::Test {
       f->write(0, b.data(), b.size());
     }
     encrypted_ = ReadAll(enc);
+
+    tablePath_ = dir_ + "/tables.sdb";
+    {
+      TTblDatabase db;
+      db.SetDatabaseName("CorpusDb");
+      db.SetDatabaseFileName(tablePath_);
+      db.Password = kFuzzPassword;
+      db.Open();
+      TTblTable t;
+      t.DatabaseName = "CorpusDb";
+      t.TableName = "Ledger";
+      t.FieldDefs.Add("Name", FieldType::ftString, 20);
+      t.FieldDefs.Add("Amount", FieldType::ftCurrency);
+      t.FieldDefs.Add("Note", FieldType::ftMemo);
+      t.IndexDefs.Add("ByName", "Name", 0);
+      t.CreateTable();
+      t.Open();
+      for (int i = 0; i < 20; ++i) {
+        t.Insert();
+        t.FieldByName("Name").SetAsString("row " + std::to_string(i));
+        t.FieldByName("Amount").SetAsFloat(i * 1.5);
+        t.FieldByName("Note").SetAsString(std::string(size_t(100 + 50 * i), char('a' + i)));
+        t.Post();
+      }
+      t.Close();
+    }
+    table_ = ReadAll(tablePath_);
+  }
+
+  // Changes one inner file of the table container through the store, so the
+  // pages stay well-formed and only the table file is damaged.
+  Bytes DamageTableFile(const std::string& file, const std::function<void(InnerFile&)>& damage) {
+    WriteAll(tablePath_, table_);
+    {
+      auto s = OpenContainerFile(tablePath_, kFuzzPassword);
+      auto f = s->open(file, false);
+      damage(*f);
+    }
+    return ReadAll(tablePath_);
+  }
+
+  // Opens the table read-only and reads all records and memos: the first
+  // error, or the number of records.
+  static std::string ReplayTable(const Bytes& file, const std::string& path) {
+    WriteAll(path, file);
+    try {
+      auto s = OpenContainerFile(path, kFuzzPassword);
+      TTblDataManager m(*s, "Ledger", true);
+      for (RecNo r = 0; r < m.RecordCount(); ++r) (void)m.ReadBlob(r, 2);
+      return "records " + std::to_string(m.RecordCount());
+    } catch (const EngineError& e) {
+      return e.what();
+    }
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::string dir_;
-  Bytes plain_, encrypted_;
+  std::string dir_, tablePath_;
+  Bytes plain_, encrypted_, table_;
 };
 
 TEST_F(CorpusTest, DamagedFilesAreRefusedWithTheirMessages) {
@@ -129,59 +184,59 @@ TEST_F(CorpusTest, DamagedFilesAreRefusedWithTheirMessages) {
        "TDIRManager.Load - can not load page, pageNo = "},
       {"data-byte", false,
        [](Bytes& f) {
-         const int32_t map = GetI32(Page(f, DirPage(f, 0)) + 32);
-         Page(f, GetI32(Page(f, map) + 32))[200] ^= 0x80;
+         const int32_t map = container::GetI32(Page(f, DirPage(f, 0)) + 32);
+         Page(f, container::GetI32(Page(f, map) + 32))[200] ^= 0x80;
        },
        "TUserFile.Read - can not load page, pageNo = "},
       {"map-outside-file", false,
        [](Bytes& f) {
-         const int32_t map = GetI32(Page(f, DirPage(f, 0)) + 32);
-         PutI32(Page(f, map) + 36, 999999);
+         const int32_t map = container::GetI32(Page(f, DirPage(f, 0)) + 32);
+         container::PutI32(Page(f, map) + 36, 999999);
          FixPage(f, map);
        },
        chain},
       {"map-chain-cycle", false,
        [](Bytes& f) {
-         const int32_t map = GetI32(Page(f, DirPage(f, 1)) + 32);
-         PutI32(Page(f, map), map);
+         const int32_t map = container::GetI32(Page(f, DirPage(f, 1)) + 32);
+         container::PutI32(Page(f, map), map);
          FixPage(f, map);
        },
        chain},
       {"file-size-huge", false,
        [](Bytes& f) {
-         PutI64(Page(f, DirPage(f, 2)) + 32 + 4, int64_t(1) << 40);
+         container::PutI64(Page(f, DirPage(f, 2)) + 32 + 4, int64_t(1) << 40);
          FixPage(f, DirPage(f, 2));
        },
        chain},
       {"dir-chain-cycle", false,
        [](Bytes& f) {
          const int32_t first = DirPage(f, 0);
-         PutI32(Page(f, DirPage(f, 2)), first);
-         PutI32(Hdr(f) + 36, 4);
+         container::PutI32(Page(f, DirPage(f, 2)), first);
+         container::PutI32(Hdr(f) + 36, 4);
          FixHeader(f);
        },
        "TDIRManager.Load - can not load page, pageNo = "},
       {"dir-count-huge", false,
        [](Bytes& f) {
-         PutI32(Hdr(f) + 44, 1 << 30);
+         container::PutI32(Hdr(f) + 44, 1 << 30);
          FixHeader(f);
        },
        "TDIRManager.Load - can not load page, pageNo = "},
       {"pfs-count-short", false,
        [](Bytes& f) {
-         PutI32(Hdr(f) + 32, 0);
+         container::PutI32(Hdr(f) + 32, 0);
          FixHeader(f);
        },
        "TFreeSpaceManager.Create - PFSPageCount * FPageSize < FExtentCount!"},
       {"gam-count-short", false,
        [](Bytes& f) {
-         PutI32(Hdr(f) + 28, 0);
+         container::PutI32(Hdr(f) + 28, 0);
          FixHeader(f);
        },
        "TFreeSpaceManager.Create - GAMPageCount * FPageSize < FExtentCount!"},
       {"page-count-huge", false,
        [](Bytes& f) {
-         PutI32(Hdr(f) + 48, 0x7FFFFFF0);
+         container::PutI32(Hdr(f) + 48, 0x7FFFFFF0);
          FixHeader(f);
        },
        "TFreeSpaceManager.Create - PFSPageCount * FPageSize < FExtentCount!"},
@@ -209,6 +264,42 @@ TEST_F(CorpusTest, DamagedFilesAreRefusedWithTheirMessages) {
   if (out) {
     WriteAll(std::string(out) + "/plain.sdb", plain_);
     WriteAll(std::string(out) + "/encrypted.sdb", encrypted_);
+  }
+}
+
+TEST_F(CorpusTest, DamagedTableFilesAreRefusedOrRead) {
+  auto put32 = [](uint64_t at, uint32_t v) {
+    return [at, v](InnerFile& f) {
+      uint8_t b[4];
+      container::PutU32(b, v);
+      f.write(at, b, 4);
+    };
+  };
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(InnerFile&)> damage;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"table-intact", "Ledger.dat", [](InnerFile&) {}, "records 20"},
+      // A record count beyond the file keeps the records the file holds.
+      {"record-count-huge", "Ledger.dat", put32(264, 0x7FFFFFFF), "records 20"},
+      {"field-count-huge", "Ledger.dat", put32(260, 1000000), "Table \"Ledger\" has a damaged header."},
+      {"data-file-cut", "Ledger.dat", [](InnerFile& f) { f.truncate(f.size() - 1000); }, "records "},
+      {"index-file-cut", "Ledger.idx", [](InnerFile& f) { f.truncate(10); }, "records 20"},
+      {"memo-headers-garbage", "Ledger.bif", put32(20, 0xDEADBEEF),
+       "Table is corrupted - blob headers cannot be decompressed. TableName = Ledger"},
+      {"memo-data-flipped", "Ledger.bdf", put32(520, 0x12345678),
+       "Error in TTblDataManager.ReadBLOBValue - crc error"},
+  };
+  const char* out = std::getenv("LL_CORPUS_OUT");
+  for (const auto& c : cases) {
+    const Bytes f = DamageTableFile(c.file, c.damage);
+    if (out) WriteAll(std::string(out) + "/" + c.name + ".sdb", f);
+    const std::string got = ReplayTable(f, dir_ + "/" + c.name + ".sdb");
+    EXPECT_EQ(got.substr(0, c.outcome.size()), c.outcome) << c.name << ": " << got;
+    OpenContainerForFuzz(f.data(), f.size());
   }
 }
 
