@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/src/container/container.h"
@@ -44,9 +45,40 @@ void ReadTables(FileStore& s) {
   }
 }
 
+// Recomputes the header and page checksums (as kind 0), so that changed
+// bytes reach the code behind the checks instead of stopping at them.
+Bytes WithChecksumsFixed(const uint8_t* data, size_t size) {
+  Bytes b(data, data + size);
+  const char magic[] = "AAMVHFSS";
+  size_t at = 0;
+  while (at + 4 <= size && std::memcmp(&b[at], magic, 4) != 0) ++at;
+  const size_t base = at + kPartHeaderSize;
+  if (base + kHeaderSize > size) return b;
+  uint8_t* h = &b[base];
+  PutU32(h + hdr::kChecksum, HeaderChecksum(h));
+  const int32_t ps = GetI32(h + hdr::kPageSize);
+  if (ps < 544 || ps > (1 << 20) || ps % 4 != 0) return b;
+  for (size_t p = base + size_t(ps); p + size_t(ps) <= size; p += size_t(ps)) {
+    uint32_t x = 0;
+    for (size_t i = kPageHeaderSize; i < size_t(ps); i += 4) x ^= GetU32(&b[p + i]);
+    b[p + 10] = 0;
+    PutU32(&b[p + 4], x);
+  }
+  return b;
+}
+
 }  // namespace
 
+int OpenContainerForFuzzChecked(const uint8_t* data, size_t size);
+
 int OpenContainerForFuzz(const uint8_t* data, size_t size) {
+  const int complete = OpenContainerForFuzzChecked(data, size);
+  const Bytes fixed = WithChecksumsFixed(data, size);
+  OpenContainerForFuzzChecked(fixed.data(), fixed.size());
+  return complete;
+}
+
+int OpenContainerForFuzzChecked(const uint8_t* data, size_t size) {
   const std::string path = "/tmp/ll_fuzz_container_" + std::to_string(::getpid()) + ".sdb";
   if (!WriteWhole(path, data, size)) return 0;
   int complete = 0;

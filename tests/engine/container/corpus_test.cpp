@@ -74,6 +74,32 @@ std::string Replay(const std::string& path, const std::string& password) {
   return "";
 }
 
+// A container with one table of 20 records with memos.
+void MakeTables(const std::string& path, const std::string& password) {
+  TTblDatabase db;
+  db.SetDatabaseName("CorpusDb");
+  db.SetDatabaseFileName(path);
+  db.Password = password;
+  db.Open();
+  TTblTable t;
+  t.DatabaseName = "CorpusDb";
+  t.TableName = "Ledger";
+  t.FieldDefs.Add("Name", FieldType::ftString, 20);
+  t.FieldDefs.Add("Amount", FieldType::ftCurrency);
+  t.FieldDefs.Add("Note", FieldType::ftMemo);
+  t.IndexDefs.Add("ByName", "Name", 0);
+  t.CreateTable();
+  t.Open();
+  for (int i = 0; i < 20; ++i) {
+    t.Insert();
+    t.FieldByName("Name").SetAsString("row " + std::to_string(i));
+    t.FieldByName("Amount").SetAsFloat(i * 1.5);
+    t.FieldByName("Note").SetAsString(std::string(size_t(100 + 50 * i), char('a' + i)));
+    t.Post();
+  }
+  t.Close();
+}
+
 class CorpusTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,30 +128,7 @@ class CorpusTest : public ::testing::Test {
     encrypted_ = ReadAll(enc);
 
     tablePath_ = dir_ + "/tables.sdb";
-    {
-      TTblDatabase db;
-      db.SetDatabaseName("CorpusDb");
-      db.SetDatabaseFileName(tablePath_);
-      db.Password = kFuzzPassword;
-      db.Open();
-      TTblTable t;
-      t.DatabaseName = "CorpusDb";
-      t.TableName = "Ledger";
-      t.FieldDefs.Add("Name", FieldType::ftString, 20);
-      t.FieldDefs.Add("Amount", FieldType::ftCurrency);
-      t.FieldDefs.Add("Note", FieldType::ftMemo);
-      t.IndexDefs.Add("ByName", "Name", 0);
-      t.CreateTable();
-      t.Open();
-      for (int i = 0; i < 20; ++i) {
-        t.Insert();
-        t.FieldByName("Name").SetAsString("row " + std::to_string(i));
-        t.FieldByName("Amount").SetAsFloat(i * 1.5);
-        t.FieldByName("Note").SetAsString(std::string(size_t(100 + 50 * i), char('a' + i)));
-        t.Post();
-      }
-      t.Close();
-    }
+    MakeTables(tablePath_, kFuzzPassword);
     table_ = ReadAll(tablePath_);
   }
 
@@ -300,6 +303,11 @@ TEST_F(CorpusTest, DamagedTableFilesAreRefusedOrRead) {
     const std::string got = ReplayTable(f, dir_ + "/" + c.name + ".sdb");
     EXPECT_EQ(got.substr(0, c.outcome.size()), c.outcome) << c.name << ": " << got;
     OpenContainerForFuzz(f.data(), f.size());
+  }
+  if (out) {
+    // An unencrypted copy lets the fuzzer's changes reach the table files.
+    MakeTables(dir_ + "/plain-tables.sdb", "");
+    WriteAll(std::string(out) + "/plain-tables.sdb", ReadAll(dir_ + "/plain-tables.sdb"));
   }
 }
 
