@@ -55,8 +55,17 @@ std::string DirName(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+WriteLimit g_writeLimit = nullptr;
+
 bool PwriteAll(int fd, const void* buf, size_t n, uint64_t off) {
   const auto* p = static_cast<const uint8_t*>(buf);
+  if (g_writeLimit) {
+    const size_t allowed = g_writeLimit(n);
+    if (allowed < n) {
+      if (allowed > 0 && ::pwrite(fd, p, allowed, static_cast<off_t>(off)) < 0) _exit(78);
+      _exit(77);
+    }
+  }
   while (n > 0) {
     const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(off));
     if (w < 0) {
@@ -102,6 +111,8 @@ std::string PageText(const std::string& failText, int32_t page) {
 }
 
 }  // namespace
+
+void SetWriteLimitForTests(WriteLimit limit) { g_writeLimit = limit; }
 
 uint32_t HeaderChecksum(const uint8_t* header) {
   uint32_t x = 0;

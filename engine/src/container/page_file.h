@@ -73,6 +73,13 @@ constexpr size_t kChecksum = 8, kVersion = 12, kPageSize = 16, kExtentSize = 20,
                  kKeyCheck = 116, kEncrypted = 224;
 }
 
+// Test seam for crash tests: called before each write to a container or its
+// journal with the number of bytes; returns how many of them may be written.
+// When that is fewer, the process ends right after writing them, as if it
+// had been killed in the middle of the write.
+using WriteLimit = size_t (*)(size_t n);
+void SetWriteLimitForTests(WriteLimit limit);
+
 uint32_t HeaderChecksum(const uint8_t* header);
 void PageSizes(DatabaseFileMode mode, int32_t& pageSize, int32_t& extentSize);
 // The largest part size for a new container in the directory of path.
