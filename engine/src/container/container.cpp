@@ -495,6 +495,7 @@ void Container::growFile(FileState& f, uint64_t size) {
 
 uint64_t Container::readFile(FileState& f, uint64_t off, uint8_t* dst, size_t n) {
   if (off >= f.size) return 0;
+  pf_.trimCache();
   n = size_t(std::min<uint64_t>(n, f.size - off));
   size_t done = 0;
   while (done < n) {
