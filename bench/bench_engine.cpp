@@ -404,15 +404,31 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
 
 }  // namespace
 
-int main() {
+// Arguments pick the databases to run on ("dir", "large", "enc"); all by
+// default, so that a profile can look at one of them alone.
+int main(int argc, char** argv) {
+  bool want[3] = {argc < 2, argc < 2, argc < 2};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "dir") want[0] = true;
+    else if (a == "large") want[1] = true;
+    else if (a == "enc") want[2] = true;
+    else {
+      std::fprintf(stderr, "usage: bench_engine [dir] [large] [enc]\n");
+      return 2;
+    }
+  }
   const fs::path root = fs::temp_directory_path() / ("ll_bench_" + std::to_string(::getpid()));
   fs::create_directories(root);
   const std::string dir = root.string() + "/";
   long long sink = 0;
-  std::printf("-- directory database\n");
-  Run(dir, dir, sink);
+  if (want[0]) {
+    std::printf("-- directory database\n");
+    Run(dir, dir, sink);
+  }
   double totals[2] = {0, 0};
   for (int encrypted = 0; encrypted < 2; ++encrypted) {
+    if (!want[1 + encrypted]) continue;
     std::printf("-- dfmLarge database file%s\n", encrypted ? ", encrypted" : "");
     const std::string alias = encrypted ? "BenchLargeEnc" : "BenchLarge";
     TTblDatabase db;
@@ -424,7 +440,7 @@ int main() {
     totals[encrypted] = Run(dir, alias, sink);
     db.Close();
   }
-  std::printf("encryption overhead %.2f\n", totals[1] / totals[0]);
+  if (want[1] && want[2]) std::printf("encryption overhead %.2f\n", totals[1] / totals[0]);
   fs::remove_all(root);
   return sink == 42 ? 1 : 0;
 }

@@ -231,6 +231,7 @@ void TTblDataManager::Open() {
   idxCounter_ = idxDirty_ ? l_.changeCounter - 1 : l_.changeCounter;
   orders_.clear();
   orders_.resize(indexes_.size());
+  orderDirty_.assign(indexes_.size(), 0);
   for (size_t i = 0; i < indexes_.size(); ++i)
     if (indexes_[i].fields.size() == 1 && indexes_[i].fields[0].field < 0) {
       rowIdIndex_ = static_cast<int>(i);
@@ -251,35 +252,39 @@ void TTblDataManager::Open() {
 
 OrderSet& TTblDataManager::LoadOrder(int i) const {
   auto set = std::make_unique<OrderSet>(KeyLess{this, i});
-  std::vector<RecNo> order;
+  const size_t n = l_.recordCount;
+  bool loaded = false;
   if (storedOrders_ && storedCount_ == l_.recordCount) {
-    order.resize(l_.recordCount);
-    const size_t n = order.size() * 4;
-    bool ok = idx_->read(ordersAt_ + uint64_t(i) * n, order.data(), n) == n;
+    // Read through a buffer kept between loads: a fresh one would be zeroed
+    // and page-faulted in for every order of a large table.
+    if (scratch_.size() < n) scratch_.resize(n);
+    RecNo* order = scratch_.data();
+    bool ok = idx_->read(ordersAt_ + uint64_t(i) * n * 4, order, n * 4) == n * 4;
     // Stored orders are trusted when the save counters agree, as long as
     // they list every record once; the check tool compares them with the keys.
     if (ok) {
-      std::vector<uint8_t> seen(order.size(), 0);
-      for (RecNo& r : order) {
-        r = GetU32(reinterpret_cast<const uint8_t*>(&r));
-        if (r >= order.size() || seen[r]) {
+      RecordSet seen(static_cast<RecNo>(n));
+      for (size_t k = 0; k < n; ++k) {
+        const RecNo r = GetU32(reinterpret_cast<const uint8_t*>(order + k));
+        if (r >= n || seen.Test(r)) {
           ok = false;
           break;
         }
-        seen[r] = 1;
+        seen.Set(r);
+        order[k] = r;
       }
+      if (ok) set->Assign(order, n);
     }
-    if (!ok) {
-      order.clear();
-      const_cast<TTblDataManager*>(this)->idxDirty_ = true;
-    }
+    if (ok) loaded = true;
+    else const_cast<TTblDataManager*>(this)->idxDirty_ = true;
   }
-  if (order.size() != l_.recordCount) {
-    order.resize(l_.recordCount);
-    for (RecNo r = 0; r < l_.recordCount; ++r) order[r] = r;
+  if (!loaded) {
+    std::vector<RecNo> order(n);
+    for (RecNo r = 0; r < n; ++r) order[r] = r;
     std::sort(order.begin(), order.end(), KeyLess{this, i});
+    set->Assign(order);
+    orderDirty_[i] = 1;
   }
-  set->Assign(order);
   orders_[i] = std::move(set);
   return *orders_[i];
 }
@@ -320,8 +325,11 @@ void TTblDataManager::Close() {
     }
   } reset{this};
   if (readOnly_) return;
-  Flush();
+  // Records, header, memo headers and index orders reach the store together,
+  // so a database file commits them in one step.
+  WriteBehind();
   if (idxDirty_ || idxCounter_ != l_.changeCounter) WriteIndexFile();
+  scratch_ = {};
   store_.flush();
 }
 
@@ -329,36 +337,43 @@ void TTblDataManager::WriteIndexFile() {
   const size_t n = l_.recordCount;
   // Untouched orders of an unchanged record count are already in place.
   const bool inPlace = storedOrders_ && storedCount_ == l_.recordCount && !idxDirty_;
+  // Orders go out through a bounded buffer, a piece at a time.
+  const size_t piece = 16 * 1024;
+  if (scratch_.size() < piece) scratch_.resize(piece);
+  uint8_t* const buf = reinterpret_cast<uint8_t*>(scratch_.data());
+  auto writeOrder = [&](const OrderSet& o, uint64_t at) {
+    size_t used = 0;
+    auto drain = [&] {
+      idx_->write(at, buf, used);
+      at += used;
+      used = 0;
+    };
+    o.ForEachRun([&](const RecNo* run, size_t count) {
+      for (size_t k = 0; k < count; ++k) {
+        if (used == piece * 4) drain();
+        PutU32(buf + used, run[k]);
+        used += 4;
+      }
+    });
+    if (used) drain();
+  };
   if (!inPlace) {
     for (size_t i = 0; i < orders_.size(); ++i) Order(static_cast<int>(i));
     Bytes b = EncodeIndexFile(l_.changeCounter, indexes_, std::vector<std::vector<RecNo>>());
     const size_t head = b.size();
-    b.resize(head + orders_.size() * n * 4);
-    uint8_t* p = b.data() + head;
-    for (auto& o : orders_)
-      o->ForEach([&](RecNo r) {
-        PutU32(p, r);
-        p += 4;
-      });
-    idx_->write(0, b.data(), b.size());
-    idx_->truncate(b.size());
+    idx_->write(0, b.data(), head);
+    for (size_t i = 0; i < orders_.size(); ++i) writeOrder(*orders_[i], head + uint64_t(i) * n * 4);
+    idx_->truncate(head + orders_.size() * n * 4);
     ordersAt_ = head;
   } else {
-    std::vector<uint8_t> buf(n * 4);
-    for (size_t i = 0; i < orders_.size(); ++i) {
-      if (!orders_[i]) continue;
-      uint8_t* p = buf.data();
-      orders_[i]->ForEach([&](RecNo r) {
-        PutU32(p, r);
-        p += 4;
-      });
-      idx_->write(ordersAt_ + i * n * 4, buf.data(), buf.size());
-    }
+    for (size_t i = 0; i < orders_.size(); ++i)
+      if (orders_[i] && orderDirty_[i]) writeOrder(*orders_[i], ordersAt_ + uint64_t(i) * n * 4);
     uint8_t c[4];
     PutU32(c, l_.changeCounter);
     idx_->write(0, c, 4);
   }
   idx_->flush();
+  std::fill(orderDirty_.begin(), orderDirty_.end(), uint8_t(0));
   storedOrders_ = true;
   storedCount_ = l_.recordCount;
   idxCounter_ = l_.changeCounter;
@@ -368,6 +383,13 @@ void TTblDataManager::WriteIndexFile() {
 void TTblDataManager::Flush() {
   std::lock_guard<std::recursive_mutex> g(mu_);
   if (readOnly_ || !dat_) return;
+  WriteBehind();
+  // Data, header and memo files agree again: a consistent point to make
+  // durable (a database file commits here; a crash returns to this state).
+  store_.flush();
+}
+
+void TTblDataManager::WriteBehind() {
   if (!log_.empty()) {
     std::sort(log_.begin(), log_.end());
     log_.erase(std::unique(log_.begin(), log_.end()), log_.end());
@@ -415,9 +437,6 @@ void TTblDataManager::Flush() {
     blobs_.SettleFreed();
     blobsDirty_ = false;
   }
-  // Data, header and memo files agree again: a consistent point to make
-  // durable (a database file commits here; a crash returns to this state).
-  store_.flush();
 }
 
 void TTblDataManager::Logged(RecNo rec) {
@@ -711,6 +730,7 @@ void TTblDataManager::Empty() {
   l_.recordCount = 0;
   fileRecords_ = 0;
   for (size_t i = 0; i < orders_.size(); ++i) orders_[i] = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});
+  std::fill(orderDirty_.begin(), orderDirty_.end(), uint8_t(1));
   if (l_.blobCount > 0) {
     blobs_.Init(blobs_.blockSize(), static_cast<uint32_t>(l_.blobCount), 0);
     blobsDirty_ = true;
@@ -720,8 +740,9 @@ void TTblDataManager::Empty() {
   ++l_.changeCounter;
   ++changes_;
   headerDirty_ = true;
-  Flush();
+  WriteBehind();
   WriteIndexFile();
+  store_.flush();
 }
 
 std::vector<std::string> TTblDataManager::Check() {

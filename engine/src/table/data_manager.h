@@ -153,9 +153,15 @@ class TTblDataManager : public RecordSource {
   void Open();
   void OpenFile(std::unique_ptr<InnerFile>& f, const std::string& ext);
   OrderSet& LoadOrder(int index) const;
-  OrderSet& MutableOrder(int index) { return const_cast<OrderSet&>(Order(index)); }
+  OrderSet& MutableOrder(int index) {
+    orderDirty_[index] = 1;
+    return const_cast<OrderSet&>(Order(index));
+  }
   void Logged(RecNo rec);
   void MaybeFlush();
+  // Writes the log, the header and the memo headers to their files, without
+  // making them durable.
+  void WriteBehind();
   void WriteIndexFile();
   void IndexAll(RecNo rec);
   void UnindexAll(RecNo rec);
@@ -174,6 +180,10 @@ class TTblDataManager : public RecordSource {
   uint32_t fileRecords_ = 0;  // records the data file holds
   std::vector<IndexInfo> indexes_;
   mutable std::vector<std::unique_ptr<OrderSet>> orders_;
+  // Orders changed (or rebuilt) since the index file last received them.
+  mutable std::vector<uint8_t> orderDirty_;
+  // Reused for reading and writing index orders.
+  mutable std::vector<RecNo> scratch_;
   // Where the index file holds current orders for `storedCount_` records;
   // false when they must be rebuilt from the records.
   bool storedOrders_ = false;

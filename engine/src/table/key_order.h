@@ -36,13 +36,20 @@ class BlockOrder {
     uniform_ = true;
   }
   // Takes an already sorted sequence.
-  void Assign(const std::vector<Value>& sorted) {
+  void Assign(const std::vector<Value>& sorted) { Assign(sorted.data(), sorted.size()); }
+  void Assign(const Value* sorted, size_t n) {
     Clear();
-    for (size_t i = 0; i < sorted.size(); i += kFill)
-      blocks_.emplace_back(sorted.begin() + i, sorted.begin() + std::min(sorted.size(), i + kFill));
+    blocks_.reserve((n + kFill - 1) / kFill);
+    for (size_t i = 0; i < n; i += kFill) blocks_.emplace_back(sorted + i, sorted + std::min(n, i + kFill));
     keys_.assign(blocks_.size(), {});
-    size_ = sorted.size();
+    size_ = n;
     uniform_ = true;
+  }
+  // Calls f(pointer, count) for each run of consecutive entries in order.
+  template <class F>
+  void ForEachRun(F&& f) const {
+    for (auto& blk : blocks_)
+      if (!blk.empty()) f(blk.data(), blk.size());
   }
   // Appends a value known to sort after every present one.
   void PushBack(Value v) {
