@@ -431,6 +431,38 @@ bool ConditionMatches(const RecordSource& src, const FilterCondition& c, RecNo r
   }
 }
 
+bool EqualRun(const RecordSource& src, const FilterCondition& c, FilterOptions o, IndexRun& run) {
+  if (c.op != CompareOp::Eq) return false;
+  const RecNo n = src.RecordCount();
+  const bool ci = (o & foCaseInsensitive) != 0;
+  const bool text = KindOf(src.GetFieldType(c.field)) == ValueKind::Text;
+  const TextLiteral lit = TextLiteralFor(c, o);
+  const int ix = FittingIndex(src, c, text, ci, lit.partial);
+  if (ix < 0) return false;
+  const bool desc = src.GetIndex(ix).fields[0].descending;
+  auto cmpAt = [&](RecNo pos) {
+    return CompareToLiteral(src, c, lit, src.IndexEntry(ix, desc ? n - 1 - pos : pos), ci);
+  };
+  RecNo lo = 0, hi = n;
+  while (lo < hi) {
+    const RecNo mid = lo + (hi - lo) / 2;
+    if (cmpAt(mid) >= 0) hi = mid;
+    else lo = mid + 1;
+  }
+  // The end of the run, searched from its start.
+  RecNo end = lo, top = n;
+  while (end < top) {
+    const RecNo mid = end + (top - end) / 2;
+    if (cmpAt(mid) > 0) top = mid;
+    else end = mid + 1;
+  }
+  run.index = ix;
+  run.lo = lo;
+  run.hi = end;
+  run.fromEnd = desc;
+  return true;
+}
+
 RecordSet EvaluateCondition(const RecordSource& src, const FilterCondition& c, FilterOptions o, bool useIndexes) {
   const RecNo n = src.RecordCount();
   RecordSet out(n);

@@ -80,6 +80,16 @@ class FilterExpression {
 RecordSet EvaluateCondition(const RecordSource& src, const FilterCondition& c, FilterOptions options,
                             bool useIndexes = true);
 bool ConditionMatches(const RecordSource& src, const FilterCondition& c, RecNo rec, FilterOptions options);
+// The records satisfying an "=" condition as a run of a fitting index:
+// entries lo .. hi-1 of index `index`, counted from the end of the order when
+// `fromEnd` (a descending leading field). False when no index fits, and then
+// EvaluateCondition scans.
+struct IndexRun {
+  int index = -1;
+  RecNo lo = 0, hi = 0;
+  bool fromEnd = false;
+};
+bool EqualRun(const RecordSource& src, const FilterCondition& c, FilterOptions options, IndexRun& run);
 
 // Converts a literal to the value a field of `type` compares with; throws
 // EngineError with the conversion's message.

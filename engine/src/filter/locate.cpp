@@ -116,58 +116,73 @@ LocateResult Locate(const LocateView& view, std::string_view fields, const std::
   }
 
   // Drive from the most selective condition; counting stops at one that
-  // matches at most a twentieth of the stored records.
+  // matches at most a twentieth of the stored records. An "=" on a fitting
+  // index is a run of that index and is counted and walked without a set.
+  const RecNo n = src.RecordCount();
   size_t driver = 0;
+  IndexRun run;
+  bool byRun = false;
   RecordSet driven;
-  if (conds.size() == 1) {
-    driven = EvaluateCondition(src, conds[0], fo);
-  } else {
-    RecNo best = std::numeric_limits<RecNo>::max();
-    for (size_t i = 0; i < conds.size(); ++i) {
-      RecordSet s = EvaluateCondition(src, conds[i], fo);
-      const RecNo n = s.Count();
-      if (n < best) {
-        best = n;
-        driver = i;
-        driven = std::move(s);
-      }
-      if (static_cast<uint64_t>(n) * 20 <= src.RecordCount()) break;
+  RecNo best = std::numeric_limits<RecNo>::max();
+  for (size_t i = 0; i < conds.size(); ++i) {
+    IndexRun r;
+    RecNo count;
+    RecordSet s;
+    const bool isRun = EqualRun(src, conds[i], fo, r);
+    if (isRun) {
+      count = r.hi - r.lo;
+    } else {
+      s = EvaluateCondition(src, conds[i], fo);
+      count = conds.size() == 1 ? 0 : s.Count();
     }
+    if (i == 0 || count < best) {
+      best = count;
+      driver = i;
+      byRun = isRun;
+      run = r;
+      driven = std::move(s);
+    }
+    if (static_cast<uint64_t>(count) * 20 <= n) break;
   }
 
   RecordSet own;
   const RecordSet* visible = view.visibleSet;
   if (!visible) {
-    own.Resize(src.RecordCount());
+    own.Resize(n);
     for (size_t p = 0; p < view.visibleCount; ++p) own.Set(view.visible[p]);
     visible = &own;
   }
-  RecordSet survivors(src.RecordCount());
-  RecNo count = 0;
-  driven.ForEach([&](RecNo r) {
+  std::vector<RecNo> survivors;
+  auto consider = [&](RecNo r) {
     if (!visible->Test(r)) return;
     for (size_t i = 0; i < conds.size(); ++i)
       if (i != driver && !ConditionMatches(src, conds[i], r, fo)) return;
-    survivors.Set(r);
-    ++count;
-  });
-  if (count == 0) return res;
+    survivors.push_back(r);
+  };
+  if (byRun) {
+    for (RecNo pos = run.lo; pos < run.hi; ++pos) consider(src.IndexEntry(run.index, run.fromEnd ? n - 1 - pos : pos));
+  } else {
+    driven.ForEach(consider);
+  }
+  if (survivors.empty()) return res;
 
-  if (count <= 9) {
+  if (survivors.size() <= 9) {
     bool have = false;
-    survivors.ForEach([&](RecNo r) {
+    for (RecNo r : survivors) {
       auto pos = VisiblePos(view, r);
       if (pos && (!have || *pos < res.visiblePos)) {
         have = true;
         res.visiblePos = *pos;
         res.rec = r;
       }
-    });
+    }
     res.found = have;
     return res;
   }
+  RecordSet set(n);
+  for (RecNo r : survivors) set.Set(r);
   for (size_t p = 0; p < view.visibleCount; ++p) {
-    if (survivors.Test(view.visible[p])) {
+    if (set.Test(view.visible[p])) {
       res.found = true;
       res.rec = view.visible[p];
       res.visiblePos = p;

@@ -86,9 +86,13 @@ TEST_F(LocateFixture, OnlyVisibleRecords) {
 }
 
 // Up to nine survivors: the first in the current order; more: the first of
-// the visible list. Both must agree with a plain walk of the list.
+// the visible list. Both must agree with a plain walk of the list, whether
+// the name is searched by a scan or through a case-insensitive index
+// (ascending or descending).
 TEST(Locate, PicksFirstInCurrentOrder) {
+  for (int nameIndex : {0, 1, 2})
   for (int copies : {3, 9, 10, 40}) {
+    SCOPED_TRACE(nameIndex);
     test::M t;
     const int name = t.AddField("Name", FieldType::ftString, 10);
     const int code = t.AddField("Code", FieldType::ftInteger);
@@ -96,6 +100,7 @@ TEST(Locate, PicksFirstInCurrentOrder) {
       t.AddRecord({test::M::Text(i < copies ? "dup" : "r" + std::to_string(i)), test::M::Int(1000 - i)});
     const int byCode = t.AddIndex(IndexInfo{"ByCode", {{code, false, false}}, 0});
     t.AddIndex(IndexInfo{"ByName", {{name, false, false}}, 0});
+    if (nameIndex > 0) t.AddIndex(IndexInfo{"ByNameCI", {{name, nameIndex == 2, true}}, ixCaseInsensitive});
     std::vector<RecNo> visible = t.IndexOrder(byCode);
     // Hide the "dup" that comes first, so the answer is not simply the index's first.
     visible.erase(std::find_if(visible.begin(), visible.end(), [&](RecNo x) { return x < RecNo(copies); }));
