@@ -284,7 +284,12 @@ PageFile::PageFile(const std::string& path, const std::string& password, bool fo
 }
 
 PageFile::~PageFile() {
-  if (journalFd_ >= 0) ::close(journalFd_);
+  if (journalFd_ >= 0) {
+    ::close(journalFd_);
+    // An emptied journal goes; one still holding pages (a commit that
+    // failed) stays for the rollback at the next open.
+    if (journalEnd_ == 0) ::unlink(journalPath_.c_str());
+  }
   if (overlayFd_ >= 0) ::close(overlayFd_);
   if (fd_ >= 0) ::close(fd_);  // also releases the lock
 }
@@ -419,10 +424,13 @@ void PageFile::reserve(int64_t pages) {
 void PageFile::journalPages(const std::vector<int32_t>& pages) {
   if (pages.empty()) return;
   const std::string failText = "TPageFileManager.WriteJournal - can not write journal " + journalPath_;
-  uint64_t end;
   if (journalFd_ < 0) {
     journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (journalFd_ < 0) throw EngineError(failText);
+    journalLinked_ = false;
+    journalEnd_ = 0;
+  }
+  if (journalEnd_ == 0) {
     uint8_t h[kJournalHeaderSize] = {};
     std::memcpy(h, kJournalMagic, 8);
     PutI32(h + 8, pageSize_);
@@ -430,12 +438,9 @@ void PageFile::journalPages(const std::vector<int32_t>& pages) {
     PutI64(h + 24, int64_t(committedFileSize_));
     PutU32(h + 32, Crc32(h, 32));
     if (!PwriteAll(journalFd_, h, sizeof h, 0)) throw EngineError(failText);
-    end = kJournalHeaderSize;
-  } else {
-    struct stat st{};
-    if (::fstat(journalFd_, &st) != 0) throw EngineError(failText);
-    end = uint64_t(st.st_size);
+    journalEnd_ = kJournalHeaderSize;
   }
+  const uint64_t end = journalEnd_;
   const size_t rec = 4 + size_t(pageSize_) + 4;
   Bytes buf(rec * pages.size());
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -450,6 +455,7 @@ void PageFile::journalPages(const std::vector<int32_t>& pages) {
     PutU32(r + 4 + pageSize_, Crc32(r, 4 + size_t(pageSize_)));
   }
   if (!PwriteAll(journalFd_, buf.data(), buf.size(), end)) throw EngineError(failText);
+  journalEnd_ = end + buf.size();
   for (int32_t p : pages) journaled_.insert(p);
 }
 
@@ -457,15 +463,25 @@ void PageFile::syncJournal() {
   if (journalFd_ < 0) return;
   if (::fdatasync(journalFd_) != 0)
     throw EngineError("TPageFileManager.WriteJournal - can not write journal " + journalPath_);
-  if (!journalHot_) SyncDir(journalPath_);
+  // The journal's name must be durable before any page it saves is
+  // overwritten; the file stays for later commits, so this happens once.
+  if (!journalLinked_) SyncDir(journalPath_);
+  journalLinked_ = true;
   journalHot_ = true;
 }
 
+// A commit is through: the journal is emptied (an empty journal restores
+// nothing) and kept for the next commit, which saves creating, syncing the
+// directory and unlinking on every commit. Closing removes it.
 void PageFile::removeJournal() {
   if (journalFd_ < 0) return;
-  ::close(journalFd_);
-  journalFd_ = -1;
-  ::unlink(journalPath_.c_str());
+  if (journalEnd_ > 0 && ::ftruncate(journalFd_, 0) != 0) {
+    ::close(journalFd_);
+    journalFd_ = -1;
+    ::unlink(journalPath_.c_str());
+    journalLinked_ = false;
+  }
+  journalEnd_ = 0;
   journalHot_ = false;
   journaled_.clear();
 }

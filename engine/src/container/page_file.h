@@ -5,7 +5,8 @@
 // Changes collect in the cache and reach the file only at commit(). Before a
 // page that the last committed state may use is overwritten in place, its
 // stored bytes go to "<file>-journal" and that journal is synced; after all
-// pages and the header are written and synced the journal is removed. A crash
+// pages and the header are written and synced the journal is emptied (and
+// removed when the file is closed). A crash
 // at any moment therefore leaves either the old state (restored from the
 // journal at the next open) or the new one. The file format itself is
 // unchanged, so readers that ignore the journal still open a cleanly closed
@@ -160,6 +161,8 @@ class PageFile {
   int journalFd_ = -1;
   bool readOnly_ = false;
   bool journalHot_ = false;  // the journal holds pages already overwritten
+  bool journalLinked_ = false;  // its directory entry is synced
+  uint64_t journalEnd_ = 0;     // bytes written to it since it was last emptied
   uint64_t dataOffset_ = 0;
   int64_t largestPartSize_ = 0;
   int32_t pageSize_ = 0;
