@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace lark::engine::container {
 
 namespace {
@@ -98,6 +100,12 @@ void SyncDir(const std::string& path) {
     ::fsync(d);
     ::close(d);
   }
+}
+
+// The standard CRC-32, through zlib's table-sliced code: the journal checks
+// every page it saves, and that must not cost more than writing the page.
+uint32_t JournalCrc(const uint8_t* d, size_t n) {
+  return static_cast<uint32_t>(::crc32(0L, d, static_cast<uInt>(n)));
 }
 
 uint32_t XorWords(const uint8_t* d, size_t n) {
@@ -436,7 +444,7 @@ void PageFile::journalPages(const std::vector<int32_t>& pages) {
     PutI32(h + 8, pageSize_);
     PutI64(h + 16, int64_t(dataOffset_));
     PutI64(h + 24, int64_t(committedFileSize_));
-    PutU32(h + 32, Crc32(h, 32));
+    PutU32(h + 32, JournalCrc(h, 32));
     if (!PwriteAll(journalFd_, h, sizeof h, 0)) throw EngineError(failText);
     journalEnd_ = kJournalHeaderSize;
   }
@@ -452,7 +460,7 @@ void PageFile::journalPages(const std::vector<int32_t>& pages) {
         ? PreadAll(fd_, r + 4, size_t(std::min<uint64_t>(uint64_t(pageSize_), committedFileSize_ - off)), off)
         : 0;
     std::memset(r + 4 + got, 0, size_t(pageSize_) - got);
-    PutU32(r + 4 + pageSize_, Crc32(r, 4 + size_t(pageSize_)));
+    PutU32(r + 4 + pageSize_, JournalCrc(r, 4 + size_t(pageSize_)));
   }
   if (!PwriteAll(journalFd_, buf.data(), buf.size(), end)) throw EngineError(failText);
   journalEnd_ = end + buf.size();
@@ -493,7 +501,7 @@ void PageFile::loadJournalOverlay() {
   uint8_t h[kJournalHeaderSize];
   const bool valid = ::fstat(fd, &st) == 0 &&
                      PreadAll(fd, h, sizeof h, 0) == sizeof h &&
-                     std::memcmp(h, kJournalMagic, 8) == 0 && GetU32(h + 32) == Crc32(h, 32) &&
+                     std::memcmp(h, kJournalMagic, 8) == 0 && GetU32(h + 32) == JournalCrc(h, 32) &&
                      GetI32(h + 8) >= 544 && GetI32(h + 8) <= kMaxPageSize && GetI64(h + 16) >= 0 &&
                      GetI64(h + 24) >= 0;
   if (!valid) {
@@ -506,7 +514,7 @@ void PageFile::loadJournalOverlay() {
   const size_t rec = 4 + size_t(ps) + 4;
   Bytes r(rec);
   for (uint64_t off = kJournalHeaderSize; off + rec <= uint64_t(st.st_size); off += rec) {
-    if (PreadAll(fd, r.data(), rec, off) != rec || GetU32(r.data() + 4 + ps) != Crc32(r.data(), 4 + size_t(ps)))
+    if (PreadAll(fd, r.data(), rec, off) != rec || GetU32(r.data() + 4 + ps) != JournalCrc(r.data(), 4 + size_t(ps)))
       break;  // a record torn by the crash: its page was never overwritten
     const int32_t page = GetI32(r.data());
     if (page < 0) break;
