@@ -379,14 +379,15 @@ CachedPage& PageFile::load(int32_t page, uint8_t kind, const std::string& failTe
     if (it->second.kind != kind) throw EngineError(PageText(failText, page));
     return it->second;
   }
-  Bytes raw(static_cast<size_t>(pageSize_));
+  // One read buffer for every load: a fresh one would be zeroed each time.
+  rawBuf_.resize(static_cast<size_t>(pageSize_));
   CachedPage p;
   try {
-    readRaw(page, raw.data());
+    readRaw(page, rawBuf_.data());
   } catch (const EngineError&) {
     throw EngineError(PageText(failText, page));
   }
-  if (!decodePage(raw.data(), p) || p.kind != kind) throw EngineError(PageText(failText, page));
+  if (!decodePage(rawBuf_.data(), p) || p.kind != kind) throw EngineError(PageText(failText, page));
   p.pinned = kind == kPfsPage || kind == kGamPage || kind == kSgamPage;
   return cache_.emplace(page, std::move(p)).first->second;
 }
@@ -450,7 +451,8 @@ void PageFile::journalPages(const std::vector<int32_t>& pages) {
   }
   const uint64_t end = journalEnd_;
   const size_t rec = 4 + size_t(pageSize_) + 4;
-  Bytes buf(rec * pages.size());
+  Bytes& buf = journalBuf_;
+  buf.resize(rec * pages.size());
   for (size_t i = 0; i < pages.size(); ++i) {
     uint8_t* r = buf.data() + i * rec;
     PutI32(r, pages[i]);
@@ -492,6 +494,7 @@ void PageFile::removeJournal() {
   journalEnd_ = 0;
   journalHot_ = false;
   journaled_.clear();
+  if (journalBuf_.capacity() > (8u << 20)) Bytes().swap(journalBuf_);
 }
 
 void PageFile::loadJournalOverlay() {

@@ -172,6 +172,7 @@ class PageFile {
   bool headerDirty_ = false;
   std::unique_ptr<BufferCipher> cipher_;
   std::unordered_map<int32_t, CachedPage> cache_;
+  Bytes rawBuf_, journalBuf_;  // reused: page reads, journal records
   size_t dirtyCount_ = 0;
 
   // State as of the last commit.
