@@ -291,19 +291,27 @@ OrderSet& TTblDataManager::LoadOrder(int i) const {
 
 const uint8_t* TTblDataManager::LoadChunk(size_t chunk) const {
   const size_t size = size_t(kChunkRecords) * l_.recordSize;
-  std::unique_ptr<uint8_t[]> buf(new uint8_t[size]);
   const RecNo first = static_cast<RecNo>(chunk * kChunkRecords);
+  // Small chunks keep scattered reads (key comparisons while placing a
+  // record) short; a walk through neighbouring records reads several at once.
+  size_t count = 1;
+  if (chunk > 0 && chunks_[chunk - 1])
+    while (count < kReadAhead && chunk + count < chunks_.size() && !chunks_[chunk + count] &&
+           (chunk + count) * kChunkRecords < fileRecords_)
+      ++count;
+  std::unique_ptr<uint8_t[]> buf(new uint8_t[count * size]);
   size_t got = 0;
   if (first < fileRecords_ && dat_) {
-    const size_t n = std::min<size_t>(kChunkRecords, fileRecords_ - first) * l_.recordSize;
+    const size_t n = std::min<size_t>(count * kChunkRecords, fileRecords_ - first) * l_.recordSize;
     got = dat_->read(l_.RecordPos(first), buf.get(), n);
     if (tableCipher_)
       for (size_t k = 0; k + l_.recordSize <= got; k += l_.recordSize)
         tableCipher_->DecodeRecord(buf.get() + k, size_t(l_.fieldsSize), size_t(l_.checkOffset));
   }
-  std::memset(buf.get() + got, 0, size - got);
-  chunks_[chunk] = std::move(buf);
-  return chunks_[chunk].get();
+  std::memset(buf.get() + got, 0, count * size - got);
+  for (size_t k = 0; k < count; ++k) chunks_[chunk + k] = buf.get() + k * size;
+  slabs_.push_back(std::move(buf));
+  return chunks_[chunk];
 }
 
 void TTblDataManager::EnsureChunks(uint32_t records) {
@@ -398,20 +406,21 @@ void TTblDataManager::WriteBehind() {
       size_t j = i + 1;
       while (j < log_.size() && log_[j] == log_[j - 1] + 1 && log_[j] < l_.recordCount) ++j;
       const RecNo first = log_[i];
-      const size_t n = j - i;
-      // A run may cross chunks: write chunk by chunk.
-      for (RecNo r = first; r < first + n;) {
-        const RecNo inChunk = std::min<RecNo>(first + static_cast<RecNo>(n) - r, kChunkRecords - r % kChunkRecords);
-        const size_t bytes = size_t(inChunk) * l_.recordSize;
-        if (tableCipher_) {
-          Bytes stored(Record(r), Record(r) + bytes);
-          for (size_t k = 0; k < bytes; k += l_.recordSize)
-            tableCipher_->EncodeRecord(stored.data() + k, size_t(l_.fieldsSize), size_t(l_.checkOffset));
-          dat_->write(l_.RecordPos(r), stored.data(), bytes);
-        } else {
-          dat_->write(l_.RecordPos(r), Record(r), bytes);
+      const RecNo end = first + static_cast<RecNo>(j - i);
+      // Records of a run sit in separate chunks: gather them into pieces of
+      // bounded size, so that a long run costs few writes.
+      const RecNo perPiece = std::max<RecNo>(1, static_cast<RecNo>((256u << 10) / l_.recordSize));
+      for (RecNo r = first; r < end;) {
+        const RecNo count = std::min<RecNo>(end - r, perPiece);
+        const size_t bytes = size_t(count) * l_.recordSize;
+        stage_.resize(bytes);
+        for (RecNo k = 0; k < count; ++k) {
+          uint8_t* dst = stage_.data() + size_t(k) * l_.recordSize;
+          std::memcpy(dst, Record(r + k), l_.recordSize);
+          if (tableCipher_) tableCipher_->EncodeRecord(dst, size_t(l_.fieldsSize), size_t(l_.checkOffset));
         }
-        r += inChunk;
+        dat_->write(l_.RecordPos(r), stage_.data(), bytes);
+        r += count;
       }
       i = j;
     }
@@ -727,6 +736,7 @@ void TTblDataManager::Empty() {
   std::lock_guard<std::recursive_mutex> g(mu_);
   if (readOnly_) throw EngineError("Error in TTblDataSet.InternalDelete - table is read only.");
   chunks_.clear();
+  slabs_.clear();
   l_.recordCount = 0;
   fileRecords_ = 0;
   for (size_t i = 0; i < orders_.size(); ++i) orders_[i] = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});

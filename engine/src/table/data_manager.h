@@ -107,8 +107,8 @@ class TTblDataManager : public RecordSource {
   // Record images (field values, row identifier, null bits, check text).
   const uint8_t* Record(RecNo r) const {
     if (r == kProbeRec) return probe_;
-    const auto& c = chunks_[r / kChunkRecords];
-    return (c ? c.get() : LoadChunk(r / kChunkRecords)) + size_t(r % kChunkRecords) * l_.recordSize;
+    const uint8_t* c = chunks_[r / kChunkRecords];
+    return (c ? c : LoadChunk(r / kChunkRecords)) + size_t(r % kChunkRecords) * l_.recordSize;
   }
   uint32_t RowId(RecNo r) const { return GetU32(Record(r) + l_.idOffset); }
   // Position of a row identifier; `hint` (a position it had) is tried first.
@@ -167,7 +167,8 @@ class TTblDataManager : public RecordSource {
   void UnindexAll(RecNo rec);
   void CheckWritable() const;
   // Records are read from the data file a chunk at a time, on first use.
-  static constexpr uint32_t kChunkRecords = 64;
+  static constexpr uint32_t kChunkRecords = 16;
+  static constexpr size_t kReadAhead = 8;  // chunks read at once on a walk
   const uint8_t* LoadChunk(size_t chunk) const;
   uint8_t* MutableRecord(RecNo r) { return const_cast<uint8_t*>(Record(r)); }
   void EnsureChunks(uint32_t records);
@@ -176,7 +177,9 @@ class TTblDataManager : public RecordSource {
   std::string table_;
   bool readOnly_;
   TableLayout l_;
-  mutable std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  mutable std::vector<uint8_t*> chunks_;  // into slabs_; null: not read yet
+  mutable std::vector<std::unique_ptr<uint8_t[]>> slabs_;
+  Bytes stage_;  // records on their way to the data file
   uint32_t fileRecords_ = 0;  // records the data file holds
   std::vector<IndexInfo> indexes_;
   mutable std::vector<std::unique_ptr<OrderSet>> orders_;
