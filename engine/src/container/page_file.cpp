@@ -23,7 +23,7 @@ constexpr size_t kJournalHeaderSize = 36;
 constexpr int32_t kMaxPageSize = 1 << 20;
 constexpr int32_t kMaxExtentSize = 4096;
 // Dirty pages kept in memory before they are written out early.
-constexpr size_t kSpillBytes = 16u << 20;
+size_t g_spillBytes = 16u << 20;
 // Clean pages kept in memory.
 constexpr size_t kCacheBytes = 32u << 20;
 constexpr int64_t kNtfsPartSize = INT64_MAX - 1;
@@ -121,6 +121,7 @@ std::string PageText(const std::string& failText, int32_t page) {
 }  // namespace
 
 void SetWriteLimitForTests(WriteLimit limit) { g_writeLimit = limit; }
+void SetSpillBytesForTests(size_t bytes) { g_spillBytes = bytes; }
 
 uint32_t HeaderChecksum(const uint8_t* header) {
   uint32_t x = 0;
@@ -601,7 +602,7 @@ void PageFile::commit() {
 }
 
 void PageFile::spillIfLarge() {
-  if (readOnly_ || dirtyCount_ * size_t(pageSize_) < kSpillBytes) return;
+  if (readOnly_ || dirtyCount_ * size_t(pageSize_) < g_spillBytes) return;
   writeDirty(false);
 }
 

@@ -80,6 +80,8 @@ constexpr size_t kChecksum = 8, kVersion = 12, kPageSize = 16, kExtentSize = 20,
 // had been killed in the middle of the write.
 using WriteLimit = size_t (*)(size_t n);
 void SetWriteLimitForTests(WriteLimit limit);
+// Test seam: dirty bytes kept in memory before they are written out early.
+void SetSpillBytesForTests(size_t bytes);
 
 uint32_t HeaderChecksum(const uint8_t* header);
 void PageSizes(DatabaseFileMode mode, int32_t& pageSize, int32_t& extentSize);

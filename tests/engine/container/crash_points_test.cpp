@@ -98,7 +98,13 @@ bool RunChild(size_t k, const std::function<void()>& work) {
   return WEXITSTATUS(status) == 0;
 }
 
-TEST(ContainerCrashPoints, EveryPrefixOfTheWritesOpens) {
+class ContainerCrashPoints : public ::testing::TestWithParam<size_t> {};
+
+// With a small spill limit the writer also overwrites pages before it commits.
+INSTANTIATE_TEST_SUITE_P(SpillBytes, ContainerCrashPoints, ::testing::Values(size_t(16) << 20, size_t(4 * 544)));
+
+TEST_P(ContainerCrashPoints, EveryPrefixOfTheWritesOpens) {
+  SetSpillBytesForTests(GetParam());
   char tmpl[] = "/tmp/ll_points_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const std::string path = dir + "/P.sdb";
@@ -131,7 +137,7 @@ TEST(ContainerCrashPoints, EveryPrefixOfTheWritesOpens) {
   };
 
   size_t k = 1;
-  for (; k < 500; ++k) {
+  for (; k < 2000; ++k) {
     WriteAll(path, base);
     fs::remove(path + "-journal");
     const bool through = RunChild(k, [&] {
@@ -150,9 +156,10 @@ TEST(ContainerCrashPoints, EveryPrefixOfTheWritesOpens) {
   }
   std::cout << "writes of the two commits: " << k - 1 << std::endl;
   EXPECT_GT(k, 5u);
-  EXPECT_LT(k, 500u);
+  EXPECT_LT(k, 2000u);
   EXPECT_EQ(Load(path), states.back());
   fs::remove_all(dir);
+  SetSpillBytesForTests(size_t(16) << 20);
 }
 
 }  // namespace
