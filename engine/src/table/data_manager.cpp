@@ -16,6 +16,9 @@ namespace {
 
 const char* kExt[] = {".dat", ".idx", ".bif", ".bdf"};
 
+// Index orders are stored least significant byte first, like memory here.
+constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 template <class T>
 int Sign3(T a, T b) {
@@ -263,16 +266,22 @@ OrderSet& TTblDataManager::LoadOrder(int i) const {
     // Stored orders are trusted when the save counters agree, as long as
     // they list every record once; the check tool compares them with the keys.
     if (ok) {
-      RecordSet seen(static_cast<RecNo>(n));
+      // Out of range stops at once; a repeat is collected and tested once.
+      std::vector<uint64_t> seen((n + 63) / 64, 0);
+      uint64_t repeat = 0;
+      uint64_t* const words = seen.data();
       for (size_t k = 0; k < n; ++k) {
-        const RecNo r = GetU32(reinterpret_cast<const uint8_t*>(order + k));
-        if (r >= n || seen.Test(r)) {
+        const RecNo r = kHostLittleEndian ? order[k] : GetU32(reinterpret_cast<const uint8_t*>(order + k));
+        if (r >= n) {
           ok = false;
           break;
         }
-        seen.Set(r);
+        const uint64_t bit = uint64_t{1} << (r & 63);
+        repeat |= words[r >> 6] & bit;
+        words[r >> 6] |= bit;
         order[k] = r;
       }
+      ok = ok && !repeat;
       if (ok) set->Assign(order, n);
     }
     if (ok) loaded = true;
@@ -357,6 +366,18 @@ void TTblDataManager::WriteIndexFile() {
       used = 0;
     };
     o.ForEachRun([&](const RecNo* run, size_t count) {
+      if (kHostLittleEndian) {
+        // Memory already holds the stored form.
+        while (count > 0) {
+          if (used == piece * 4) drain();
+          const size_t k = std::min(count, piece - used / 4);
+          std::memcpy(buf + used, run, k * 4);
+          used += k * 4;
+          run += k;
+          count -= k;
+        }
+        return;
+      }
       for (size_t k = 0; k < count; ++k) {
         if (used == piece * 4) drain();
         PutU32(buf + used, run[k]);

@@ -64,6 +64,16 @@ class BlockOrder {
   }
 
   void Insert(Value v) {
+    // Appending (rising keys, the common case) costs one comparison with the
+    // last key instead of a search, and keeps the blocks full.
+    if (!blocks_.empty()) {
+      auto& key = keys_.back();
+      if (key.empty()) less_.Image(blocks_.back().back(), key);
+      if (less_.ImageLess(key.data(), v)) {
+        PushBack(v);
+        return;
+      }
+    }
     prefixOk_ = false;
     uniform_ = false;
     ++size_;
