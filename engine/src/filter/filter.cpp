@@ -449,8 +449,14 @@ bool EqualRun(const RecordSource& src, const FilterCondition& c, FilterOptions o
     if (cmpAt(mid) >= 0) hi = mid;
     else lo = mid + 1;
   }
-  // The end of the run, searched from its start.
-  RecNo end = lo, top = n;
+  // The end of the run, galloping from its start: runs are mostly short.
+  RecNo end = lo, top = lo;
+  if (lo < n && cmpAt(lo) <= 0) {
+    RecNo step = 1;
+    while (lo + step < n && cmpAt(lo + step) <= 0) step = step > n / 2 ? n : step * 2;
+    end = lo + step / 2 + 1;
+    top = static_cast<RecNo>(std::min<uint64_t>(n, uint64_t(lo) + step));
+  }
   while (end < top) {
     const RecNo mid = end + (top - end) / 2;
     if (cmpAt(mid) > 0) top = mid;
