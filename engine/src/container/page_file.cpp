@@ -254,7 +254,16 @@ PageFile::PageFile(const std::string& path, const std::string& password, bool fo
       if (part[i] != 0) throw ContainerOpenError(corruptPart);
     dataOffset_ += kPartHeaderSize;
 
-    if (!readRawAt(dataOffset_, header_, kHeaderSize)) throw ContainerOpenError(kCorruptHeader);
+    const int32_t journalPageSize = pageSize_;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (!readRawAt(dataOffset_, header_, kHeaderSize)) throw ContainerOpenError(kCorruptHeader);
+      if (overlayFd_ < 0 || header(hdr::kPageSize) == journalPageSize) break;
+      // A journal of some other file: its page images do not fit this one.
+      ::close(overlayFd_);
+      overlayFd_ = -1;
+      overlay_.clear();
+      fileSize_ = uint64_t(st.st_size);
+    }
     if (std::memcmp(header_, kHeaderMagic, 8) != 0 ||
         GetU32(header_ + hdr::kChecksum) != HeaderChecksum(header_))
       throw ContainerOpenError(kCorruptHeader);
