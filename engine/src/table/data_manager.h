@@ -167,8 +167,8 @@ class TTblDataManager : public RecordSource {
   void UnindexAll(RecNo rec);
   void CheckWritable() const;
   // Records are read from the data file a chunk at a time, on first use.
-  static constexpr uint32_t kChunkRecords = 16;
-  static constexpr size_t kReadAhead = 8;  // chunks read at once on a walk
+  static constexpr uint32_t kChunkRecords = 8;
+  static constexpr size_t kReadAhead = 16;  // chunks read at once on a walk
   const uint8_t* LoadChunk(size_t chunk) const;
   uint8_t* MutableRecord(RecNo r) { return const_cast<uint8_t*>(Record(r)); }
   void EnsureChunks(uint32_t records);
