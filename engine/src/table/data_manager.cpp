@@ -235,6 +235,7 @@ void TTblDataManager::Open() {
   orders_.clear();
   orders_.resize(indexes_.size());
   orderDirty_.assign(indexes_.size(), 0);
+  pending_.assign(indexes_.size(), {});
   for (size_t i = 0; i < indexes_.size(); ++i)
     if (indexes_[i].fields.size() == 1 && indexes_[i].fields[0].field < 0) {
       rowIdIndex_ = static_cast<int>(i);
@@ -253,47 +254,57 @@ void TTblDataManager::Open() {
   if (!readOnly_ && idxDirty_) WriteIndexFile();
 }
 
+const RecNo* TTblDataManager::ReadStoredOrder(int i) const {
+  const size_t n = storedCount_;
+  // Read through a buffer kept between loads: a fresh one would be zeroed
+  // and page-faulted in for every order of a large table.
+  if (scratch_.size() < n) scratch_.resize(n);
+  RecNo* order = scratch_.data();
+  if (idx_->read(ordersAt_ + uint64_t(i) * n * 4, order, n * 4) != n * 4) return nullptr;
+  // Stored orders are trusted when the save counters agree, as long as they
+  // list every record once; the check tool compares them with the keys.
+  // Out of range stops at once; a repeat is collected and tested once.
+  std::vector<uint64_t> seen((n + 63) / 64, 0);
+  uint64_t repeat = 0;
+  uint64_t* const words = seen.data();
+  for (size_t k = 0; k < n; ++k) {
+    const RecNo r = kHostLittleEndian ? order[k] : GetU32(reinterpret_cast<const uint8_t*>(order + k));
+    if (r >= n) return nullptr;
+    const uint64_t bit = uint64_t{1} << (r & 63);
+    repeat |= words[r >> 6] & bit;
+    words[r >> 6] |= bit;
+    order[k] = r;
+  }
+  return repeat ? nullptr : order;
+}
+
+bool TTblDataManager::StoredPlusPending(int i) const {
+  return storedOrders_ && size_t(storedCount_) + pending_[i].size() == l_.recordCount;
+}
+
 OrderSet& TTblDataManager::LoadOrder(int i) const {
   auto set = std::make_unique<OrderSet>(KeyLess{this, i});
-  const size_t n = l_.recordCount;
   bool loaded = false;
-  if (storedOrders_ && storedCount_ == l_.recordCount) {
-    // Read through a buffer kept between loads: a fresh one would be zeroed
-    // and page-faulted in for every order of a large table.
-    if (scratch_.size() < n) scratch_.resize(n);
-    RecNo* order = scratch_.data();
-    bool ok = idx_->read(ordersAt_ + uint64_t(i) * n * 4, order, n * 4) == n * 4;
-    // Stored orders are trusted when the save counters agree, as long as
-    // they list every record once; the check tool compares them with the keys.
-    if (ok) {
-      // Out of range stops at once; a repeat is collected and tested once.
-      std::vector<uint64_t> seen((n + 63) / 64, 0);
-      uint64_t repeat = 0;
-      uint64_t* const words = seen.data();
-      for (size_t k = 0; k < n; ++k) {
-        const RecNo r = kHostLittleEndian ? order[k] : GetU32(reinterpret_cast<const uint8_t*>(order + k));
-        if (r >= n) {
-          ok = false;
-          break;
-        }
-        const uint64_t bit = uint64_t{1} << (r & 63);
-        repeat |= words[r >> 6] & bit;
-        words[r >> 6] |= bit;
-        order[k] = r;
-      }
-      ok = ok && !repeat;
-      if (ok) set->Assign(order, n);
+  if (StoredPlusPending(i)) {
+    if (const RecNo* order = ReadStoredOrder(i)) {
+      set->Assign(order, storedCount_);
+      // Records added since the order was stored take their places now.
+      for (RecNo r : pending_[i]) set->Insert(r);
+      if (!pending_[i].empty()) orderDirty_[i] = 1;
+      loaded = true;
+    } else {
+      const_cast<TTblDataManager*>(this)->idxDirty_ = true;
     }
-    if (ok) loaded = true;
-    else const_cast<TTblDataManager*>(this)->idxDirty_ = true;
   }
   if (!loaded) {
+    const size_t n = l_.recordCount;
     std::vector<RecNo> order(n);
     for (RecNo r = 0; r < n; ++r) order[r] = r;
     std::sort(order.begin(), order.end(), KeyLess{this, i});
     set->Assign(order);
     orderDirty_[i] = 1;
   }
+  pending_[i].clear();
   orders_[i] = std::move(set);
   return *orders_[i];
 }
@@ -356,42 +367,78 @@ void TTblDataManager::WriteIndexFile() {
   const bool inPlace = storedOrders_ && storedCount_ == l_.recordCount && !idxDirty_;
   // Orders go out through a bounded buffer, a piece at a time.
   const size_t piece = 16 * 1024;
-  if (scratch_.size() < piece) scratch_.resize(piece);
-  uint8_t* const buf = reinterpret_cast<uint8_t*>(scratch_.data());
-  auto writeOrder = [&](const OrderSet& o, uint64_t at) {
-    size_t used = 0;
-    auto drain = [&] {
-      idx_->write(at, buf, used);
-      at += used;
-      used = 0;
-    };
-    o.ForEachRun([&](const RecNo* run, size_t count) {
-      if (kHostLittleEndian) {
-        // Memory already holds the stored form.
-        while (count > 0) {
-          if (used == piece * 4) drain();
-          const size_t k = std::min(count, piece - used / 4);
-          std::memcpy(buf + used, run, k * 4);
-          used += k * 4;
-          run += k;
-          count -= k;
-        }
-        return;
-      }
-      for (size_t k = 0; k < count; ++k) {
+  Bytes out(piece * 4);
+  uint8_t* const buf = out.data();
+  size_t used = 0;
+  uint64_t at = 0;
+  auto drain = [&] {
+    if (used) idx_->write(at, buf, used);
+    at += used;
+    used = 0;
+  };
+  auto emit = [&](const RecNo* run, size_t count) {
+    if (kHostLittleEndian) {
+      // Memory already holds the stored form.
+      while (count > 0) {
         if (used == piece * 4) drain();
-        PutU32(buf + used, run[k]);
-        used += 4;
+        const size_t k = std::min(count, piece - used / 4);
+        std::memcpy(buf + used, run, k * 4);
+        used += k * 4;
+        run += k;
+        count -= k;
       }
-    });
-    if (used) drain();
+      return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+      if (used == piece * 4) drain();
+      PutU32(buf + used, run[k]);
+      used += 4;
+    }
+  };
+  auto writeOrder = [&](const OrderSet& o, uint64_t to) {
+    at = to;
+    o.ForEachRun(emit);
+    drain();
+  };
+  // An order never loaded is its stored form merged with the records added
+  // since: no need to build it in memory. False when the stored form is bad.
+  auto writeMerged = [&](int i, uint64_t to) {
+    const RecNo* stored = ReadStoredOrder(i);
+    if (!stored) return false;
+    std::vector<RecNo> added = pending_[i];
+    const KeyLess less{this, i};
+    // Records added in key order (the usual case) need no sorting.
+    if (!std::is_sorted(added.begin(), added.end(), less)) std::sort(added.begin(), added.end(), less);
+    at = to;
+    size_t cur = 0;
+    for (RecNo r : added) {
+      const size_t pos = std::lower_bound(stored + cur, stored + storedCount_, r, less) - stored;
+      emit(stored + cur, pos - cur);
+      emit(&r, 1);
+      cur = pos;
+    }
+    emit(stored + cur, storedCount_ - cur);
+    drain();
+    return true;
   };
   if (!inPlace) {
-    for (size_t i = 0; i < orders_.size(); ++i) Order(static_cast<int>(i));
     Bytes b = EncodeIndexFile(l_.changeCounter, indexes_, std::vector<std::vector<RecNo>>());
     const size_t head = b.size();
+    // Orders not in memory are merged from where they are stored; the file
+    // only grows then, so writing from the last order down never overwrites
+    // a stored order not yet read.
+    const bool merge = storedOrders_ && head == ordersAt_ && n >= storedCount_;
+    for (size_t i = 0; i < orders_.size(); ++i)
+      if (!orders_[i] && !(merge && StoredPlusPending(static_cast<int>(i)))) Order(static_cast<int>(i));
+    for (size_t i = orders_.size(); i-- > 0;) {
+      const uint64_t to = head + uint64_t(i) * n * 4;
+      if (!orders_[i] && writeMerged(static_cast<int>(i), to)) {
+        pending_[i].clear();
+        continue;
+      }
+      writeOrder(Order(static_cast<int>(i)), to);
+    }
     idx_->write(0, b.data(), head);
-    for (size_t i = 0; i < orders_.size(); ++i) writeOrder(*orders_[i], head + uint64_t(i) * n * 4);
     idx_->truncate(head + orders_.size() * n * 4);
     ordersAt_ = head;
   } else {
@@ -670,7 +717,10 @@ void TTblDataManager::CheckWritable() const {
 }
 
 void TTblDataManager::IndexAll(RecNo rec) {
-  for (size_t i = 0; i < orders_.size(); ++i) MutableOrder(static_cast<int>(i)).Insert(rec);
+  for (size_t i = 0; i < orders_.size(); ++i) {
+    if (orders_[i]) MutableOrder(static_cast<int>(i)).Insert(rec);
+    else pending_[i].push_back(rec);
+  }
 }
 void TTblDataManager::UnindexAll(RecNo rec) {
   for (size_t i = 0; i < orders_.size(); ++i) MutableOrder(static_cast<int>(i)).Erase(rec);
@@ -679,8 +729,13 @@ void TTblDataManager::UnindexAll(RecNo rec) {
 RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
   std::lock_guard<std::recursive_mutex> g(mu_);
   CheckWritable();
-  // Every order is in memory before the record count moves.
-  for (size_t i = 0; i < orders_.size(); ++i) Order(static_cast<int>(i));
+  // An order not in memory may collect new records to place later, as long
+  // as its stored form plus those records make up the table, and they are
+  // few beside it (else loading it costs less than placing them later); any
+  // other is loaded before the record count moves.
+  for (size_t i = 0; i < orders_.size(); ++i)
+    if (!orders_[i] && !(StoredPlusPending(static_cast<int>(i)) && pending_[i].size() < storedCount_ / 8))
+      Order(static_cast<int>(i));
   const uint32_t rowId = ++l_.lastRowId;
   PutU32(image.data() + l_.idOffset, rowId);
   if (cipher_) PutLPText(image.data() + l_.checkOffset, 13, CheckText(image.data(), l_.fieldsSize));
@@ -761,6 +816,7 @@ void TTblDataManager::Empty() {
   l_.recordCount = 0;
   fileRecords_ = 0;
   for (size_t i = 0; i < orders_.size(); ++i) orders_[i] = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});
+  for (auto& p : pending_) p.clear();
   std::fill(orderDirty_.begin(), orderDirty_.end(), uint8_t(1));
   if (l_.blobCount > 0) {
     blobs_.Init(blobs_.blockSize(), static_cast<uint32_t>(l_.blobCount), 0);

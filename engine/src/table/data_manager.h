@@ -153,6 +153,11 @@ class TTblDataManager : public RecordSource {
   void Open();
   void OpenFile(std::unique_ptr<InnerFile>& f, const std::string& ext);
   OrderSet& LoadOrder(int index) const;
+  // The stored order of `index` for storedCount_ records, checked; null when
+  // it cannot be read or does not list every record once.
+  const RecNo* ReadStoredOrder(int index) const;
+  // Whether the stored order and the records pending for it make up the table.
+  bool StoredPlusPending(int index) const;
   OrderSet& MutableOrder(int index) {
     orderDirty_[index] = 1;
     return const_cast<OrderSet&>(Order(index));
@@ -183,6 +188,8 @@ class TTblDataManager : public RecordSource {
   uint32_t fileRecords_ = 0;  // records the data file holds
   std::vector<IndexInfo> indexes_;
   mutable std::vector<std::unique_ptr<OrderSet>> orders_;
+  // Records added to orders not in memory, in the order they were added.
+  mutable std::vector<std::vector<RecNo>> pending_;
   // Orders changed (or rebuilt) since the index file last received them.
   mutable std::vector<uint8_t> orderDirty_;
   // Reused for reading and writing index orders.

@@ -2,6 +2,7 @@
 // and memo storage, on memory and directory storage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/src/store/directory_store.h"
@@ -286,4 +287,47 @@ TEST(TableFiles, EditedKeysReachTheIndexFile) {
   TTblDataManager m(st, "T", true);
   EXPECT_EQ(Walk(m, 1), (std::vector<int64_t>{1, 3, 9}));
   EXPECT_TRUE(m.Check().empty());
+}
+
+// Records added while an order is not in memory are placed when the order is
+// needed, or merged into its stored form when the index file is written.
+TEST(TableFiles, RecordsAddedToStoredOrdersTakeTheirPlaces) {
+  enum Between { kNothing, kReadOrder, kDelete };
+  for (Between between : {kNothing, kReadOrder, kDelete}) {
+    SCOPED_TRACE(between);
+    MemoryStore st;
+    TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}, {"B", FieldType::ftInteger}}));
+    std::vector<int64_t> want;
+    {
+      TTblDataManager m(st, "T", false);
+      for (int v = 630; v >= 0; v -= 10) {
+        Add(m, v);
+        want.push_back(v);
+      }
+    }
+    auto add = [&](TTblDataManager& m, int v) {
+      Add(m, v);
+      want.push_back(v);
+      std::sort(want.begin(), want.end());
+    };
+    {
+      TTblDataManager m(st, "T", false);
+      for (int v : {45, 5, 1000, 30}) add(m, v);
+      if (between == kReadOrder) {
+        EXPECT_EQ(Walk(m, 1), want);
+        add(m, 61);
+      }
+      if (between == kDelete) {
+        m.Delete(0);  // 630, replaced by the last record
+        want.pop_back();
+        want.erase(std::find(want.begin(), want.end(), 630));
+        want.push_back(1000);
+      }
+      m.Close();
+    }
+    TTblDataManager m(st, "T", true);
+    EXPECT_EQ(Walk(m, 1), want);
+    EXPECT_EQ(m.Order(2).size(), want.size());
+    EXPECT_TRUE(m.Check().empty());
+  }
 }
