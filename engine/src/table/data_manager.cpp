@@ -412,7 +412,21 @@ void TTblDataManager::WriteIndexFile() {
     at = to;
     size_t cur = 0;
     for (RecNo r : added) {
-      const size_t pos = std::lower_bound(stored + cur, stored + storedCount_, r, less) - stored;
+      // Galloping from the last place: added records often land together,
+      // and a search near it compares with few (scattered) stored records.
+      size_t pos = cur;
+      if (cur < storedCount_ && less(stored[cur], r)) {
+        size_t below = cur, step = 1, above = storedCount_;
+        while (below + step < storedCount_) {
+          if (!less(stored[below + step], r)) {
+            above = below + step;
+            break;
+          }
+          below += step;
+          step *= 2;
+        }
+        pos = std::lower_bound(stored + below + 1, stored + above, r, less) - stored;
+      }
       emit(stored + cur, pos - cur);
       emit(&r, 1);
       cur = pos;
