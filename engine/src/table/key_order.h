@@ -142,6 +142,9 @@ class BlockOrder {
   // First entry not less than v.
   Pos LowerBound(Value v) const {
     if (blocks_.empty()) return End();
+    // Editing while walking in order takes entries off the front: one
+    // comparison finds those.
+    if (!less_(blocks_[0][0], v)) return Pos{0, 0};
     size_t b = BlockFor(v);
     auto& blk = blocks_[b];
     auto it = std::lower_bound(blk.begin(), blk.end(), v, less_);
