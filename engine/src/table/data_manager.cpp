@@ -264,16 +264,23 @@ const RecNo* TTblDataManager::ReadStoredOrder(int i) const {
   // Stored orders are trusted when the save counters agree, as long as they
   // list every record once; the check tool compares them with the keys.
   // Out of range stops at once; a repeat is collected and tested once.
+  // The word of the last record stays in a register while the order runs
+  // through neighbouring records (a store and reload per entry would chain).
   std::vector<uint64_t> seen((n + 63) / 64, 0);
-  uint64_t repeat = 0;
-  uint64_t* const words = seen.data();
+  uint64_t repeat = 0, word = 0;
+  size_t at = 0;
   for (size_t k = 0; k < n; ++k) {
     const RecNo r = kHostLittleEndian ? order[k] : GetU32(reinterpret_cast<const uint8_t*>(order + k));
     if (r >= n) return nullptr;
+    if ((r >> 6) != at) {
+      seen[at] = word;
+      at = r >> 6;
+      word = seen[at];
+    }
     const uint64_t bit = uint64_t{1} << (r & 63);
-    repeat |= words[r >> 6] & bit;
-    words[r >> 6] |= bit;
-    order[k] = r;
+    repeat |= word & bit;
+    word |= bit;
+    if (!kHostLittleEndian) order[k] = r;
   }
   return repeat ? nullptr : order;
 }
