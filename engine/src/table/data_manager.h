@@ -192,7 +192,7 @@ class TTblDataManager : public RecordSource {
   mutable std::vector<std::vector<RecNo>> pending_;
   // Orders changed (or rebuilt) since the index file last received them.
   mutable std::vector<uint8_t> orderDirty_;
-  // Reused for reading and writing index orders.
+  // Reused for reading stored index orders.
   mutable std::vector<RecNo> scratch_;
   // Where the index file holds current orders for `storedCount_` records;
   // false when they must be rebuilt from the records.
