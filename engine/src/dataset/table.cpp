@@ -239,7 +239,9 @@ void TTblTable::CreateTable() {
     f.dataSize = DataSizeOf(fd.DataType, fd.Size);
     l.fields.push_back(f);
   }
-  l.compression = static_cast<uint8_t>(BLOBCompression);
+  // The PPMd levels are not written: such a table stores its values as they
+  // are and records level 0, so every reader takes them as stored.
+  l.compression = BLOBCompression == TBlobCompression::clFastest ? 1 : 0;
   if (!autoIncName.empty()) {
     l.idName = autoIncName;
     l.idKind = kIdKindAutoInc;
