@@ -1,6 +1,6 @@
 #include "data/src/caching.h"
+#include "common/src/text_case.h"
 
-#include <cctype>
 #include <stdexcept>
 #include <vector>
 
@@ -14,10 +14,6 @@ using namespace lark::engine;
 
 Tdc* g_dc = nullptr;
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 struct CacheDef {
   const char* name;
@@ -83,8 +79,8 @@ Tdc::Tdc() {
     t->SetFilterOptions(foNoPartialCompare);
     for (const FieldDef& f : d.fields) t->FieldDefs.Add(f.name, f.type, f.size, f.required);
     for (const IndexDef& x : d.indexes) t->IndexDefs.Add(x.name, x.fields, x.options);
-    defaultIndex_[Lower(d.name)] = d.defaultIndex;
-    tables_[Lower(d.name)] = std::move(t);
+    defaultIndex_[LowerAscii(d.name)] = d.defaultIndex;
+    tables_[LowerAscii(d.name)] = std::move(t);
   }
   g_dc = this;
 }
@@ -101,7 +97,7 @@ Tdc::~Tdc() {
 }
 
 TTblTable& Tdc::Table(const std::string& name) {
-  auto it = tables_.find(Lower(name));
+  auto it = tables_.find(LowerAscii(name));
   if (it == tables_.end()) throw std::out_of_range("unknown cache table " + name);
   return *it->second;
 }
@@ -112,7 +108,7 @@ void Tdc::CreateTable(const std::string& name) {
   db_.Open();
   t.SetIndexName("");
   t.CreateTable();
-  t.SetIndexName(defaultIndex_[Lower(name)]);
+  t.SetIndexName(defaultIndex_[LowerAscii(name)]);
 }
 
 void Tdc::DeleteTable(const std::string& name) {

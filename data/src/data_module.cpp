@@ -1,9 +1,9 @@
 #include "data/src/data_module.h"
+#include "common/src/text_case.h"
 
 #include <QDate>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 #include <type_traits>
@@ -21,10 +21,6 @@ using namespace lark::engine;
 
 TDM* g_dm = nullptr;
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 engine::DatabaseFileMode ModeOf(FileMode m) {
   return m == FileMode::LargeFile ? engine::DatabaseFileMode::dfmLarge : engine::DatabaseFileMode::dfmNormal;
@@ -73,7 +69,7 @@ TDM::TDM() : session_(kSessionName) {
       ix.DescFields = x.descFields;
       ix.CaseInsFields = x.caseInsFields;
     }
-    tables_[Lower(o.object)] = std::move(t);
+    tables_[LowerAscii(o.object)] = std::move(t);
   }
   SetEngineMessageHandler([](const std::string& text) { ErrorBox(QStringFromWin1252(text)); });
   g_dm = this;
@@ -91,12 +87,12 @@ TDM::~TDM() {
 
 TTblDatabase& TDM::Database(const std::string& name) {
   for (auto& [n, db] : databases_)
-    if (Lower(n) == Lower(name)) return *db;
+    if (LowerAscii(n) == LowerAscii(name)) return *db;
   throw std::out_of_range("unknown database " + name);
 }
 
 TTblTable& TDM::Table(const std::string& object) {
-  auto it = tables_.find(Lower(object));
+  auto it = tables_.find(LowerAscii(object));
   if (it == tables_.end()) throw std::out_of_range("unknown table object " + object);
   return *it->second;
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/src/dataset/registry.h"
+#include "engine/src/filter/key_compare.h"
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/src/table/database_manager.h"
@@ -276,7 +277,7 @@ void TTblTable::CreateTable() {
     for (auto& n : SplitNames(xd.Fields)) {
       IndexKeyField kf;
       kf.field = fieldNo(n);
-      if (kf.field >= 0 && !IsKeyFieldType(l.fields[kf.field].type))
+      if (kf.field >= 0 && !IsIndexableType(l.fields[kf.field].type))
         throw EngineError("Error in TTblDataManager.InternalAddIndex - unsupported field type!");
       const bool text = kf.field >= 0 && IsTextType(l.fields[kf.field].type);
       kf.descending = (xd.Options & ixDescending) ||

@@ -7,13 +7,6 @@
 
 namespace lark::engine {
 
-std::string LowerName(const std::string& s) {
-  std::string r = s;
-  for (auto& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
 namespace {
 
 // Shares the byte vector with the store, so a removed file's open handles keep

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/src/text_case.h"
 #include "engine/src/store/inner_file_store.h"
 
 namespace lark::engine {
@@ -30,7 +31,7 @@ class MemoryStore : public FileStore {
 };
 
 // Lower-case of an 8-bit text (ASCII letters only), for name matching.
-std::string LowerName(const std::string& s);
+inline std::string LowerName(const std::string& s) { return LowerAscii(s); }
 // Whether two names match that way.
 inline bool NamesMatch(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

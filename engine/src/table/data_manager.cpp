@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/src/filter/key_compare.h"
 #include "engine/src/locale/collation.h"
 #include "engine/src/store/memory_store.h"
 
@@ -71,7 +72,7 @@ std::vector<IndexInfo> AutomaticIndexes(const TableLayout& l, bool autoIndexes) 
   if (!autoIndexes) return r;
   for (size_t i = 0; i < l.fields.size(); ++i) {
     const auto& f = l.fields[i];
-    if (!IsKeyFieldType(f.type)) continue;
+    if (!IsIndexableType(f.type)) continue;
     if (IsTextType(f.type)) {
       IndexInfo ci;
       ci.name = "@@" + f.name;
@@ -221,7 +222,7 @@ void TTblDataManager::Open() {
   for (auto& ix : indexes_)
     for (auto& kf : ix.fields)
       if (kf.field < -1 || kf.field >= static_cast<int>(l_.fields.size()) ||
-          (kf.field >= 0 && !IsKeyFieldType(l_.fields[kf.field].type)))
+          (kf.field >= 0 && !IsIndexableType(l_.fields[kf.field].type)))
         valid = false;
   if (!valid) {
     int autos = 0;

@@ -36,26 +36,6 @@ int DataSizeOf(FieldType t, int n) {
   }
 }
 
-bool IsKeyFieldType(FieldType t) {
-  switch (t) {
-    case FieldType::ftString:
-    case FieldType::ftSmallint:
-    case FieldType::ftInteger:
-    case FieldType::ftWord:
-    case FieldType::ftBoolean:
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftDate:
-    case FieldType::ftTime:
-    case FieldType::ftDateTime:
-    case FieldType::ftWideString:
-    case FieldType::ftLargeint:
-    case FieldType::ftAutoInc: return true;
-    default: return false;
-  }
-}
-
 void TableLayout::Compute() {
   int off = 0, blobs = 0;
   for (auto& f : fields) {

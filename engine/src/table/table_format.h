@@ -55,7 +55,6 @@ struct TableLayout {
 
 // Bytes a value of this type takes in a record.
 int DataSizeOf(FieldType t, int declaredSize);
-bool IsKeyFieldType(FieldType t);
 
 Bytes EncodeDataHeader(const TableLayout& l);
 // Reads the 284-byte header only (field count in `fieldCount`). Throws

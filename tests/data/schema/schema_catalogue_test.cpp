@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
 #include "data/src/schema_catalogue.h"
+#include "common/src/text_case.h"
 
 using namespace lark;
 using namespace lark::data;
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 TEST(SchemaCatalogue, EightDatabasesHoldEveryTableOnce) {
   ASSERT_EQ(Databases().size(), 8u);
@@ -24,7 +19,7 @@ TEST(SchemaCatalogue, EightDatabasesHoldEveryTableOnce) {
   for (const DatabaseDef& d : Databases()) {
     files.insert(d.fileName);
     for (const std::string& t : d.tables) {
-      listed.insert(Lower(t));
+      listed.insert(LowerAscii(t));
       const TableDef* def = FindTable(t);
       ASSERT_NE(def, nullptr) << t;
       EXPECT_EQ(def->database, d.name) << t;
@@ -32,7 +27,7 @@ TEST(SchemaCatalogue, EightDatabasesHoldEveryTableOnce) {
   }
   EXPECT_EQ(files.size(), 8u);
   EXPECT_EQ(listed.size(), Tables().size());
-  for (const TableDef& t : Tables()) EXPECT_EQ(listed.count(Lower(t.name)), 1u) << t.name;
+  for (const TableDef& t : Tables()) EXPECT_EQ(listed.count(LowerAscii(t.name)), 1u) << t.name;
   EXPECT_EQ(Databases().front().fileName, "Lookups.sdb");
   EXPECT_EQ(FindDatabase("edcostcodes")->mode, FileMode::LargeFile);
   EXPECT_EQ(FindDatabase("EDSettings")->mode, FileMode::Standard);
@@ -46,7 +41,7 @@ TEST(SchemaCatalogue, FieldsAndIndexesAreConsistent) {
     SCOPED_TRACE(t.name);
     std::set<std::string> fields, indexes;
     for (const FieldDef& f : t.fields) {
-      EXPECT_TRUE(fields.insert(Lower(f.name)).second) << "duplicate field " << f.name;
+      EXPECT_TRUE(fields.insert(LowerAscii(f.name)).second) << "duplicate field " << f.name;
       if (f.type == FieldType::ftString) {
         EXPECT_GE(f.size, 1);
         EXPECT_LE(f.size, 255);
@@ -55,7 +50,7 @@ TEST(SchemaCatalogue, FieldsAndIndexesAreConsistent) {
       }
     }
     for (const IndexDef& ix : t.indexes) {
-      EXPECT_TRUE(indexes.insert(Lower(ix.name)).second) << "duplicate index " << ix.name;
+      EXPECT_TRUE(indexes.insert(LowerAscii(ix.name)).second) << "duplicate index " << ix.name;
       EXPECT_NE(ix.name.front(), '@');
       const auto parts = SplitFieldList(ix.fields);
       EXPECT_FALSE(parts.empty()) << ix.name;
@@ -81,7 +76,7 @@ TEST(SchemaCatalogue, TableObjectsAndDefaultIndexes) {
   std::set<std::string> objects;
   for (const TableObject& o : TableObjects()) {
     SCOPED_TRACE(o.object);
-    EXPECT_TRUE(objects.insert(Lower(o.object)).second);
+    EXPECT_TRUE(objects.insert(LowerAscii(o.object)).second);
     const TableDef* t = FindTable(o.table);
     ASSERT_NE(t, nullptr);
     if (!o.defaultIndex.empty()) {
@@ -97,7 +92,7 @@ TEST(SchemaCatalogue, TableObjectsAndDefaultIndexes) {
 TEST(SchemaCatalogue, SettingKeysAreFoundWithoutRegardToCase) {
   std::set<std::string> keys;
   for (const SettingKey& k : SettingKeys()) {
-    EXPECT_TRUE(keys.insert(Lower(k.key)).second) << k.key;
+    EXPECT_TRUE(keys.insert(LowerAscii(k.key)).second) << k.key;
     EXPECT_LE(k.key.size(), FindField(*FindTable("TSystem"), "Key")->size);
   }
   ASSERT_NE(FindSettingKey("PendDays"), nullptr);
