@@ -323,6 +323,8 @@ class TTblDataset {
   friend struct DatasetCursor;
 
   void Sync();
+  void PrepareMove();
+  void MoveToEnd(bool last);
   void Rebuild();
   int ResolveIndex(const std::string& name, const std::string& fieldNames, bool atOpen) const;
   void MoveTo(uint32_t rec, bool events);

@@ -239,49 +239,38 @@ static void NotOpen(const char* where) {
   throw EngineError(std::string("Error in TTblDataSet.") + where + " - no table was opened.");
 }
 
-void TTblDataset::First() {
-  Guard g(SessionMutex());
+void TTblDataset::First() { MoveToEnd(false); }
+
+void TTblDataset::Last() { MoveToEnd(true); }
+
+// Walks start by posting a pending edit and catching up with changes made
+// through other objects on the same table.
+void TTblDataset::PrepareMove() {
   if (!Active()) NotOpen("GetRecord");
   if (state_ != TDataSetState::dsBrowse) Post();
-  Fire(BeforeScroll);
   Sync();
-  auto& vis = Visible(*mgr_, *cur_);
-  if (vis.empty()) {
-    SetEmptyPosition();
-  } else {
-    cur_->it = vis.Begin();
-    cur_->has = true;
-    cur_->rowId = mgr_->RowId(cur_->rec = vis.At(cur_->it));
-    bof_ = true;
-    eof_ = false;
-  }
-  Fire(AfterScroll);
 }
 
-void TTblDataset::Last() {
+void TTblDataset::MoveToEnd(bool last) {
   Guard g(SessionMutex());
-  if (!Active()) NotOpen("GetRecord");
-  if (state_ != TDataSetState::dsBrowse) Post();
+  PrepareMove();
   Fire(BeforeScroll);
-  Sync();
   auto& vis = Visible(*mgr_, *cur_);
   if (vis.empty()) {
     SetEmptyPosition();
   } else {
-    cur_->it = vis.Last();
+    cur_->it = last ? vis.Last() : vis.Begin();
     cur_->has = true;
     cur_->rowId = mgr_->RowId(cur_->rec = vis.At(cur_->it));
-    eof_ = true;
-    bof_ = false;
+    eof_ = last;
+    bof_ = !last;
   }
   Fire(AfterScroll);
 }
 
 void TTblDataset::Next() {
   Guard g(SessionMutex());
-  if (!Active()) NotOpen("GetRecord");
-  if (state_ != TDataSetState::dsBrowse) Post();
-  Sync();
+  PrepareMove();
   auto& c = *cur_;
   if (!c.has) {
     eof_ = true;
@@ -303,9 +292,7 @@ void TTblDataset::Next() {
 
 void TTblDataset::Prior() {
   Guard g(SessionMutex());
-  if (!Active()) NotOpen("GetRecord");
-  if (state_ != TDataSetState::dsBrowse) Post();
-  Sync();
+  PrepareMove();
   auto& c = *cur_;
   auto& vis = Visible(*mgr_, c);
   auto pv = c.it;
