@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ bool IsDatabaseFile(const std::string& p) {
 std::unique_ptr<TTblDatabase> Bind(const std::string& path) {
   auto db = std::make_unique<TTblDatabase>();
   if (IsDatabaseFile(path)) {
+    // Opening a database names no file to create: a missing one is an error
+    // here, not a new empty database.
+    if (!std::filesystem::exists(path)) throw EngineError("File '" + path + "' not found");
     db->SetDatabaseName("larkdb");
     db->SetDatabaseFileName(path);
     if (const char* pw = std::getenv("LEDGERLARK_DB_PASSWORD")) db->Password = pw;

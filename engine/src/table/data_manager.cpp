@@ -863,8 +863,11 @@ std::vector<std::string> TTblDataManager::Check() {
   std::vector<std::vector<RecNo>> stored;
   std::vector<std::string> names;
   auto st = DecodeIndexFile(ib, l_.changeCounter, l_.recordCount, defs, stored, names);
+  // An index file from an older save (a crash leaves one) is not damage: the
+  // next writable open rebuilds it from the records, so its stale orders are
+  // not compared.
   if (st == IndexFileState::kUnreadable) problems.push_back(t + "index file is unreadable");
-  else if (st == IndexFileState::kRebuild) problems.push_back(t + "index file is out of date");
+  if (st != IndexFileState::kComplete) stored.clear();
   for (size_t i = 0; i < stored.size() && i < orders_.size(); ++i) {
     std::vector<RecNo> want(l_.recordCount);
     for (RecNo r = 0; r < l_.recordCount; ++r) want[r] = r;

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "engine/src/table/data_manager.h"
@@ -86,10 +85,7 @@ std::vector<std::string> Check(const std::string& file, std::map<std::string, in
   for (auto& name : mgr->TableNames()) {
     try {
       auto m = mgr->OpenTable(name, true);
-      // Index orders are written at close only; an older index file is
-      // rebuilt from the records at open, so it is not damage.
-      for (auto& p : m->Check())
-        if (p.find("index file is out of date") == std::string::npos) problems.push_back(name + ": " + p);
+      for (auto& p : m->Check()) problems.push_back(name + ": " + p);
       counts[name] = int(m->RecordCount());
       mgr->ReleaseTable(m);
     } catch (const std::exception& e) {
@@ -123,13 +119,8 @@ int RunLarkdbCheck(const std::string& file) {
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status)) return 1;
   if (WEXITSTATUS(status) == 0) return 0;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line.find("index file is out of date") == std::string::npos) {
-      std::cout << "larkdb check: " << line << std::endl;
-      return 1;
-    }
-  return 0;
+  std::cout << "larkdb check: " << text << std::endl;
+  return 1;
 }
 
 TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {

@@ -80,6 +80,12 @@ TEST_F(Larkdb, TablesSchemaAndDump) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "TTblDataset.OpenTable - table \"Nope\" does not exist.\n");
   EXPECT_EQ(RunTool("dump").status, 2);
+  // A database file that is not there is reported, never made.
+  const fs::path absent = dir_ / "Absent.sdb";
+  auto noFile = RunTool("check " + absent.string());
+  EXPECT_EQ(noFile.status, 1);
+  EXPECT_EQ(noFile.out, "File '" + absent.string() + "' not found\n");
+  EXPECT_FALSE(fs::exists(absent));
 }
 
 TEST_F(Larkdb, CheckReportsOneLinePerProblem) {
