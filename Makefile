@@ -12,8 +12,12 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLL_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) 
 
+# Without ARGS the program opens a sample data set (made once with larkdb).
+SAMPLE_DATA ?= $(BUILD)/sample-data/
 run: build
-	./$(BUILD)/shell/ledgerlark $(ARGS)
+	@if [ -z "$(ARGS)" ] && [ ! -f "$(SAMPLE_DATA)Lookups.sdb" ]; then \
+	  ./$(BUILD)/engine/larkdb new-dataset "$(SAMPLE_DATA)" --start-month April; fi
+	./$(BUILD)/shell/ledgerlark $(if $(ARGS),$(ARGS),$(SAMPLE_DATA))
 
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLL_WERROR=ON -DLL_BUILD_TESTS=ON >/dev/null

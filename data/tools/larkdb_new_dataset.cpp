@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "common/qt/app_state.h"
+#include "common/qt/text_qt.h"
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 
 namespace larkdb {
 using CommandFn = int (*)(const std::vector<std::string>& args);
 bool RegisterCommand(const char* name, const char* usage, CommandFn run);
+using PasswordFn = std::string (*)();
+bool SetDefaultPasswordSource(PasswordFn fn);
 }  // namespace larkdb
 
 namespace {
@@ -39,5 +43,8 @@ int NewDataset(const std::vector<std::string>& args) {
 }
 
 const bool registered = larkdb::RegisterCommand("new-dataset", "new-dataset DIR [--start-month MONTH]", NewDataset);
+// The other subcommands open the program's files with its own password.
+const bool passwordSource = larkdb::SetDefaultPasswordSource(
+    [] { return lark::QStringToWin1252(lark::DatabasePassword()); });
 
 }  // namespace

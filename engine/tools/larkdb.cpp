@@ -7,8 +7,9 @@
 // Executables built from higher layers add their own subcommands through
 // larkdb::RegisterCommand (for example "new-dataset", built from data/).
 // PATH is a directory database or a database file (".sdb"). The password of
-// an encrypted database file comes from LEDGERLARK_DB_PASSWORD only, so it
-// never shows in process lists or shell history.
+// an encrypted database file comes from LEDGERLARK_DB_PASSWORD, else from the
+// program's own setting when the executable carries it, and never from the
+// command line, so it does not show in process lists or shell history.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,6 +49,19 @@ bool RegisterCommand(const char* name, const char* usage, CommandFn run) {
   return true;
 }
 
+using PasswordFn = std::string (*)();
+// Where the password comes from when LEDGERLARK_DB_PASSWORD is unset; the
+// program's layers register its database password setting here.
+PasswordFn& DefaultPasswordSource() {
+  static PasswordFn source = nullptr;
+  return source;
+}
+
+bool SetDefaultPasswordSource(PasswordFn fn) {
+  DefaultPasswordSource() = fn;
+  return true;
+}
+
 }  // namespace larkdb
 
 namespace {
@@ -59,7 +73,9 @@ int Usage() {
                "       larkdb check PATH\n"
                "       larkdb create PATH [--mode compact|normal|large]\n";
   for (const auto& c : larkdb::ExtraCommands()) std::cerr << "       larkdb " << c.usage << '\n';
-  std::cerr << "The password of an encrypted database is read from LEDGERLARK_DB_PASSWORD.\n";
+  std::cerr << "The password of an encrypted database is read from LEDGERLARK_DB_PASSWORD"
+            << (larkdb::DefaultPasswordSource() ? " (unset: the program's database password setting)" : "")
+            << ".\n";
   return 2;
 }
 
@@ -77,6 +93,7 @@ std::unique_ptr<TTblDatabase> Bind(const std::string& path) {
     db->SetDatabaseName("larkdb");
     db->SetDatabaseFileName(path);
     if (const char* pw = std::getenv("LEDGERLARK_DB_PASSWORD")) db->Password = pw;
+    else if (larkdb::DefaultPasswordSource()) db->Password = larkdb::DefaultPasswordSource()();
     db->ReadOnly = true;
   } else {
     db->SetDatabaseName(path.empty() || path.back() == '/' ? path : path + "/");

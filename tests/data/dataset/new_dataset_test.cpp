@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
 
 #include "common/qt/scripted_prompter.h"
+#include "common/src/text_case.h"
 #include "data/src/schema_catalogue.h"
 #include "data/src/settings_db.h"
 #include "engine/src/table/database_manager.h"
@@ -19,14 +22,9 @@ using namespace lark::engine;
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string Joined(const std::string& list) {
   std::string r;
-  for (const std::string& n : SplitFieldList(list)) r += (r.empty() ? "" : ";") + Lower(n);
+  for (const std::string& n : SplitFieldList(list)) r += (r.empty() ? "" : ";") + LowerAscii(n);
   return r;
 }
 
@@ -39,10 +37,10 @@ std::vector<std::tuple<std::string, std::string, IndexOptions>> ExpectedIndexes(
   if (t.autoIndexes)
     for (const FieldDef& f : t.fields) {
       if (!KeyType(f.type)) continue;
-      if (f.type == FieldType::ftString) r.emplace_back("@@" + Lower(f.name), Lower(f.name), ixCaseInsensitive);
-      r.emplace_back("@" + Lower(f.name), Lower(f.name), 0);
+      if (f.type == FieldType::ftString) r.emplace_back("@@" + LowerAscii(f.name), LowerAscii(f.name), ixCaseInsensitive);
+      r.emplace_back("@" + LowerAscii(f.name), LowerAscii(f.name), 0);
     }
-  for (const IndexDef& x : t.indexes) r.emplace_back(Lower(x.name), Joined(x.fields), x.options);
+  for (const IndexDef& x : t.indexes) r.emplace_back(LowerAscii(x.name), Joined(x.fields), x.options);
   return r;
 }
 
@@ -76,8 +74,8 @@ TEST(NewDataSet, HoldsExactlyTheCatalogue) {
     db.Open();
     EXPECT_TRUE(db.Encrypted());
     std::set<std::string> stored, listed;
-    for (const std::string& n : db.Manager()->TableNames()) stored.insert(Lower(n));
-    for (const std::string& n : d.tables) listed.insert(Lower(n));
+    for (const std::string& n : db.Manager()->TableNames()) stored.insert(LowerAscii(n));
+    for (const std::string& n : d.tables) listed.insert(LowerAscii(n));
     EXPECT_EQ(stored, listed);
     for (const std::string& name : d.tables) {
       SCOPED_TRACE(name);
@@ -100,7 +98,7 @@ TEST(NewDataSet, HoldsExactlyTheCatalogue) {
       EXPECT_EQ(probe.IndexDefs[0].Fields, m[1].str());
       std::vector<std::tuple<std::string, std::string, IndexOptions>> got;
       for (size_t i = 1; i < probe.IndexDefs.Count(); ++i)
-        got.emplace_back(Lower(probe.IndexDefs[i].Name), Joined(probe.IndexDefs[i].Fields),
+        got.emplace_back(LowerAscii(probe.IndexDefs[i].Name), Joined(probe.IndexDefs[i].Fields),
                          probe.IndexDefs[i].Options);
       EXPECT_EQ(got, ExpectedIndexes(def));
     }
@@ -197,3 +195,25 @@ TEST(BindDatabases, ReportsTheMarkerAndTheRegistryError) {
 }
 
 }  // namespace
+
+// The command-line tool on the program's files, as a user runs it: it makes a
+// data set and opens it with the program's own password setting.
+TEST(NewDataSet, LarkdbMakesAndReadsADataSet) {
+  const QString tool = QString::fromStdString(
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "engine" / "larkdb");
+  if (!QFile::exists(tool)) GTEST_SKIP() << "larkdb not built";
+  fixture::DataSet ds(false);
+  auto run = [&](const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(60000);
+    return std::make_pair(p.exitCode(), p.readAllStandardOutput().toStdString() +
+                                            p.readAllStandardError().toStdString());
+  };
+  EXPECT_EQ(run({"new-dataset", QString::fromStdString(ds.Path()), "--start-month", "April"}).first, 0);
+  const QString settings = QString::fromStdString(ds.Path() + "Settings.sdb");
+  EXPECT_EQ(run({"tables", settings}), std::make_pair(0, std::string("TSystem\t2\nTFastDetails\t26\n")));
+  EXPECT_EQ(run({"check", QString::fromStdString(ds.Path() + "Accounts.sdb")}).first, 0);
+  const auto schema = run({"schema", settings, "TSystem"});
+  EXPECT_NE(schema.second.find("KeyIndex\tKey\tixPrimary"), std::string::npos) << schema.second;
+}
