@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/qt/handler.h"
+
 namespace lark {
 
 namespace {
@@ -60,14 +62,14 @@ Tmain1::~Tmain1() { FormClose(); }
 bool Tmain1::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !activated_) {
     activated_ = true;
-    FormActivate();
+    RunHandler([this] { FormActivate(); });
   } else if (e->type() == QEvent::Show && !activated_) {
     // Without a window manager the window may never be activated; start-up
     // then runs once the window is on screen.
     QTimer::singleShot(0, this, [this] {
       if (activated_ || !isVisible()) return;
       activated_ = true;
-      FormActivate();
+      RunHandler([this] { FormActivate(); });
     });
   }
   return QMainWindow::event(e);
@@ -80,7 +82,7 @@ void Tmain1::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  FormClose();
+  RunHandler([this] { FormClose(); });
   QMainWindow::closeEvent(e);
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "common/qt/dialogutils.h"
+#include "common/qt/handler.h"
 #include "common/qt/text_qt.h"
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
@@ -118,7 +119,7 @@ Tuserdefaultform::Tuserdefaultform(QWidget* parent) : QDialog(parent) {
   dl->addStretch();
   dl->addLayout(buttons);
   pages_->addTab(defaults, "Defaults and Options");
-  connect(save, &QPushButton::clicked, this, &Tuserdefaultform::BSaveClick);
+  ConnectHandler(save, &QPushButton::clicked, this, &Tuserdefaultform::BSaveClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   // Short Codes.
@@ -161,11 +162,12 @@ Tuserdefaultform::Tuserdefaultform(QWidget* parent) : QDialog(parent) {
   cl->addWidget(close);
   sl->addLayout(cl);
   pages_->addTab(shorts, "Short Codes");
-  connect(edSave, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortSaveClick);
-  connect(edCancel, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortCancelClick);
+  ConnectHandler(edSave, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortSaveClick);
+  ConnectHandler(edCancel, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortCancelClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  connect(grid_, &QTableView::doubleClicked, this,
-          [this](const QModelIndex& index) { GridShortCodesDblClick(index.row()); });
+  connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    RunHandler([&] { GridShortCodesDblClick(index.row()); });
+  });
 
   resize(560, 460);
   FormCreate();

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "common/qt/app_state.h"
+#include "common/qt/handler.h"
 #include "common/qt/klv_reg_utils.h"
 #include "data/src/caching.h"
 #include "data/src/settings_db.h"
@@ -72,7 +73,9 @@ TEST(SilentAbortDispatch, EndsAButtonClickHandlerQuietly) {
   button.resize(80, 30);
   button.show();
   int reached = 0;
-  QObject::connect(&button, &QPushButton::clicked, [&] {
+  // Windows connect their handlers this way, so the abort never unwinds
+  // through Qt's signal emission.
+  ConnectHandler(&button, &QPushButton::clicked, &button, [&] {
     ++reached;
     if (ConfirmYesNo("Save?") != Answer::Yes) Abort();
     ++reached;
@@ -92,6 +95,18 @@ TEST(SilentAbortDispatch, EndsAButtonClickHandlerQuietly) {
 }  // namespace
 
 namespace {
+
+TEST(SilentAbortDispatch, HandlerErrorsEndWithTheirMessage) {
+  TheApp();
+  ScriptedPrompter p;
+  bool after = false;
+  RunHandler([&] {
+    throw std::runtime_error("Bailout on delete");
+    after = true;
+  });
+  EXPECT_FALSE(after);
+  EXPECT_EQ(p.shown(), (std::vector<ScriptedPrompter::Shown>{{BoxKind::Error, "Bailout on delete"}}));
+}
 
 TEST(SilentAbortDispatch, OtherErrorsEndTheHandlerWithAMessage) {
   TheApp();

@@ -1,0 +1,42 @@
+// Runs a window's handlers so that the silent abort ends one quietly and any
+// other failure ends it with an error box. The exception is caught right at
+// the handler: Qt's own frames are not exception-safe, so nothing may unwind
+// through a signal emission or an event dispatch. The application's notify()
+// stays as the last net only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <utility>
+
+#include "common/qt/dialogutils.h"
+#include "common/src/silent_abort.h"
+
+namespace lark {
+
+template <class F>
+void RunHandler(F&& handler) {
+  try {
+    std::forward<F>(handler)();
+  } catch (const SilentAbort&) {
+  } catch (const std::exception& e) {
+    ErrorBox(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+// connect() for a handler that takes no arguments, e.g. a button's
+// `BSaveClick`: the signal's arguments are dropped.
+template <class Sender, class Signal, class Receiver>
+QMetaObject::Connection ConnectHandler(const Sender* sender, Signal signal, Receiver* receiver,
+                                       void (Receiver::*handler)()) {
+  return QObject::connect(sender, signal, receiver,
+                          [receiver, handler] { RunHandler([&] { (receiver->*handler)(); }); });
+}
+
+template <class Sender, class Signal, class F>
+QMetaObject::Connection ConnectHandler(const Sender* sender, Signal signal, const QObject* context, F handler) {
+  return QObject::connect(sender, signal, context, [handler] { RunHandler(handler); });
+}
+
+}  // namespace lark
