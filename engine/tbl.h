@@ -196,6 +196,8 @@ class TTblField {
 
  private:
   friend class TTblDataset;
+  // The record image being edited; throws when the dataset is not editing.
+  uint8_t* EditImage();
   TTblDataset* ds_ = nullptr;
   int no_ = -1;
   std::string name_;
@@ -336,6 +338,8 @@ class TTblDataset {
     if (f) f(*this);
   }
   void BuildFields();
+  // Back to inactive: no fields, the handler released.
+  void Deactivate();
 
   std::string indexName_, indexFieldNames_, filter_;
   bool filtered_ = false;

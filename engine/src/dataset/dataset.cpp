@@ -35,6 +35,18 @@ struct DatasetCursor {
   std::vector<RecNo> visibleCache;
   RecordSet visibleSetCache;
   bool visibleCacheOk = false;
+
+  // Makes the record at `p` of `vis` current.
+  void PlaceAt(TTblDataManager& m, const OrderSet& vis, OrderSet::Pos p) {
+    it = p;
+    has = true;
+    rowId = m.RowId(rec = vis.At(p));
+  }
+  // Takes the record at `it` as current, or none when `it` is the end.
+  void Settle(TTblDataManager& m, const OrderSet& vis) {
+    has = it != vis.End();
+    rowId = has ? m.RowId(rec = vis.At(it)) : 0;
+  }
 };
 
 TTblDataset::TTblDataset() : cur_(std::make_unique<DatasetCursor>()) {}
@@ -119,10 +131,7 @@ void TTblDataset::Open() {
     if (!vis.empty()) MoveTo(vis.At(vis.Begin()), false);
     bof_ = true;
   } catch (...) {
-    state_ = TDataSetState::dsInactive;
-    fields_.clear();
-    ReleaseHandler();
-    mgr_.reset();
+    Deactivate();
     throw;
   }
   Fire(AfterOpen);
@@ -133,12 +142,16 @@ void TTblDataset::Close() {
   if (!Active()) return;
   Fire(BeforeClose);
   cur_ = std::make_unique<DatasetCursor>();
+  Deactivate();
+  eof_ = bof_ = true;
+  Fire(AfterClose);
+}
+
+void TTblDataset::Deactivate() {
   state_ = TDataSetState::dsInactive;
   fields_.clear();
   ReleaseHandler();
   mgr_.reset();
-  eof_ = bof_ = true;
-  Fire(AfterClose);
 }
 
 bool TTblDataset::TestRecord(uint32_t rec) {
@@ -206,13 +219,8 @@ void TTblDataset::Rebuild() {
       return;
     }
   }
-  if (vis.empty()) {
-    SetEmptyPosition();
-  } else {
-    c.it = vis.Begin();
-    c.has = true;
-    c.rowId = m.RowId(c.rec = vis.At(c.it));
-  }
+  if (vis.empty()) SetEmptyPosition();
+  else c.PlaceAt(m, vis, vis.Begin());
 }
 
 void TTblDataset::Sync() {
@@ -230,8 +238,7 @@ void TTblDataset::MoveTo(uint32_t rec, bool) {
   auto& c = *cur_;
   auto& vis = Visible(*mgr_, c);
   c.it = vis.Find(rec);
-  c.has = c.it != vis.End();
-  c.rowId = c.has ? mgr_->RowId(c.rec = rec) : 0;
+  c.Settle(*mgr_, vis);
   eof_ = bof_ = !c.has;
 }
 
@@ -243,7 +250,7 @@ void TTblDataset::First() { MoveToEnd(false); }
 
 void TTblDataset::Last() { MoveToEnd(true); }
 
-// Walks start by posting a pending edit and catching up with changes made
+// Moves start by posting a pending edit and catching up with changes made
 // through other objects on the same table.
 void TTblDataset::PrepareMove() {
   if (!Active()) NotOpen("GetRecord");
@@ -259,9 +266,7 @@ void TTblDataset::MoveToEnd(bool last) {
   if (vis.empty()) {
     SetEmptyPosition();
   } else {
-    cur_->it = last ? vis.Last() : vis.Begin();
-    cur_->has = true;
-    cur_->rowId = mgr_->RowId(cur_->rec = vis.At(cur_->it));
+    cur_->PlaceAt(*mgr_, vis, last ? vis.Last() : vis.Begin());
     eof_ = last;
     bof_ = !last;
   }
@@ -284,8 +289,7 @@ void TTblDataset::Next() {
     return;
   }
   Fire(BeforeScroll);
-  c.it = nx;
-  c.rowId = mgr_->RowId(c.rec = vis.At(nx));
+  c.PlaceAt(*mgr_, vis, nx);
   eof_ = bof_ = false;
   Fire(AfterScroll);
 }
@@ -301,8 +305,7 @@ void TTblDataset::Prior() {
     return;
   }
   Fire(BeforeScroll);
-  c.it = pv;
-  c.rowId = mgr_->RowId(c.rec = vis.At(pv));
+  c.PlaceAt(*mgr_, vis, pv);
   eof_ = bof_ = false;
   Fire(AfterScroll);
 }
@@ -495,8 +498,7 @@ void TTblDataset::Post() {
     c.it = vis.LowerBound(rec);
     if (c.it == vis.End() && !vis.empty()) c.it = vis.Last();
   }
-  c.has = c.it != vis.End();
-  c.rowId = c.has ? m.RowId(c.rec = vis.At(c.it)) : 0;
+  c.Settle(m, vis);
   eof_ = bof_ = !c.has;
   Fire(AfterPost);
 }
@@ -569,9 +571,7 @@ bool TTblDataset::BookmarkValid(const TBookmark& b) {
 
 void TTblDataset::GotoBookmark(const TBookmark& b) {
   Guard g(SessionMutex());
-  if (!Active()) NotOpen("GetRecord");
-  if (state_ != TDataSetState::dsBrowse) Post();
-  Sync();
+  PrepareMove();
   RecNo r = mgr_->FindRowId(GetU32(b.data()));
   auto& vis = Visible(*mgr_, *cur_);
   if (r == kNoRec || !vis.Contains(r)) throw EngineError("TTblDataSet.GetRecord - No records");
@@ -586,9 +586,7 @@ bool TTblDataset::Locate(const std::string& fields, const TTblValue& value, TLoc
 
 bool TTblDataset::Locate(const std::string& fields, const std::vector<TTblValue>& values, TLocateOptions options) {
   Guard g(SessionMutex());
-  if (!Active()) NotOpen("GetRecord");
-  if (state_ != TDataSetState::dsBrowse) Post();
-  Sync();
+  PrepareMove();
   auto& c = *cur_;
   auto& vis = Visible(*mgr_, c);
   if (vis.empty()) return false;
@@ -608,9 +606,7 @@ bool TTblDataset::Locate(const std::string& fields, const std::vector<TTblValue>
   if (r == kNoRec) return false;
   Fire(BeforeScroll);
   if (at < vis.size() && vis.At(vis.PosOfRank(at)) == r) {
-    c.it = vis.PosOfRank(at);
-    c.has = true;
-    c.rowId = mgr_->RowId(c.rec = r);
+    c.PlaceAt(*mgr_, vis, vis.PosOfRank(at));
     eof_ = bof_ = false;
   } else {
     MoveTo(r, true);
@@ -626,8 +622,7 @@ bool TTblDataset::FindFirst() {
     First();
     return !IsEmpty();
   }
-  if (state_ != TDataSetState::dsBrowse) Post();
-  Sync();
+  PrepareMove();
   Fire(BeforeScroll);
   auto expr = ParseFilterText(filter_, *mgr_);
   TFilterOptions opts = filterOptions_;
@@ -647,8 +642,6 @@ bool TTblDataset::FindFirst() {
 
 // Fields.
 
-static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool TTblField::IsNull() const {
   Guard g(SessionMutex());
   const uint8_t* img = ds_->CurrentImage();
@@ -656,18 +649,9 @@ bool TTblField::IsNull() const {
   return ds_->mgr_->ImageIsNull(img, no_);
 }
 
-static uint8_t* EditImage(TTblDataset* ds, DatasetCursor& c) { return c.buf.data(); }
-
-void TTblField::Clear() {
-  Guard g(SessionMutex());
+uint8_t* TTblField::EditImage() {
   ds_->CheckEditing("");
-  auto& c = *ds_->cur_;
-  const auto& l = ds_->mgr_->layout();
-  uint8_t* img = EditImage(ds_, c);
-  img[l.nullOffset + no_ / 8] |= uint8_t(1u << (no_ % 8));
-  const auto& fi = l.fields[no_];
-  std::memset(img + fi.offset, 0, fi.dataSize);
-  if (fi.blobNo >= 0) c.blobs[no_] = std::string();
+  return ds_->cur_->buf.data();
 }
 
 namespace {
@@ -700,6 +684,16 @@ bool ParseFloat(std::string v, double& out) {
 }
 
 }  // namespace
+
+void TTblField::Clear() {
+  Guard g(SessionMutex());
+  uint8_t* img = EditImage();
+  const auto& l = ds_->mgr_->layout();
+  const auto& fi = l.fields[no_];
+  SetNull(img, l, no_, true);
+  std::memset(img + fi.offset, 0, fi.dataSize);
+  if (fi.blobNo >= 0) ds_->cur_->blobs[no_] = std::string();
+}
 
 std::string TTblField::AsString() const {
   Guard g(SessionMutex());
@@ -736,11 +730,9 @@ std::string TTblField::AsString() const {
 
 void TTblField::SetAsString(const std::string& v) {
   Guard g(SessionMutex());
-  ds_->CheckEditing("");
-  auto& c = *ds_->cur_;
+  uint8_t* img = EditImage();
   const auto& l = ds_->mgr_->layout();
   const auto& fi = l.fields[no_];
-  uint8_t* img = EditImage(ds_, c);
   switch (type_) {
     case FieldType::ftString: {
       // Empty text is null.
@@ -761,12 +753,11 @@ void TTblField::SetAsString(const std::string& v) {
     case FieldType::ftFmtMemo:
     case FieldType::ftBlob:
     case FieldType::ftGraphic:
-      c.blobs[no_] = v;
+      ds_->cur_->blobs[no_] = v;
       SetNull(img, l, no_, v.empty());
       return;
     case FieldType::ftBoolean: {
-      std::string low;
-      for (char ch : v) low += Lower(ch);
+      const std::string low = LowerAscii(v);
       if (low.empty()) return Clear();
       if (low != "true" && low != "false") throw EngineError("'" + v + "' is not a valid boolean value");
       return SetAsBoolean(low == "true");
@@ -813,11 +804,9 @@ int64_t TTblField::AsLargeInt() const {
 
 void TTblField::SetAsLargeInt(int64_t v) {
   Guard g(SessionMutex());
-  ds_->CheckEditing("");
-  auto& c = *ds_->cur_;
+  uint8_t* img = EditImage();
   const auto& l = ds_->mgr_->layout();
   const auto& fi = l.fields[no_];
-  uint8_t* img = EditImage(ds_, c);
   uint8_t* p = img + fi.offset;
   switch (type_) {
     case FieldType::ftSmallint:
@@ -846,9 +835,7 @@ void TTblField::SetAsLargeInt(int64_t v) {
 bool TTblField::AsBoolean() const {
   Guard g(SessionMutex());
   if (IsTextType(type_)) {
-    std::string s = AsString();
-    for (auto& ch : s) ch = Lower(ch);
-    return s == "true";
+    return LowerAscii(AsString()) == "true";
   }
   return AsLargeInt() != 0;
 }
@@ -871,11 +858,9 @@ double TTblField::AsFloat() const {
 
 void TTblField::SetAsFloat(double v) {
   Guard g(SessionMutex());
-  ds_->CheckEditing("");
-  auto& c = *ds_->cur_;
+  uint8_t* img = EditImage();
   const auto& l = ds_->mgr_->layout();
   const auto& fi = l.fields[no_];
-  uint8_t* img = EditImage(ds_, c);
   switch (type_) {
     case FieldType::ftFloat:
     case FieldType::ftCurrency:
@@ -905,11 +890,9 @@ TDateTime TTblField::AsDateTime() const {
 
 void TTblField::SetAsDateTime(TDateTime v) {
   Guard g(SessionMutex());
-  ds_->CheckEditing("");
-  auto& c = *ds_->cur_;
+  uint8_t* img = EditImage();
   const auto& l = ds_->mgr_->layout();
   const auto& fi = l.fields[no_];
-  uint8_t* img = EditImage(ds_, c);
   uint8_t* p = img + fi.offset;
   switch (type_) {
     case FieldType::ftDate:
