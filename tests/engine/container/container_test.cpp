@@ -13,10 +13,14 @@
 
 #include "engine/src/container/container_store.h"
 #include "engine/src/errors.h"
+#include "tests/engine/container/test_bytes.h"
 
 using namespace lark::engine;
 using namespace lark::engine::container;
 namespace fs = std::filesystem;
+using container_test::Pattern;
+using container_test::ReadAll;
+using container_test::WriteAll;
 
 namespace {
 
@@ -34,21 +38,6 @@ class ContainerTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  Bytes fileBytes(const std::string& p) const {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  void putFileBytes(const std::string& p, const Bytes& b) const {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-  }
-
-  static Bytes Pattern(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& c : b) c = uint8_t(rng());
-    return b;
-  }
   static void Write(FileStore& s, const std::string& name, const Bytes& b) {
     auto f = s.open(name, true);
     f->write(0, b.data(), b.size());
@@ -77,7 +66,7 @@ const uint8_t* Header(const Bytes& file) { return file.data() + kPartHeaderSize;
 
 TEST_F(ContainerTest, NewEncryptedNormalContainerLayout) {
   CreateContainerFile(path_, DatabaseFileMode::dfmNormal, "Secret1");
-  Bytes f = fileBytes(path_);
+  Bytes f = ReadAll(path_);
   ASSERT_EQ(f.size(), kPartHeaderSize + 4096);
   EXPECT_EQ(std::memcmp(f.data(), "AAMVHFSS", 8), 0);
   EXPECT_GT(GetI64(f.data() + 8), int64_t(4294967295LL));
@@ -102,7 +91,7 @@ TEST_F(ContainerTest, NewEncryptedNormalContainerLayout) {
     Write(*s, "Accounts.dat", Bytes(100, 'x'));
     s->flush();
   }
-  f = fileBytes(path_);
+  f = ReadAll(path_);
   h = Header(f);
   // The first extent holds PFS 1, GAM 2, SGAM 3, then directory, map and data.
   EXPECT_EQ(GetI32(h + 28), 1);  // GAM pages
@@ -130,18 +119,18 @@ TEST_F(ContainerTest, NewEncryptedNormalContainerLayout) {
 TEST_F(ContainerTest, ChangedHeaderByteOrWrongPasswordRefusedWithoutWriting) {
   CreateContainerFile(path_, DatabaseFileMode::dfmNormal, "Secret1");
   { auto s = OpenContainerFile(path_, "Secret1"); Write(*s, "a.dat", Bytes(10, 1)); }
-  const Bytes good = fileBytes(path_);
+  const Bytes good = ReadAll(path_);
   for (size_t off = 12; off < 256; ++off) {
     Bytes bad = good;
     bad[kPartHeaderSize + off] ^= 0x04;
-    putFileBytes(path_, bad);
+    WriteAll(path_, bad);
     EXPECT_EQ(OpenError(path_, "Secret1"), kOpenFailed) << off;
-    EXPECT_EQ(fileBytes(path_), bad) << off;
+    EXPECT_EQ(ReadAll(path_), bad) << off;
   }
-  putFileBytes(path_, good);
+  WriteAll(path_, good);
   EXPECT_EQ(OpenError(path_, "secret1"), kOpenFailed);
   EXPECT_EQ(OpenError(path_, ""), kOpenFailed);
-  EXPECT_EQ(fileBytes(path_), good);
+  EXPECT_EQ(ReadAll(path_), good);
   EXPECT_EQ(OpenError(path_, "Secret1"), "");
   EXPECT_EQ(OpenError(dir_ + "/none.sdb", "x"), "File '" + dir_ + "/none.sdb' not found");
 }
@@ -187,7 +176,7 @@ TEST_F(ContainerTest, TwoContainersWithOnePasswordDiffer) {
     auto s = OpenContainerFile(p, "same");
     Write(*s, "t.dat", Bytes(5000, 'z'));
   }
-  const Bytes a = fileBytes(path_), b = fileBytes(p2);
+  const Bytes a = ReadAll(path_), b = ReadAll(p2);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_NE(std::memcmp(Header(a) + 52, Header(b) + 52, 32), 0);
   // Same page layout, different stored data.
@@ -254,7 +243,7 @@ TEST_F(ContainerTest, RenameRemoveReuseAndCut) {
     Write(*s, "e.dat", Pattern(10, 6));
     Write(*s, "f.dat", Pattern(10, 7));
   }
-  const Bytes f = fileBytes(path_);
+  const Bytes f = ReadAll(path_);
   EXPECT_EQ(GetI32(Header(f) + 44), 5);
   auto s = OpenContainerFile(path_, "pw");
   EXPECT_EQ(s->list().size(), 5u);
@@ -276,7 +265,7 @@ TEST_F(ContainerTest, DirectoryItemFields) {
     auto s = OpenContainerFile(path_, "");
     Write(*s, "Tab.dat", Pattern(5000, 1));
   }
-  const Bytes f = fileBytes(path_);
+  const Bytes f = ReadAll(path_);
   const uint8_t* it = f.data() + kPartHeaderSize + 4 * 4096 + 32;  // page 4, item 0
   EXPECT_EQ(GetI32(it + 0), 5);
   EXPECT_EQ(GetI64(it + 4), 5000);
@@ -331,7 +320,7 @@ TEST_F(ContainerTest, ReadOnlyWhenLockedOrNotWritable) {
 TEST_F(ContainerTest, CrashAfterEarlyWritesRollsBack) {
   CreateContainerFile(path_, DatabaseFileMode::dfmLarge, "pw");
   { auto s = OpenContainerFile(path_, "pw"); Write(*s, "keep.dat", Pattern(50000, 1)); }
-  const Bytes committed = fileBytes(path_);
+  const Bytes committed = ReadAll(path_);
   const pid_t child = fork();
   if (child == 0) {
     // Enough changes to be written to the file before any commit, then die.
@@ -347,7 +336,7 @@ TEST_F(ContainerTest, CrashAfterEarlyWritesRollsBack) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(fs::exists(path_ + "-journal"));
-  EXPECT_NE(fileBytes(path_), committed);
+  EXPECT_NE(ReadAll(path_), committed);
   {
     // A reader that cannot write sees the committed state through the journal.
     ::chmod(path_.c_str(), 0444);
@@ -361,7 +350,7 @@ TEST_F(ContainerTest, CrashAfterEarlyWritesRollsBack) {
   auto s = OpenContainerFile(path_, "pw");
   EXPECT_FALSE(fs::exists(path_ + "-journal"));
   // Every page in use is back; free pages past them may hold anything.
-  const Bytes now = fileBytes(path_);
+  const Bytes now = ReadAll(path_);
   ASSERT_EQ(now.size(), committed.size());
   const size_t used = kPartHeaderSize + size_t(GetI32(Header(committed) + 48)) * 8192;
   EXPECT_TRUE(std::equal(now.begin(), now.begin() + ptrdiff_t(used), committed.begin()));
@@ -372,7 +361,7 @@ TEST_F(ContainerTest, CrashAfterEarlyWritesRollsBack) {
 TEST_F(ContainerTest, ReadsVersion26AndCrc16Pages) {
   CreateContainerFile(path_, DatabaseFileMode::dfmCompact, "");
   { auto s = OpenContainerFile(path_, ""); Write(*s, "a.dat", Pattern(1000, 1)); }
-  Bytes f = fileBytes(path_);
+  Bytes f = ReadAll(path_);
   uint8_t* h = f.data() + kPartHeaderSize;
   const float v26 = 2.6f;
   std::memcpy(h + 12, &v26, 4);
@@ -383,7 +372,7 @@ TEST_F(ContainerTest, ReadsVersion26AndCrc16Pages) {
     p[10] = 1;
     PutU32(p + 4, Crc16Arc(p + 32, 512));
   }
-  putFileBytes(path_, f);
+  WriteAll(path_, f);
   auto s = OpenContainerFile(path_, "");
   EXPECT_EQ(Read(*s, "a.dat"), Pattern(1000, 1));
 }
@@ -396,7 +385,7 @@ TEST_F(ContainerTest, SecondMapPagesInCompactMode) {
     auto s = OpenContainerFile(path_, "pw");
     Write(*s, "big.dat", big);
   }
-  const Bytes f = fileBytes(path_);
+  const Bytes f = ReadAll(path_);
   const uint8_t* h = Header(f);
   EXPECT_EQ(GetI32(h + 32), 3);  // PFS pages 1, 4097, 8193
   EXPECT_EQ(GetI32(h + 28), 2);  // GAM pages 2, 8194 (SGAM 3, 8195)

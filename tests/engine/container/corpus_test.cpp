@@ -14,31 +14,18 @@
 #include "engine/src/errors.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/tbl.h"
+#include "tests/engine/container/test_bytes.h"
 
 using namespace lark::engine;
 using namespace lark::engine::container;
 namespace fs = std::filesystem;
+using container_test::Pattern;
+using container_test::ReadAll;
+using container_test::WriteAll;
 
 namespace {
 
 constexpr size_t kCompactPage = 544;
-
-Bytes ReadAll(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
-Bytes Pattern(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes b(n);
-  for (auto& c : b) c = uint8_t(rng());
-  return b;
-}
 
 uint8_t* Page(Bytes& f, int32_t page) { return f.data() + kPartHeaderSize + size_t(page) * kCompactPage; }
 uint8_t* Hdr(Bytes& f) { return f.data() + kPartHeaderSize; }

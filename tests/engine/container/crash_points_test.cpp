@@ -13,10 +13,14 @@
 #include <random>
 
 #include "engine/src/container/container.h"
+#include "tests/engine/container/test_bytes.h"
 
 using namespace lark::engine;
 using namespace lark::engine::container;
 namespace fs = std::filesystem;
+using container_test::Pattern;
+using container_test::ReadAll;
+using container_test::WriteAll;
 
 namespace {
 
@@ -27,23 +31,6 @@ size_t g_writesLeft = 0;
 size_t StopAtWrite(size_t n) {
   if (g_writesLeft == 0) return n;
   return --g_writesLeft == 0 ? n / 2 : n;
-}
-
-Bytes Pattern(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes b(n);
-  for (auto& c : b) c = uint8_t(rng());
-  return b;
-}
-
-Bytes ReadAll(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 void Put(FileStore& s, const std::string& name, const Bytes& b, uint64_t at = 0) {
