@@ -1,7 +1,8 @@
 #include "data/src/schema_catalogue.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "common/src/text_case.h"
 
 namespace lark::data {
 namespace {
@@ -19,11 +20,6 @@ FieldDef M(const char* n) { return {n, FT::ftMemo, 0, false}; }
 IndexDef Ix(const char* name, const char* fields, IndexOptions opts = 0) { return {name, fields, opts, "", ""}; }
 IndexDef Primary(const char* name, const char* fields) { return Ix(name, fields, engine::ixPrimary); }
 
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::vector<FieldDef> AutoInstructionFields(const char* typeField, bool transfer) {
   std::vector<FieldDef> f = {DT("PostStamp"), I("AcCode")};
@@ -245,25 +241,25 @@ const std::vector<SettingKey>& SettingKeys() {
 
 const TableDef* FindTable(const std::string& name) {
   for (const TableDef& t : Tables())
-    if (SameText(t.name, name)) return &t;
+    if (NamesMatch(t.name, name)) return &t;
   return nullptr;
 }
 
 const DatabaseDef* FindDatabase(const std::string& name) {
   for (const DatabaseDef& d : Databases())
-    if (SameText(d.name, name)) return &d;
+    if (NamesMatch(d.name, name)) return &d;
   return nullptr;
 }
 
 const FieldDef* FindField(const TableDef& table, const std::string& name) {
   for (const FieldDef& f : table.fields)
-    if (SameText(f.name, name)) return &f;
+    if (NamesMatch(f.name, name)) return &f;
   return nullptr;
 }
 
 const SettingKey* FindSettingKey(const std::string& key) {
   for (const SettingKey& k : SettingKeys())
-    if (SameText(k.key, key)) return &k;
+    if (NamesMatch(k.key, key)) return &k;
   return nullptr;
 }
 

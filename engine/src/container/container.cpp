@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "common/src/text_case.h"
+
 namespace lark::engine::container {
 
 namespace {
@@ -21,13 +23,6 @@ const char kBadChain[] = "TUserFilePageMapManager.GetMaps - Invalid page No in m
 const char kNoExtents[] = "TFreeSpaceManager.GetPages - AddExtents does not append any extents.";
 const char kTooSmall[] = "TFreeSpaceManager.GetPages - AddExtents appends too small pages.";
 constexpr uint32_t kArchiveAttribute = 0x20;
-
-std::string Lower(const std::string& s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
 
 std::string ItemName(const Bytes& it) {
   const char* p = reinterpret_cast<const char*>(it.data() + item::kName);
@@ -300,12 +295,12 @@ void Container::loadDirectory() {
     items_.emplace_back(src, src + kItemSize);
     const Bytes& it = items_.back();
     if (it[item::kFree] != 1 && it[item::kIsDirectory] == 0)
-      byName_.emplace(Lower(ItemName(it)), int(i));
+      byName_.emplace(LowerAscii(ItemName(it)), int(i));
   }
 }
 
 int Container::findItem(const std::string& name) const {
-  const auto it = byName_.find(Lower(name));
+  const auto it = byName_.find(LowerAscii(name));
   return it == byName_.end() ? -1 : it->second;
 }
 
@@ -359,7 +354,7 @@ int Container::addItem(const std::string& name) {
   PutI32(it.data() + item::kParent, -1);
   std::memcpy(it.data() + item::kName, name.data(), name.size());
   storeItem(idx);
-  byName_[Lower(name)] = idx;
+  byName_[LowerAscii(name)] = idx;
   return idx;
 }
 
@@ -368,12 +363,12 @@ void Container::renameItem(int idx, const std::string& to) {
   if (to.empty() || to.size() >= item::kNameSpace || to.find('\0') != std::string::npos)
     throw EngineError("TDIRManager.RenameFile - invalid file name \"" + to + "\"");
   Bytes& it = items_[size_t(idx)];
-  byName_.erase(Lower(ItemName(it)));
+  byName_.erase(LowerAscii(ItemName(it)));
   std::memset(it.data() + item::kName, 0, item::kNameSpace);
   std::memcpy(it.data() + item::kName, to.data(), to.size());
   PutI64(it.data() + item::kWritten, WindowsFileTimeNow());
   storeItem(idx);
-  byName_[Lower(to)] = idx;
+  byName_[LowerAscii(to)] = idx;
 }
 
 // --- files ------------------------------------------------------------------
@@ -436,7 +431,7 @@ void Container::removeFile(int idx) {
     // A damaged chain is dropped without freeing: its pages are unknown.
   }
   Bytes& it = items_[size_t(idx)];
-  byName_.erase(Lower(ItemName(it)));
+  byName_.erase(LowerAscii(ItemName(it)));
   PutI32(it.data() + item::kFirstMap, -1);
   PutI64(it.data() + item::kSize, 0);
   PutI64(it.data() + item::kAccessed, WindowsFileTimeNow());

@@ -1,10 +1,10 @@
 #include "engine/src/filter/memory_record_source.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
 
 #include "common/src/datetime.h"
+#include "common/src/text_case.h"
 
 namespace lark::engine {
 
@@ -15,14 +15,8 @@ int MemoryRecordSource::AddField(std::string name, FieldType type, int size) {
 }
 
 int MemoryRecordSource::FindField(std::string_view name) const {
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    const std::string& f = fields_[i].name;
-    if (f.size() != name.size()) continue;
-    bool same = true;
-    for (size_t k = 0; k < f.size() && same; ++k)
-      same = std::tolower(static_cast<unsigned char>(f[k])) == std::tolower(static_cast<unsigned char>(name[k]));
-    if (same) return static_cast<int>(i);
-  }
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (NamesMatch(fields_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 

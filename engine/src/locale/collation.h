@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/src/text_case.h"
+
 namespace lark::engine {
 
 // Full-string comparison used when two characters share a rank; returns <0, 0, >0.
@@ -51,9 +53,6 @@ bool CollationIsRankwise();
 
 // Upper-case form of one character by the current locale.
 unsigned char CollateUpper(unsigned char c);
-
-// Keywords are plain ASCII and must not depend on the C library's locale.
-inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Builds ranks from a comparison of single characters (as the program gets
 // it from the user's locale): characters that compare equal share a rank.

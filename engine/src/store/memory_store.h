@@ -32,16 +32,5 @@ class MemoryStore : public FileStore {
 
 // Lower-case of an 8-bit text (ASCII letters only), for name matching.
 inline std::string LowerName(const std::string& s) { return LowerAscii(s); }
-// Whether two names match that way.
-inline bool NamesMatch(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace lark::engine
