@@ -327,6 +327,7 @@ class TTblDataset {
   void Sync();
   void PrepareMove();
   void MoveToEnd(bool last);
+  void Step(bool back);
   void Rebuild();
   int ResolveIndex(const std::string& name, const std::string& fieldNames, bool atOpen) const;
   void MoveTo(uint32_t rec, bool events);

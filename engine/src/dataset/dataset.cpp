@@ -273,39 +273,30 @@ void TTblDataset::MoveToEnd(bool last) {
   Fire(AfterScroll);
 }
 
-void TTblDataset::Next() {
-  Guard g(SessionMutex());
-  PrepareMove();
-  auto& c = *cur_;
-  if (!c.has) {
-    eof_ = true;
-    return;
-  }
-  auto& vis = Visible(*mgr_, c);
-  auto nx = c.it;
-  vis.Next(nx);
-  if (nx == vis.End()) {
-    eof_ = true;
-    return;
-  }
-  Fire(BeforeScroll);
-  c.PlaceAt(*mgr_, vis, nx);
-  eof_ = bof_ = false;
-  Fire(AfterScroll);
-}
+void TTblDataset::Next() { Step(false); }
 
-void TTblDataset::Prior() {
+void TTblDataset::Prior() { Step(true); }
+
+// One record on; at either end only the end flag is set and nothing fires.
+void TTblDataset::Step(bool back) {
   Guard g(SessionMutex());
   PrepareMove();
   auto& c = *cur_;
   auto& vis = Visible(*mgr_, c);
-  auto pv = c.it;
-  if (!c.has || !vis.Prev(pv)) {
-    bof_ = true;
+  auto p = c.it;
+  bool moved = c.has;
+  if (moved && back) {
+    moved = vis.Prev(p);
+  } else if (moved) {
+    vis.Next(p);
+    moved = p != vis.End();
+  }
+  if (!moved) {
+    (back ? bof_ : eof_) = true;
     return;
   }
   Fire(BeforeScroll);
-  c.PlaceAt(*mgr_, vis, pv);
+  c.PlaceAt(*mgr_, vis, p);
   eof_ = bof_ = false;
   Fire(AfterScroll);
 }

@@ -199,6 +199,38 @@ TEST(Dataset, OrderByIndexesAndSelection) {
   EXPECT_EQ(Message([&] { fx.t->Open(); }), "TTblDataSet.InternalOpen - Invalid index name 'nope'");
 }
 
+// At either end a step only sets the end flag: the record stays and no
+// scroll event fires.
+TEST(Dataset, StepsBothWaysStopAtTheEnds) {
+  Fixture fx;
+  fx.t->CreateTable();
+  fx.t->Open();
+  fx.t->Next();
+  fx.t->Prior();
+  EXPECT_TRUE(fx.t->Eof() && fx.t->Bof());
+  fx.Add("a", 1);
+  fx.Add("b", 2);
+  fx.Add("c", 3);
+  int scrolls = 0;
+  fx.t->AfterScroll = [&](TTblDataset&) { ++scrolls; };
+  auto name = [&] { return fx.t->FieldByName("Name").AsString(); };
+  std::vector<std::string> back;
+  for (fx.t->Last(); !fx.t->Bof(); fx.t->Prior()) back.push_back(name());
+  EXPECT_EQ(back, (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(name(), "a");
+  EXPECT_FALSE(fx.t->Eof());
+  EXPECT_EQ(scrolls, 3);
+  fx.t->Next();
+  EXPECT_EQ(name(), "b");
+  EXPECT_FALSE(fx.t->Eof() || fx.t->Bof());
+  fx.t->Next();
+  fx.t->Next();
+  EXPECT_EQ(name(), "c");
+  EXPECT_TRUE(fx.t->Eof());
+  EXPECT_FALSE(fx.t->Bof());
+  EXPECT_EQ(scrolls, 5);
+}
+
 TEST(Dataset, TwoTablesOnOneStoredTableSeeEachOthersPosts) {
   Fixture fx(true);
   fx.t->CreateTable();
