@@ -7,6 +7,7 @@
 #include "engine/src/dataset/filter_glue.h"
 #include "engine/src/dataset/registry.h"
 #include "engine/src/locale/date_text.h"
+#include "engine/src/locale/number_text.h"
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/src/table/database_manager.h"
@@ -654,17 +655,6 @@ void SetNull(uint8_t* img, const TableLayout& l, int f, bool null) {
 
 std::string DateText(TDateTime dt) { return DateTimeToText(dt, CurrentEngineLocale()); }
 
-// Shortest text that reads back to the same double, with the locale's
-// decimal separator.
-std::string FloatText(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, r.ptr);
-  for (char& c : s)
-    if (c == '.') c = CurrentEngineLocale().decimalSeparator;
-  return s;
-}
-
 bool ParseFloat(std::string v, double& out) {
   for (char& c : v)
     if (c == CurrentEngineLocale().decimalSeparator) c = '.';
@@ -706,7 +696,7 @@ std::string TTblField::AsString() const {
     case FieldType::ftBoolean: return m.ImageInteger(img, no_) ? "True" : "False";
     case FieldType::ftFloat:
     case FieldType::ftCurrency:
-    case FieldType::ftBCD: return FloatText(m.ImageFloat(img, no_));
+    case FieldType::ftBCD: return FloatText(m.ImageFloat(img, no_), CurrentEngineLocale().decimalSeparator);
     case FieldType::ftDate:
     case FieldType::ftDateTime:
     case FieldType::ftTime: return DateText(AsDateTime());
@@ -861,7 +851,7 @@ void TTblField::SetAsFloat(double v) {
       SetNull(img, l, no_, false);
       return;
     case FieldType::ftString:
-    case FieldType::ftWideString: return SetAsString(FloatText(v));
+    case FieldType::ftWideString: return SetAsString(FloatText(v, CurrentEngineLocale().decimalSeparator));
     default: return SetAsLargeInt(static_cast<int64_t>(std::llround(v)));
   }
 }

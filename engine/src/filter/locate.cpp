@@ -1,6 +1,5 @@
 #include "engine/src/filter/locate.h"
 
-#include <charconv>
 #include <limits>
 
 #include "engine/src/errors.h"
@@ -8,23 +7,9 @@
 #include "engine/src/filter/key_compare.h"
 #include "engine/src/locale/collation.h"
 #include "engine/src/locale/date_text.h"
+#include "engine/src/locale/number_text.h"
 
 namespace lark::engine {
-
-namespace {
-
-// Shortest text that reads back to the same double, with the locale's
-// decimal separator (independent of the C library's locale).
-std::string FloatText(double v, char sep) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, r.ptr);
-  for (char& c : s)
-    if (c == '.') c = sep;
-  return s;
-}
-
-}  // namespace
 
 std::optional<std::string> LocateValueToText(const LocateValue& v) {
   const EngineLocale& loc = CurrentEngineLocale();
