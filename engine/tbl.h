@@ -333,6 +333,7 @@ class TTblDataset {
   void MoveTo(uint32_t rec, bool events);
   void SetEmptyPosition();
   bool TestRecord(uint32_t rec);
+  bool HandlerAccepts(uint32_t rec);
   const uint8_t* CurrentImage() const;
   void CheckEditing(const char* what) const;
   void Fire(const TDataSetNotify& f) {

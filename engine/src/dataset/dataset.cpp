@@ -158,20 +158,23 @@ void TTblDataset::Deactivate() {
 bool TTblDataset::TestRecord(uint32_t rec) {
   auto& c = *cur_;
   if (c.expr && !c.expr->Matches(*mgr_, rec, filterOptions_)) return false;
-  if (OnFilterRecord) {
-    bool accept = true;
-    const RecNo saved = c.filterRec;
-    c.filterRec = rec;
-    try {
-      OnFilterRecord(*this, accept);
-    } catch (...) {
-      c.filterRec = saved;
-      throw;
-    }
+  return !OnFilterRecord || HandlerAccepts(rec);
+}
+
+// The handler reads the record it is asked about through the fields.
+bool TTblDataset::HandlerAccepts(uint32_t rec) {
+  auto& c = *cur_;
+  bool accept = true;
+  const RecNo saved = c.filterRec;
+  c.filterRec = rec;
+  try {
+    OnFilterRecord(*this, accept);
+  } catch (...) {
     c.filterRec = saved;
-    return accept;
+    throw;
   }
-  return true;
+  c.filterRec = saved;
+  return accept;
 }
 
 void TTblDataset::Rebuild() {
@@ -191,18 +194,7 @@ void TTblDataset::Rebuild() {
     for (auto p = order.Begin(); p != order.End(); order.Next(p)) {
       const RecNo r = order.At(p);
       if (c.expr && !set.Test(r)) continue;
-      if (OnFilterRecord) {
-        bool accept = true;
-        c.filterRec = r;
-        try {
-          OnFilterRecord(*this, accept);
-        } catch (...) {
-          c.filterRec = kNoRec;
-          throw;
-        }
-        c.filterRec = kNoRec;
-        if (!accept) continue;
-      }
+      if (OnFilterRecord && !HandlerAccepts(r)) continue;
       own->PushBack(r);
     }
     c.own = std::move(own);
