@@ -118,6 +118,9 @@ std::string PageText(const std::string& failText, int32_t page) {
   return failText + std::to_string(page);
 }
 
+// Space map pages stay in the cache.
+bool Pinned(uint8_t kind) { return kind == kPfsPage || kind == kGamPage || kind == kSgamPage; }
+
 }  // namespace
 
 void SetWriteLimitForTests(WriteLimit limit) { g_writeLimit = limit; }
@@ -398,16 +401,13 @@ CachedPage& PageFile::load(int32_t page, uint8_t kind, const std::string& failTe
     throw EngineError(PageText(failText, page));
   }
   if (!decodePage(rawBuf_.data(), p) || p.kind != kind) throw EngineError(PageText(failText, page));
-  p.pinned = kind == kPfsPage || kind == kGamPage || kind == kSgamPage;
+  p.pinned = Pinned(kind);
   return cache_.emplace(page, std::move(p)).first->second;
 }
 
 CachedPage& PageFile::modify(int32_t page, uint8_t kind, const std::string& failText) {
   CachedPage& p = load(page, kind, failText);
-  if (!p.dirty) {
-    p.dirty = true;
-    ++dirtyCount_;
-  }
+  markDirty(p);
   return p;
 }
 
@@ -416,11 +416,8 @@ CachedPage& PageFile::fresh(int32_t page, uint8_t kind) {
   p.data.assign(size_t(dataSize()), 0);
   p.next = -1;
   p.kind = kind;
-  p.pinned = kind == kPfsPage || kind == kGamPage || kind == kSgamPage;
-  if (!p.dirty) {
-    p.dirty = true;
-    ++dirtyCount_;
-  }
+  p.pinned = Pinned(kind);
+  markDirty(p);
   return p;
 }
 

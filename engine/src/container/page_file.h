@@ -128,7 +128,6 @@ class PageFile {
   CachedPage& modify(int32_t page, uint8_t kind, const std::string& failText);
   // A new zero page of the given kind that is never read from the file.
   CachedPage& fresh(int32_t page, uint8_t kind);
-  void markDirty(CachedPage& p) { p.dirty = true; }
   void drop(int32_t page);  // forgets a freed page
 
   // Grows the file to hold `pages` pages (no-op when it already does).
@@ -156,6 +155,11 @@ class PageFile {
   void loadJournalOverlay();
   void rollbackFromJournal();
   void removeJournal();
+  void markDirty(CachedPage& p) {
+    if (p.dirty) return;
+    p.dirty = true;
+    ++dirtyCount_;
+  }
 
   std::string path_;
   std::string journalPath_;
