@@ -263,23 +263,6 @@ const SettingKey* FindSettingKey(const std::string& key) {
   return nullptr;
 }
 
-std::vector<std::string> SplitFieldList(const std::string& list) {
-  std::vector<std::string> out;
-  std::string cur;
-  auto flush = [&] {
-    const auto b = cur.find_first_not_of(" \t");
-    const auto e = cur.find_last_not_of(" \t");
-    if (b != std::string::npos) out.push_back(cur.substr(b, e - b + 1));
-    cur.clear();
-  };
-  for (char c : list) {
-    if (c == ',' || c == ';') flush();
-    else cur += c;
-  }
-  flush();
-  return out;
-}
-
 std::string FinYearLabel(TDateTime date, int startMonth) {
   const CivilDate d = DecodeDate(date);
   if (startMonth <= 1) return std::to_string(d.year) + "/" + std::to_string(d.year);

@@ -12,6 +12,7 @@
 
 #include "common/src/datetime.h"
 #include "common/src/money.h"
+#include "engine/src/field_list.h"
 #include "engine/src/field_types.h"
 
 namespace lark::data {
@@ -89,7 +90,7 @@ const FieldDef* FindField(const TableDef& table, const std::string& name);
 const SettingKey* FindSettingKey(const std::string& key);
 
 // Field names of an index's field list, trimmed, empty entries dropped.
-std::vector<std::string> SplitFieldList(const std::string& list);
+using engine::SplitFieldList;
 
 // Financial-year label ("2024/2025", or "2024/2024" when years start in
 // January) of the year containing date, for a start month 1..12.

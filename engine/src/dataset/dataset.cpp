@@ -6,6 +6,7 @@
 
 #include "engine/src/dataset/filter_glue.h"
 #include "engine/src/dataset/registry.h"
+#include "engine/src/field_list.h"
 #include "engine/src/locale/date_text.h"
 #include "engine/src/locale/number_text.h"
 #include "engine/src/store/memory_store.h"
@@ -83,20 +84,7 @@ int TTblDataset::ResolveIndex(const std::string& name, const std::string& fieldN
   // The first index whose leading fields are the listed ones (case-sensitive
   // when they are all text fields).
   std::vector<int> want;
-  std::string cur;
-  auto flush = [&]() {
-    size_t a = cur.find_first_not_of(' '), b = cur.find_last_not_of(' ');
-    if (a != std::string::npos) {
-      int f = mgr_->FindField(cur.substr(a, b - a + 1));
-      want.push_back(f);
-    }
-    cur.clear();
-  };
-  for (char ch : fieldNames) {
-    if (ch == ';' || ch == ',') flush();
-    else cur += ch;
-  }
-  flush();
+  for (const std::string& n : SplitFieldList(fieldNames)) want.push_back(mgr_->FindField(n));
   bool ok = !want.empty();
   for (int f : want) ok = ok && f >= 0;
   if (ok) {

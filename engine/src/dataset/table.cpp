@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/src/dataset/registry.h"
+#include "engine/src/field_list.h"
 #include "engine/src/filter/key_compare.h"
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/data_manager.h"
@@ -44,22 +45,6 @@ TTblIndexDef* TTblIndexDefs::Find(const std::string& name) {
 }
 
 namespace {
-
-std::vector<std::string> SplitNames(const std::string& list) {
-  std::vector<std::string> r;
-  std::string cur;
-  auto flush = [&]() {
-    size_t a = cur.find_first_not_of(' '), b = cur.find_last_not_of(' ');
-    if (a != std::string::npos) r.push_back(cur.substr(a, b - a + 1));
-    cur.clear();
-  };
-  for (char c : list) {
-    if (c == ',' || c == ';') flush();
-    else cur += c;
-  }
-  flush();
-  return r;
-}
 
 bool BadName(const std::string& n) {
   if (n.empty()) return false;
@@ -273,8 +258,8 @@ void TTblTable::CreateTable() {
     IndexInfo ix;
     ix.name = xd.Name;
     ix.options = xd.Options;
-    const auto desc = SplitNames(xd.DescFields), ci = SplitNames(xd.CaseInsFields);
-    for (auto& n : SplitNames(xd.Fields)) {
+    const auto desc = SplitFieldList(xd.DescFields), ci = SplitFieldList(xd.CaseInsFields);
+    for (auto& n : SplitFieldList(xd.Fields)) {
       IndexKeyField kf;
       kf.field = fieldNo(n);
       if (kf.field >= 0 && !IsIndexableType(l.fields[kf.field].type))

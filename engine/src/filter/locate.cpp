@@ -28,20 +28,6 @@ std::optional<std::string> LocateValueToText(const LocateValue& v) {
   }
 }
 
-std::vector<std::string> SplitFieldList(std::string_view list) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (size_t i = 0; i <= list.size(); ++i) {
-    if (i < list.size() && list[i] != ',' && list[i] != ';') continue;
-    std::string_view name = list.substr(start, i - start);
-    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-    if (!name.empty()) out.emplace_back(name);
-    start = i + 1;
-  }
-  return out;
-}
-
 namespace {
 
 // Place of `rec` in the visible list: by bisection on the current index's

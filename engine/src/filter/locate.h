@@ -9,6 +9,7 @@
 
 #include "common/src/datetime.h"
 #include "common/src/money.h"
+#include "engine/src/field_list.h"
 #include "engine/src/filter/record_source.h"
 
 namespace lark::engine {
@@ -54,10 +55,6 @@ using LocateOptions = uint8_t;
 // are. Nothing for a null (or empty) value; fails with "TTblDataset.
 // PrepareAndLocate - Unsupported variant type <number>" for any other kind.
 std::optional<std::string> LocateValueToText(const LocateValue& v);
-
-// Splits a field list as index definitions write it: names separated by ","
-// or ";", blanks around names trimmed, empty names dropped.
-std::vector<std::string> SplitFieldList(std::string_view list);
 
 // What the table sees of its own state.
 struct LocateView {
