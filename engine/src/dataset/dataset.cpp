@@ -223,6 +223,12 @@ void TTblDataset::MoveTo(uint32_t rec, bool) {
   eof_ = bof_ = !c.has;
 }
 
+// For messages: the stored table's name, empty for other datasets.
+static std::string TableNameOf(TTblDataset* ds) {
+  auto* t = dynamic_cast<TTblTable*>(ds);
+  return t ? t->TableName : std::string();
+}
+
 static void NotOpen(const char* where) {
   throw EngineError(std::string("Error in TTblDataSet.") + where + " - no table was opened.");
 }
@@ -356,11 +362,7 @@ TTblField* TTblDataset::FindField(const std::string& name) {
 
 TTblField& TTblDataset::FieldByName(const std::string& name) {
   TTblField* f = FindField(name);
-  if (!f) {
-    std::string table;
-    if (auto* t = dynamic_cast<TTblTable*>(this)) table = t->TableName;
-    throw ETblException(12, ComponentName(), {table, name});
-  }
+  if (!f) throw ETblException(12, ComponentName(), {TableNameOf(this), name});
   return *f;
 }
 
@@ -442,9 +444,7 @@ void TTblDataset::Post() {
   }
   const int bad = m.FindKeyViolation(c.buf.data(), inserting ? 0 : m.RowId(rec));
   if (bad >= 0) {
-    std::string table;
-    if (auto* t = dynamic_cast<TTblTable*>(this)) table = t->TableName;
-    throw EDatabaseError("TTblDataSet.InternalPost - key violation.\r\nTable name = \"" + table +
+    throw EDatabaseError("TTblDataSet.InternalPost - key violation.\r\nTable name = \"" + TableNameOf(this) +
                          "\".\r\nUnique index name = \"" + m.GetIndex(bad).name + "\".");
   }
   // The posting cursor keeps its own list in step instead of rebuilding it.
