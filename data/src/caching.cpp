@@ -143,12 +143,8 @@ void DropWorkingTables() {
 void RebuildShortCodeCache() {
   // Own handle on TFastDetails: the preferences window may hold the data
   // module's one open on another row.
-  TTblTable& src = DM().Table("TFastDetails");
   TTblTable from;
-  from.SessionName = src.SessionName;
-  from.DatabaseName = src.DatabaseName;
-  from.TableName = src.TableName;
-  from.ReadOnly = true;
+  ReadOnlyHandle(from, "TFastDetails");
   from.SetIndexName("FastCodeIndex");
   TTblTable& to = DC().Table("TCacheFastCodes");
   const bool wasOpen = to.Active();

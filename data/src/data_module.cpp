@@ -179,10 +179,7 @@ void TDM::FillNewDatabases(int finStartMonth, TDateTime today) {
   if (open) open->Close();
 }
 
-void TDM::FillNewDatabases() {
-  const int month = MonthNumber(QStringToWin1252(settingsDB::GetText("finmonth")));
-  FillNewDatabases(month ? month : 4, Today());
-}
+void TDM::FillNewDatabases() { FillNewDatabases(StoredFinStartMonth(), Today()); }
 
 TDM& DM() {
   if (!g_dm) throw std::logic_error("no data module");
@@ -190,6 +187,19 @@ TDM& DM() {
 }
 
 bool HasDM() { return g_dm != nullptr; }
+
+void ReadOnlyHandle(TTblTable& t, const std::string& object) {
+  const TTblTable& shared = DM().Table(object);
+  t.SessionName = shared.SessionName;
+  t.DatabaseName = shared.DatabaseName;
+  t.TableName = shared.TableName;
+  t.ReadOnly = true;
+}
+
+int StoredFinStartMonth() {
+  const int month = MonthNumber(QStringToWin1252(settingsDB::GetText("finmonth")));
+  return month ? month : 4;
+}
 
 TDateTime Today() {
   const QDate d = QDate::currentDate();

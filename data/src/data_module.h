@@ -66,6 +66,14 @@ class TDM {
 TDM& DM();
 bool HasDM();
 
+// Points `t` read-only at the stored table behind the data module's table
+// object `object`: a walk on it leaves that object's current row alone.
+void ReadOnlyHandle(engine::TTblTable& t, const std::string& object);
+
+// The month financial years start in as stored in "finmonth"; April when
+// none is stored.
+int StoredFinStartMonth();
+
 // Today's date (whole day) from the system clock.
 TDateTime Today();
 // 1..12 for "January".."December" (exact case), 0 otherwise.

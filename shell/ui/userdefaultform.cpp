@@ -198,15 +198,9 @@ void Tuserdefaultform::FormCreate() {
     const QString stored = settingsDB::KeyExists("defaultcc") ? settingsDB::GetText("defaultcc") : "[none]";
     // Read from TCostCode3 until the cost code cache exists; the list is then
     // to come from that cache filtered on the year.
-    int month = data::MonthNumber(QStringToWin1252(settingsDB::GetText("finmonth")));
-    if (month == 0) month = 4;
-    const std::string year = data::FinYearLabel(data::Today(), month);
+    const std::string year = data::FinYearLabel(data::Today(), data::StoredFinStartMonth());
     TTblTable cc;
-    TTblTable& dmcc = data::DM().Table("TCostCode");
-    cc.SessionName = dmcc.SessionName;
-    cc.DatabaseName = dmcc.DatabaseName;
-    cc.TableName = dmcc.TableName;
-    cc.ReadOnly = true;
+    data::ReadOnlyHandle(cc, "TCostCode");
     cc.SetIndexName("NameIndex");
     cc.Open();
     QStringList codes;
