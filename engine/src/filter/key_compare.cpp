@@ -56,20 +56,6 @@ bool IsIndexableType(FieldType t) {
   }
 }
 
-FieldValue ReadFieldValue(const RecordSource& src, RecNo rec, int field) {
-  FieldValue v;
-  v.isNull = src.IsNull(rec, field);
-  if (v.isNull) return v;
-  switch (KindOf(src.GetFieldType(field))) {
-    case ValueKind::Text: v.text = std::string(src.GetText(rec, field)); break;
-    case ValueKind::Integer: v.integer = src.GetInteger(rec, field); break;
-    case ValueKind::Real: v.real = src.GetFloat(rec, field); break;
-    case ValueKind::Boolean: v.boolean = src.GetBoolean(rec, field); break;
-    case ValueKind::None: break;
-  }
-  return v;
-}
-
 namespace {
 
 template <class T>
@@ -109,42 +95,9 @@ int CompareFieldToValue(const RecordSource& src, int field, RecNo rec, const Fie
   return 0;
 }
 
-int CompareValues(FieldType type, const FieldValue& a, const FieldValue& b, bool ci) {
-  if (a.isNull || b.isNull) return a.isNull == b.isNull ? 0 : (a.isNull ? -1 : 1);
-  switch (KindOf(type)) {
-    case ValueKind::Text: return CollateCompare(a.text, b.text, ci);
-    case ValueKind::Integer: return Cmp(a.integer, b.integer);
-    case ValueKind::Real: return Cmp(a.real, b.real);
-    case ValueKind::Boolean: return Cmp(a.boolean, b.boolean);
-    case ValueKind::None: return 0;
-  }
-  return 0;
-}
-
 int CompareKeys(const RecordSource& src, const IndexInfo& index, RecNo a, RecNo b) {
   for (const auto& kf : index.fields) {
     int r = CompareFields(src, kf.field, a, b, kf.caseInsensitive);
-    if (r) return kf.descending ? -r : r;
-  }
-  return 0;
-}
-
-int CompareKeyToRecord(const RecordSource& src, const IndexInfo& index, const std::vector<FieldValue>& key,
-                       RecNo rec) {
-  for (size_t i = 0; i < index.fields.size() && i < key.size(); ++i) {
-    const auto& kf = index.fields[i];
-    // CompareFieldToValue orders record against value; the key is on the left here.
-    int r = -CompareFieldToValue(src, kf.field, rec, key[i], kf.caseInsensitive);
-    if (r) return kf.descending ? -r : r;
-  }
-  return 0;
-}
-
-int CompareKeyValues(const RecordSource& src, const IndexInfo& index, const std::vector<FieldValue>& a,
-                     const std::vector<FieldValue>& b) {
-  for (size_t i = 0; i < index.fields.size() && i < a.size() && i < b.size(); ++i) {
-    const auto& kf = index.fields[i];
-    int r = CompareValues(src.GetFieldType(kf.field), a[i], b[i], kf.caseInsensitive);
     if (r) return kf.descending ? -r : r;
   }
   return 0;

@@ -32,21 +32,12 @@ bool IsIndexableType(FieldType t);
 // Message for an index on a field of another type.
 extern const char* const kUnsupportedIndexFieldType;
 
-FieldValue ReadFieldValue(const RecordSource& src, RecNo rec, int field);
-
 // Compares one field of two stored records (null first; no descending).
 int CompareFields(const RecordSource& src, int field, RecNo a, RecNo b, bool caseInsensitive);
 // Compares a stored field with a value of the field's kind (null first).
 int CompareFieldToValue(const RecordSource& src, int field, RecNo rec, const FieldValue& v, bool caseInsensitive);
-int CompareValues(FieldType type, const FieldValue& a, const FieldValue& b, bool caseInsensitive);
 
 // Full index key order of two stored records. Returns <0, 0, >0.
 int CompareKeys(const RecordSource& src, const IndexInfo& index, RecNo a, RecNo b);
-// Key of values (one per index field, in index field order) against a stored
-// record; for placing or checking a record that is not stored yet.
-int CompareKeyToRecord(const RecordSource& src, const IndexInfo& index, const std::vector<FieldValue>& key,
-                       RecNo rec);
-int CompareKeyValues(const RecordSource& src, const IndexInfo& index, const std::vector<FieldValue>& a,
-                     const std::vector<FieldValue>& b);
 
 }  // namespace lark::engine
