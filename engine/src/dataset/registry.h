@@ -14,6 +14,5 @@ std::vector<TTblTable*>& TableObjects();
 void ShowEngineMessage(const std::string& text);
 // A database object of that name in that session, or null.
 TTblDatabase* FindDatabaseObject(const std::string& name, const std::string& session);
-bool SameName(const std::string& a, const std::string& b);
 
 }  // namespace lark::engine

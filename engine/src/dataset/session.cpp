@@ -33,12 +33,11 @@ std::vector<TTblTable*>& TableObjects() {
   static auto* v = new std::vector<TTblTable*>();
   return *v;
 }
-bool SameName(const std::string& a, const std::string& b) { return NamesMatch(a, b); }
 
 TTblDatabase* FindDatabaseObject(const std::string& name, const std::string& session) {
   for (auto* d : DatabaseObjects())
-    if (SameName(d->DatabaseName(), name) && (session.empty() || d->SessionName().empty() ||
-                                               SameName(d->SessionName(), session)))
+    if (NamesMatch(d->DatabaseName(), name) && (session.empty() || d->SessionName().empty() ||
+                                               NamesMatch(d->SessionName(), session)))
       return d;
   return nullptr;
 }
@@ -53,7 +52,7 @@ TTblSessionList& TTblSessionList::Instance() {
 TTblSession* TTblSessionList::FindSession(const std::string& name) const {
   if (name.empty()) return &const_cast<TTblSessionList*>(this)->DefaultSession();
   for (auto* s : sessions_)
-    if (SameName(s->SessionName(), name)) return s;
+    if (NamesMatch(s->SessionName(), name)) return s;
   return nullptr;
 }
 
@@ -66,7 +65,7 @@ TTblSession::TTblSession(std::string name) : name_(std::move(name)) {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   auto& l = TTblSessionList::Instance().sessions_;
   for (auto* s : l)
-    if (!name_.empty() && SameName(s->name_, name_)) throw ETblException(1075, "", {name_});
+    if (!name_.empty() && NamesMatch(s->name_, name_)) throw ETblException(1075, "", {name_});
   l.push_back(this);
 }
 
@@ -83,7 +82,7 @@ void TTblSession::SetSessionName(const std::string& name) {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   if (active_) throw ETblException(1073, "");
   for (auto* s : TTblSessionList::Instance().sessions_)
-    if (s != this && !name.empty() && SameName(s->name_, name)) throw ETblException(1075, "", {name});
+    if (s != this && !name.empty() && NamesMatch(s->name_, name)) throw ETblException(1075, "", {name});
   name_ = name;
 }
 
@@ -96,7 +95,7 @@ void TTblSession::Open() {
 void TTblSession::Close() {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   if (!active_) return;
-  auto mine = [&](const std::string& s) { return (s.empty() && this == &TTblSessionList::Instance().DefaultSession()) || SameName(s, name_); };
+  auto mine = [&](const std::string& s) { return (s.empty() && this == &TTblSessionList::Instance().DefaultSession()) || NamesMatch(s, name_); };
   for (auto* t : std::vector<TTblTable*>(TableObjects()))
     if (mine(t->SessionName) && t->Active()) t->Close();
   for (auto* d : std::vector<TTblDatabase*>(DatabaseObjects()))
@@ -156,7 +155,7 @@ void TTblDatabase::Open() {
     if (!inMemory_ && !std::ifstream(fileName_).good()) CreateDatabase();
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kFile, fileName_, Password, inMemory_);
     if (!manager_->encrypted()) Password.clear();
-  } else if (SameName(databaseName_, "MEMORY") || inMemory_) {
+  } else if (NamesMatch(databaseName_, "MEMORY") || inMemory_) {
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kMemory, "MEMORY");
   } else {
     if (databaseName_.empty()) throw ETblException(1081, Name);

@@ -17,15 +17,18 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 // Definitions.
 
+template <class Def>
+static int IndexOfName(const std::vector<Def>& items, const std::string& name) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (NamesMatch(items[i].Name, name)) return static_cast<int>(i);
+  return -1;
+}
+
 TTblFieldDef& TTblFieldDefs::Add(const std::string& name, FieldType type, int size, bool required) {
   items.push_back(TTblFieldDef{name, type, size, required, {}});
   return items.back();
 }
-int TTblFieldDefs::IndexOf(const std::string& name) const {
-  for (size_t i = 0; i < items.size(); ++i)
-    if (SameName(items[i].Name, name)) return static_cast<int>(i);
-  return -1;
-}
+int TTblFieldDefs::IndexOf(const std::string& name) const { return IndexOfName(items, name); }
 TTblFieldDef* TTblFieldDefs::Find(const std::string& name) {
   int i = IndexOf(name);
   return i < 0 ? nullptr : &items[i];
@@ -34,11 +37,7 @@ TTblIndexDef& TTblIndexDefs::Add(const std::string& name, const std::string& fie
   items.push_back(TTblIndexDef{name, fields, options, {}, {}});
   return items.back();
 }
-int TTblIndexDefs::IndexOf(const std::string& name) const {
-  for (size_t i = 0; i < items.size(); ++i)
-    if (SameName(items[i].Name, name)) return static_cast<int>(i);
-  return -1;
-}
+int TTblIndexDefs::IndexOf(const std::string& name) const { return IndexOfName(items, name); }
 TTblIndexDef* TTblIndexDefs::Find(const std::string& name) {
   int i = IndexOf(name);
   return i < 0 ? nullptr : &items[i];
@@ -146,7 +145,7 @@ std::shared_ptr<TTblDatabaseManager> TTblTable::Storage(bool create) {
     dbReadOnly_ = d->ReadOnly;
     return d->Manager();
   }
-  if (SameName(DatabaseName, "MEMORY"))
+  if (NamesMatch(DatabaseName, "MEMORY"))
     return TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kMemory, "MEMORY");
   if (IsDirectoryName(DatabaseName))
     return TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kDirectory, DatabaseName);
@@ -243,8 +242,8 @@ void TTblTable::CreateTable() {
   def.indexes = AutomaticIndexes(l, AutoIndexes);
   auto fieldNo = [&](const std::string& n) {
     for (size_t i = 0; i < l.fields.size(); ++i)
-      if (SameName(l.fields[i].name, n)) return static_cast<int>(i);
-    if (SameName(n, l.idName)) return -1;
+      if (NamesMatch(l.fields[i].name, n)) return static_cast<int>(i);
+    if (NamesMatch(n, l.idName)) return -1;
     throw ETblException(1067, ComponentName(), {n});
   };
   for (auto& xd : IndexDefs.items) {
@@ -253,7 +252,7 @@ void TTblTable::CreateTable() {
     ValidateName(xd.Name, "index");
     if (xd.Name[0] == '@') continue;
     for (auto& ix : def.indexes)
-      if (SameName(ix.name, xd.Name))
+      if (NamesMatch(ix.name, xd.Name))
         throw EngineError("Error in TTblDataManager.InternalAddIndex - index \"" + xd.Name + "\" already exists!");
     IndexInfo ix;
     ix.name = xd.Name;
@@ -266,9 +265,9 @@ void TTblTable::CreateTable() {
         throw EngineError("Error in TTblDataManager.InternalAddIndex - unsupported field type!");
       const bool text = kf.field >= 0 && IsTextType(l.fields[kf.field].type);
       kf.descending = (xd.Options & ixDescending) ||
-                      std::any_of(desc.begin(), desc.end(), [&](auto& d) { return SameName(d, n); });
+                      std::any_of(desc.begin(), desc.end(), [&](auto& d) { return NamesMatch(d, n); });
       kf.caseInsensitive = text && ((xd.Options & ixCaseInsensitive) ||
-                                    std::any_of(ci.begin(), ci.end(), [&](auto& d) { return SameName(d, n); }));
+                                    std::any_of(ci.begin(), ci.end(), [&](auto& d) { return NamesMatch(d, n); }));
       ix.fields.push_back(kf);
     }
     if (ix.fields.empty()) throw ETblException(1067, ComponentName(), {xd.Fields});
