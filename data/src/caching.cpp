@@ -1,10 +1,11 @@
 #include "data/src/caching.h"
-#include "common/src/text_case.h"
 
 #include <stdexcept>
 #include <vector>
 
+#include "common/src/text_case.h"
 #include "data/src/data_module.h"
+#include "data/src/definition_builders.h"
 #include "data/src/schema_catalogue.h"
 
 namespace lark::data {
@@ -14,7 +15,6 @@ using namespace lark::engine;
 
 Tdc* g_dc = nullptr;
 
-
 struct CacheDef {
   const char* name;
   std::vector<FieldDef> fields;
@@ -22,12 +22,7 @@ struct CacheDef {
   const char* defaultIndex;
 };
 
-FieldDef S(const char* n, int size) { return {n, FieldType::ftString, size, false}; }
-FieldDef I(const char* n) { return {n, FieldType::ftInteger, 0, false}; }
-FieldDef C(const char* n) { return {n, FieldType::ftCurrency, 0, false}; }
-FieldDef D(const char* n) { return {n, FieldType::ftDate, 0, false}; }
-FieldDef DT(const char* n) { return {n, FieldType::ftDateTime, 0, false}; }
-IndexDef Ix(const char* name, const char* fields, IndexOptions o = 0) { return {name, fields, o, "", ""}; }
+using namespace defs;
 
 const std::vector<CacheDef>& CacheDefs() {
   static const std::vector<CacheDef> defs = {

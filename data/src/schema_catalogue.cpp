@@ -3,23 +3,12 @@
 #include <algorithm>
 
 #include "common/src/text_case.h"
+#include "data/src/definition_builders.h"
 
 namespace lark::data {
 namespace {
 
-using FT = FieldType;
-
-FieldDef S(const char* n, int size) { return {n, FT::ftString, size, false}; }
-FieldDef I(const char* n) { return {n, FT::ftInteger, 0, false}; }
-FieldDef C(const char* n) { return {n, FT::ftCurrency, 0, false}; }
-FieldDef B(const char* n) { return {n, FT::ftBoolean, 0, false}; }
-FieldDef D(const char* n) { return {n, FT::ftDate, 0, false}; }
-FieldDef DT(const char* n) { return {n, FT::ftDateTime, 0, false}; }
-FieldDef M(const char* n) { return {n, FT::ftMemo, 0, false}; }
-
-IndexDef Ix(const char* name, const char* fields, IndexOptions opts = 0) { return {name, fields, opts, "", ""}; }
-IndexDef Primary(const char* name, const char* fields) { return Ix(name, fields, engine::ixPrimary); }
-
+using namespace defs;
 
 std::vector<FieldDef> AutoInstructionFields(const char* typeField, bool transfer) {
   std::vector<FieldDef> f = {DT("PostStamp"), I("AcCode")};
