@@ -72,8 +72,7 @@ Tdc::Tdc() {
     t->StoreDefs = true;
     t->CacheEnabled = true;
     t->SetFilterOptions(foNoPartialCompare);
-    for (const FieldDef& f : d.fields) t->FieldDefs.Add(f.name, f.type, f.size, f.required);
-    for (const IndexDef& x : d.indexes) t->IndexDefs.Add(x.name, x.fields, x.options);
+    AddDefinitions(*t, d.fields, d.indexes);
     defaultIndex_[LowerAscii(d.name)] = d.defaultIndex;
     tables_[LowerAscii(d.name)] = std::move(t);
   }

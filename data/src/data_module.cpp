@@ -63,12 +63,7 @@ TDM::TDM() : session_(kSessionName) {
     t->InMemory = false;
     t->AutoIndexes = o.autoIndexes;
     t->SetFilterOptions(def->filterOptions);
-    for (const FieldDef& f : def->fields) t->FieldDefs.Add(f.name, f.type, f.size, f.required);
-    for (const IndexDef& x : def->indexes) {
-      TTblIndexDef& ix = t->IndexDefs.Add(x.name, x.fields, x.options);
-      ix.DescFields = x.descFields;
-      ix.CaseInsFields = x.caseInsFields;
-    }
+    AddDefinitions(*t, def->fields, def->indexes);
     tables_[LowerAscii(o.object)] = std::move(t);
   }
   SetEngineMessageHandler([](const std::string& text) { ErrorBox(QStringFromWin1252(text)); });
@@ -187,6 +182,15 @@ TDM& DM() {
 }
 
 bool HasDM() { return g_dm != nullptr; }
+
+void AddDefinitions(TTblTable& t, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes) {
+  for (const FieldDef& f : fields) t.FieldDefs.Add(f.name, f.type, f.size, f.required);
+  for (const IndexDef& x : indexes) {
+    TTblIndexDef& ix = t.IndexDefs.Add(x.name, x.fields, x.options);
+    ix.DescFields = x.descFields;
+    ix.CaseInsFields = x.caseInsFields;
+  }
+}
 
 void ReadOnlyHandle(TTblTable& t, const std::string& object) {
   const TTblTable& shared = DM().Table(object);

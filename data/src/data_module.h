@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/src/datetime.h"
+#include "data/src/schema_catalogue.h"
 #include "engine/tbl.h"
 
 namespace lark::data {
@@ -65,6 +66,9 @@ class TDM {
 // The running data module; throws std::logic_error when there is none.
 TDM& DM();
 bool HasDM();
+
+// Gives `t` the fields and indexes of a catalogue or cache definition.
+void AddDefinitions(engine::TTblTable& t, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes);
 
 // Points `t` read-only at the stored table behind the data module's table
 // object `object`: a walk on it leaves that object's current row alone.
