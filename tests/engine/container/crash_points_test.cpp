@@ -18,9 +18,7 @@
 using namespace lark::engine;
 using namespace lark::engine::container;
 namespace fs = std::filesystem;
-using container_test::Pattern;
-using container_test::ReadAll;
-using container_test::WriteAll;
+using namespace container_test;
 
 namespace {
 
