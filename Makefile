@@ -13,7 +13,7 @@ build: deps
 	@cmake --build $(BUILD) -j$(JOBS) 
 
 # Without ARGS the program opens a sample data set (made once with larkdb).
-SAMPLE_DATA ?= $(BUILD)/sample-data/
+SAMPLE_DATA ?= $(abspath $(BUILD)/sample-data)/
 run: build
 	@if [ -z "$(ARGS)" ] && [ ! -f "$(SAMPLE_DATA)Lookups.sdb" ]; then \
 	  ./$(BUILD)/engine/larkdb new-dataset "$(SAMPLE_DATA)" --start-month April; fi
