@@ -1,6 +1,7 @@
 #include "data/ui/tbl_table_model.h"
 
 #include <QBrush>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -159,11 +160,46 @@ bool TblTableModel::setData(const QModelIndex& index, const QVariant& value, int
   return true;
 }
 
-void ApplyColumnWidths(QTableView* view, const std::vector<GridColumn>& columns) {
+namespace {
+
+void SetPercentWidths(QTableView* view, const std::vector<int>& percents) {
   const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
   const int usable = view->width() - scrollBar;
-  for (size_t i = 0; i < columns.size(); ++i)
-    if (columns[i].widthPercent > 0) view->setColumnWidth(static_cast<int>(i), usable * columns[i].widthPercent / 100);
+  for (size_t i = 0; i < percents.size(); ++i)
+    if (percents[i] > 0) view->setColumnWidth(static_cast<int>(i), usable * percents[i] / 100);
+}
+
+// Child of a grid that keeps its column widths at their percentages.
+class ColumnPercentKeeper : public QObject {
+ public:
+  ColumnPercentKeeper(QTableView* view, std::vector<int> percents)
+      : QObject(view), view_(view), percents_(std::move(percents)) {
+    setObjectName("ColumnPercentKeeper");
+    view->installEventFilter(this);
+  }
+  void SetPercents(std::vector<int> percents) { percents_ = std::move(percents); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::Resize) SetPercentWidths(view_, percents_);
+    return false;
+  }
+
+ private:
+  QTableView* view_;
+  std::vector<int> percents_;
+};
+
+}  // namespace
+
+void ApplyColumnWidths(QTableView* view, const std::vector<GridColumn>& columns) {
+  std::vector<int> percents;
+  for (const GridColumn& c : columns) percents.push_back(c.widthPercent);
+  SetPercentWidths(view, percents);
+  if (auto* keeper = view->findChild<ColumnPercentKeeper*>("ColumnPercentKeeper", Qt::FindDirectChildrenOnly))
+    keeper->SetPercents(std::move(percents));
+  else
+    new ColumnPercentKeeper(view, std::move(percents));
 }
 
 }  // namespace lark::data

@@ -61,7 +61,9 @@ class TblTableModel : public QAbstractTableModel {
   std::vector<std::vector<Cell>> cells_;
 };
 
-// Sets the column widths of a grid from the model's whole-percent widths.
+// Sets the column widths of a grid from the model's whole-percent widths, and
+// sets them again whenever the grid is resized (a grid on a page that is not
+// yet shown has no real width when its window is built).
 void ApplyColumnWidths(QTableView* view, const std::vector<GridColumn>& columns);
 
 }  // namespace lark::data

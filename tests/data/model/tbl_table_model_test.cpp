@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QCoreApplication>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -97,6 +99,11 @@ TEST_F(ModelTest, ColumnWidthsArePercentOfTheGridLessAScrollBar) {
   EXPECT_EQ(view.columnWidth(0), w * 20 / 100);
   EXPECT_EQ(view.columnWidth(1), w * 50 / 100);
   EXPECT_EQ(view.columnWidth(2), w * 25 / 100);
+  // A grid that gets its real size later (a page not yet shown) follows it.
+  view.resize(800, 200);
+  QResizeEvent resized(QSize(800, 200), QSize(400, 200));
+  QCoreApplication::sendEvent(&view, &resized);
+  EXPECT_EQ(view.columnWidth(1), (800 - (400 - w)) * 50 / 100);
 }
 
 }  // namespace
