@@ -628,10 +628,22 @@ uint8_t* TTblField::EditImage() {
 
 namespace {
 
-void SetNull(uint8_t* img, const TableLayout& l, int f, bool null) {
-  if (null) img[l.nullOffset + f / 8] |= uint8_t(1u << (f % 8));
-  else img[l.nullOffset + f / 8] &= uint8_t(~(1u << (f % 8)));
-}
+// One field of the record being edited: where its value lies in the edit
+// buffer, and its null bit.
+struct FieldEdit {
+  FieldEdit(uint8_t* image, const TableLayout& layout, int field)
+      : img(image), l(layout), fi(layout.fields[field]), no(field) {}
+  uint8_t* value() const { return img + fi.offset; }
+  void clearValue() const { std::memset(value(), 0, fi.dataSize); }
+  void setNull(bool null) const {
+    if (null) img[l.nullOffset + no / 8] |= uint8_t(1u << (no % 8));
+    else img[l.nullOffset + no / 8] &= uint8_t(~(1u << (no % 8)));
+  }
+  uint8_t* img;
+  const TableLayout& l;
+  const FieldInfo& fi;
+  int no;
+};
 
 std::string DateText(TDateTime dt) { return DateTimeToText(dt, CurrentEngineLocale()); }
 
@@ -648,12 +660,10 @@ bool ParseFloat(std::string v, double& out) {
 
 void TTblField::Clear() {
   Guard g(SessionMutex());
-  uint8_t* img = EditImage();
-  const auto& l = ds_->mgr_->layout();
-  const auto& fi = l.fields[no_];
-  SetNull(img, l, no_, true);
-  std::memset(img + fi.offset, 0, fi.dataSize);
-  if (fi.blobNo >= 0) ds_->cur_->blobs[no_] = std::string();
+  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
+  e.setNull(true);
+  e.clearValue();
+  if (e.fi.blobNo >= 0) ds_->cur_->blobs[no_] = std::string();
 }
 
 std::string TTblField::AsString() const {
@@ -691,23 +701,21 @@ std::string TTblField::AsString() const {
 
 void TTblField::SetAsString(const std::string& v) {
   Guard g(SessionMutex());
-  uint8_t* img = EditImage();
-  const auto& l = ds_->mgr_->layout();
-  const auto& fi = l.fields[no_];
+  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
   switch (type_) {
     case FieldType::ftString: {
       // Empty text is null.
-      std::memset(img + fi.offset, 0, fi.dataSize);
-      const size_t n = std::min<size_t>(v.size(), fi.size);
-      std::memcpy(img + fi.offset, v.data(), n);
-      SetNull(img, l, no_, strnlen(reinterpret_cast<const char*>(img + fi.offset), fi.dataSize) == 0);
+      e.clearValue();
+      const size_t n = std::min<size_t>(v.size(), e.fi.size);
+      std::memcpy(e.value(), v.data(), n);
+      e.setNull(strnlen(reinterpret_cast<const char*>(e.value()), e.fi.dataSize) == 0);
       return;
     }
     case FieldType::ftWideString: {
-      std::memset(img + fi.offset, 0, fi.dataSize);
-      const size_t n = std::min<size_t>(v.size(), fi.size / 2);
-      for (size_t i = 0; i < n; ++i) img[fi.offset + 2 * i] = static_cast<uint8_t>(v[i]);
-      SetNull(img, l, no_, v.empty());
+      e.clearValue();
+      const size_t n = std::min<size_t>(v.size(), e.fi.size / 2);
+      for (size_t i = 0; i < n; ++i) e.value()[2 * i] = static_cast<uint8_t>(v[i]);
+      e.setNull(v.empty());
       return;
     }
     case FieldType::ftMemo:
@@ -715,7 +723,7 @@ void TTblField::SetAsString(const std::string& v) {
     case FieldType::ftBlob:
     case FieldType::ftGraphic:
       ds_->cur_->blobs[no_] = v;
-      SetNull(img, l, no_, v.empty());
+      e.setNull(v.empty());
       return;
     case FieldType::ftBoolean: {
       const std::string low = LowerAscii(v);
@@ -765,10 +773,8 @@ int64_t TTblField::AsLargeInt() const {
 
 void TTblField::SetAsLargeInt(int64_t v) {
   Guard g(SessionMutex());
-  uint8_t* img = EditImage();
-  const auto& l = ds_->mgr_->layout();
-  const auto& fi = l.fields[no_];
-  uint8_t* p = img + fi.offset;
+  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
+  uint8_t* p = e.value();
   switch (type_) {
     case FieldType::ftSmallint:
     case FieldType::ftWord:
@@ -790,7 +796,7 @@ void TTblField::SetAsLargeInt(int64_t v) {
     case FieldType::ftWideString: return SetAsString(std::to_string(v));
     default: throw EngineError("Field '" + name_ + "' cannot hold an integer value");
   }
-  SetNull(img, l, no_, false);
+  e.setNull(false);
 }
 
 bool TTblField::AsBoolean() const {
@@ -819,16 +825,14 @@ double TTblField::AsFloat() const {
 
 void TTblField::SetAsFloat(double v) {
   Guard g(SessionMutex());
-  uint8_t* img = EditImage();
-  const auto& l = ds_->mgr_->layout();
-  const auto& fi = l.fields[no_];
+  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
   switch (type_) {
     case FieldType::ftFloat:
     case FieldType::ftCurrency:
     case FieldType::ftBCD:
     case FieldType::ftDateTime:
-      PutF64(img + fi.offset, v);
-      SetNull(img, l, no_, false);
+      PutF64(e.value(), v);
+      e.setNull(false);
       return;
     case FieldType::ftString:
     case FieldType::ftWideString: return SetAsString(FloatText(v, CurrentEngineLocale().decimalSeparator));
@@ -851,25 +855,23 @@ TDateTime TTblField::AsDateTime() const {
 
 void TTblField::SetAsDateTime(TDateTime v) {
   Guard g(SessionMutex());
-  uint8_t* img = EditImage();
-  const auto& l = ds_->mgr_->layout();
-  const auto& fi = l.fields[no_];
-  uint8_t* p = img + fi.offset;
+  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
+  uint8_t* p = e.value();
   switch (type_) {
     case FieldType::ftDate:
     case FieldType::ftDateTime:
       // Day number 0 is null.
       if (DateOf(v) == 0) return Clear();
-      std::memset(p, 0, fi.dataSize);
+      e.clearValue();
       if (type_ == FieldType::ftDate) PutU32(p, static_cast<uint32_t>(ToStoredDate(v)));
       else PutF64(p, ToStoredDateTime(v));
-      SetNull(img, l, no_, false);
+      e.setNull(false);
       return;
     case FieldType::ftTime: {
-      std::memset(p, 0, fi.dataSize);
+      e.clearValue();
       const double frac = v - std::floor(v);
       PutU32(p, static_cast<uint32_t>(std::llround(frac * kMSecsPerDay)));
-      SetNull(img, l, no_, false);
+      e.setNull(false);
       return;
     }
     case FieldType::ftString:
