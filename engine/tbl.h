@@ -206,30 +206,9 @@ class TTblField {
   bool required_ = false;
 };
 
-// A value for Locate.
-struct TTblValue {
-  enum class Kind { Null, Integer, Float, Currency, DateTime, Boolean, Text } kind = Kind::Null;
-  int64_t integer = 0;
-  double real = 0;
-  Money money;
-  TDateTime dateTime = 0;
-  bool boolean = false;
-  std::string text;
-  TTblValue() = default;
-  TTblValue(int v) : kind(Kind::Integer), integer(v) {}
-  TTblValue(int64_t v) : kind(Kind::Integer), integer(v) {}
-  TTblValue(double v) : kind(Kind::Float), real(v) {}
-  TTblValue(Money v) : kind(Kind::Currency), money(v) {}
-  TTblValue(bool v) : kind(Kind::Boolean), boolean(v) {}
-  TTblValue(const char* v) : kind(Kind::Text), text(v) {}
-  TTblValue(std::string v) : kind(Kind::Text), text(std::move(v)) {}
-  static TTblValue Date(TDateTime d) {
-    TTblValue x;
-    x.kind = Kind::DateTime;
-    x.dateTime = d;
-    return x;
-  }
-};
+// A value for Locate: a number, money, a boolean, a text, a date-time
+// (TTblValue::Date) or null (TTblValue()).
+using TTblValue = LocateValue;
 
 using TDataSetNotify = std::function<void(TTblDataset&)>;
 

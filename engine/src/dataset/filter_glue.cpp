@@ -24,19 +24,6 @@ class Parsed : public ParsedFilter {
   FilterExpression e_;
 };
 
-LocateValue ToLocateValue(const TTblValue& v) {
-  switch (v.kind) {
-    case TTblValue::Kind::Null: return LocateValue::OfNull();
-    case TTblValue::Kind::Integer: return LocateValue::OfInt(v.integer);
-    case TTblValue::Kind::Float: return LocateValue::OfFloat(v.real);
-    case TTblValue::Kind::Currency: return LocateValue::OfMoney(v.money);
-    case TTblValue::Kind::DateTime: return LocateValue::OfDateTime(v.dateTime);
-    case TTblValue::Kind::Boolean: return LocateValue::OfBool(v.boolean);
-    case TTblValue::Kind::Text: return LocateValue::OfText(v.text);
-  }
-  return LocateValue::OfNull();
-}
-
 }  // namespace
 
 bool FilterTextIsBlank(const std::string& text) { return IsBlankFilter(text); }
@@ -53,9 +40,7 @@ RecNo LocateRecord(const LocateRequest& r, const std::string& fields, const std:
   view.visibleCount = r.visible->size();
   view.visibleSet = r.visibleSet;
   view.currentIndex = r.currentIndex;
-  std::vector<LocateValue> vals;
-  for (auto& v : values) vals.push_back(ToLocateValue(v));
-  LocateResult res = Locate(view, fields, vals, options);
+  LocateResult res = Locate(view, fields, values, options);
   visiblePos = res.visiblePos;
   return res.found ? res.rec : kNoRec;
 }

@@ -36,6 +36,17 @@ struct LocateValue {
   bool boolean = false;
   std::string text;
 
+  // The table's Locate takes values written as plain C++ values.
+  LocateValue() = default;
+  LocateValue(int v) : kind(Int64), integer(v) {}
+  LocateValue(int64_t v) : kind(Int64), integer(v) {}
+  LocateValue(double v) : kind(Float), real(v) {}
+  LocateValue(Money v) : kind(Currency), money(v) {}
+  LocateValue(bool v) : kind(Boolean), boolean(v) {}
+  LocateValue(const char* v) : kind(Text), text(v) {}
+  LocateValue(std::string v) : kind(Text), text(std::move(v)) {}
+  static LocateValue Date(TDateTime d) { return OfDateTime(d); }
+
   static LocateValue OfNull() { return LocateValue{}; }
   static LocateValue OfInt(int64_t v) { LocateValue x; x.kind = Int64; x.integer = v; return x; }
   static LocateValue OfFloat(double v) { LocateValue x; x.kind = Float; x.real = v; return x; }
