@@ -145,23 +145,32 @@ void WaitFor(const std::function<bool()>& done) {
   }
 }
 
-TEST(MainWindowStartup, StartsOnANewDataSetAndShutsDownOnClose) {
-  TheApp();
-  fixture::DataSet ds;
-  KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, QString::fromStdString(ds.Path()));
+// The main window shown on the data set the registry names, with its boxes
+// scripted and its end of the program recorded instead of carried out.
+struct StartedWindow {
   ScriptedPrompter p;
   Tmain1 w;
   int ended = -1;
-  w.endProgram = [&](int code) { ended = code; };
-  w.show();
+  explicit StartedWindow(const fixture::DataSet& ds) {
+    KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, QString::fromStdString(ds.Path()));
+    w.endProgram = [this](int code) { ended = code; };
+    w.show();
+  }
+};
+
+TEST(MainWindowStartup, StartsOnANewDataSetAndShutsDownOnClose) {
+  TheApp();
+  fixture::DataSet ds;
+  StartedWindow sw(ds);
+  auto& w = sw.w;
   WaitFor([&] { return w.activated() && data::HasDC(); });
   ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
   EXPECT_EQ(w.findChild<QLabel*>("LabVersion")->text(), "Version 6.120");
   EXPECT_EQ(w.findChild<QLabel*>("EdDataDir")->text(), QString::fromStdString(ds.Path()));
-  EXPECT_TRUE(p.shown().empty());
+  EXPECT_TRUE(sw.p.shown().empty());
   w.close();
   EXPECT_FALSE(data::HasDM());
-  EXPECT_EQ(ended, -1);
+  EXPECT_EQ(sw.ended, -1);
 }
 
 TEST(MainWindowStartup, AFatalStartEndsTheProgram) {
@@ -170,17 +179,12 @@ TEST(MainWindowStartup, AFatalStartEndsTheProgram) {
   ds.Bind();
   settingsDB::SetText("Version", "6.1");
   ds.dm.reset();
-  KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, QString::fromStdString(ds.Path()));
-  ScriptedPrompter p;
-  Tmain1 w;
-  int ended = -1;
-  w.endProgram = [&](int code) { ended = code; };
-  w.show();
-  WaitFor([&] { return ended != -1; });
-  EXPECT_EQ(ended, 1);
-  EXPECT_FALSE(w.isVisible());
+  StartedWindow sw(ds);
+  WaitFor([&] { return sw.ended != -1; });
+  EXPECT_EQ(sw.ended, 1);
+  EXPECT_FALSE(sw.w.isVisible());
   EXPECT_FALSE(data::HasDM());
-  EXPECT_EQ(p.texts(), std::vector<QString>{"The version of the datafiles do not match this program."});
+  EXPECT_EQ(sw.p.texts(), std::vector<QString>{"The version of the datafiles do not match this program."});
 }
 
 }  // namespace
