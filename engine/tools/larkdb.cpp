@@ -3,13 +3,15 @@
 //   larkdb schema PATH TABLE
 //   larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]
 //   larkdb check PATH
-//   larkdb create PATH [--mode compact|normal|large]
+//   larkdb create PATH [--mode compact|normal|large] [--unencrypted]
 // Executables built from higher layers add their own subcommands through
 // larkdb::RegisterCommand (for example "new-dataset", built from data/).
-// PATH is a directory database or a database file (".sdb"). The password of
-// an encrypted database file comes from LEDGERLARK_DB_PASSWORD, else from the
-// program's own setting when the executable carries it, and never from the
-// command line, so it does not show in process lists or shell history.
+// PATH is a directory database or a database file (".sdb"), which every
+// command but create opens read-only: it never writes a byte of it. The
+// password is LEDGERLARK_DB_PASSWORD when that is set and not empty, else the
+// program's own setting when the executable carries it; never the command
+// line, so it does not show in process lists or shell history. An empty
+// password means nothing special: only --unencrypted makes a plain file.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -71,10 +73,10 @@ int Usage() {
                "       larkdb schema PATH TABLE\n"
                "       larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]\n"
                "       larkdb check PATH\n"
-               "       larkdb create PATH [--mode compact|normal|large]\n";
+               "       larkdb create PATH [--mode compact|normal|large] [--unencrypted]\n";
   for (const auto& c : larkdb::ExtraCommands()) std::cerr << "       larkdb " << c.usage << '\n';
-  std::cerr << "The password of an encrypted database is read from LEDGERLARK_DB_PASSWORD"
-            << (larkdb::DefaultPasswordSource() ? " (unset: the program's database password setting)" : "")
+  std::cerr << "The database password is read from LEDGERLARK_DB_PASSWORD"
+            << (larkdb::DefaultPasswordSource() ? " (unset or empty: the program's database password setting)" : "")
             << ".\n";
   return 2;
 }
@@ -83,17 +85,20 @@ bool IsDatabaseFile(const std::string& p) {
   return p.size() > 4 && (p.compare(p.size() - 4, 4, ".sdb") == 0 || p.compare(p.size() - 4, 4, ".SDB") == 0);
 }
 
-// Binds the database named "larkdb" to PATH.
+std::string Password() {
+  const char* pw = std::getenv("LEDGERLARK_DB_PASSWORD");
+  if (pw && *pw) return pw;
+  return larkdb::DefaultPasswordSource() ? larkdb::DefaultPasswordSource()() : std::string();
+}
+
+// Binds the database named "larkdb" to PATH, read-only: a missing file is an
+// error, not a new empty database.
 std::unique_ptr<TTblDatabase> Bind(const std::string& path) {
   auto db = std::make_unique<TTblDatabase>();
   if (IsDatabaseFile(path)) {
-    // Opening a database names no file to create: a missing one is an error
-    // here, not a new empty database.
-    if (!std::filesystem::exists(path)) throw EngineError("File '" + path + "' not found");
     db->SetDatabaseName("larkdb");
     db->SetDatabaseFileName(path);
-    if (const char* pw = std::getenv("LEDGERLARK_DB_PASSWORD")) db->Password = pw;
-    else if (larkdb::DefaultPasswordSource()) db->Password = larkdb::DefaultPasswordSource()();
+    db->Password = Password();
     db->ReadOnly = true;
   } else {
     db->SetDatabaseName(path.empty() || path.back() == '/' ? path : path + "/");
@@ -217,17 +222,24 @@ int Dump(const std::string& path, const std::string& table, const std::vector<st
   return 0;
 }
 
-// A new, empty database file; encrypted unless LEDGERLARK_DB_PASSWORD is
-// empty or unset.
+// A new, empty database file, encrypted with the password unless
+// --unencrypted is given.
 int Create(const std::vector<std::string>& args) {
-  if (args.size() != 1 && args.size() != 3) return Usage();
+  if (args.empty()) return Usage();
   DatabaseFileMode mode = DatabaseFileMode::dfmNormal;
-  if (args.size() == 3) {
-    if (args[1] != "--mode") return Usage();
-    if (args[2] == "compact") mode = DatabaseFileMode::dfmCompact;
-    else if (args[2] == "normal") mode = DatabaseFileMode::dfmNormal;
-    else if (args[2] == "large") mode = DatabaseFileMode::dfmLarge;
-    else return Usage();
+  bool plain = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--unencrypted") {
+      plain = true;
+    } else if (args[i] == "--mode" && i + 1 < args.size()) {
+      const std::string& m = args[++i];
+      if (m == "compact") mode = DatabaseFileMode::dfmCompact;
+      else if (m == "normal") mode = DatabaseFileMode::dfmNormal;
+      else if (m == "large") mode = DatabaseFileMode::dfmLarge;
+      else return Usage();
+    } else {
+      return Usage();
+    }
   }
   const std::string& path = args[0];
   if (!IsDatabaseFile(path)) {
@@ -238,15 +250,19 @@ int Create(const std::vector<std::string>& args) {
     std::cerr << "larkdb create: " << path << " exists\n";
     return 1;
   }
-  const char* pw = std::getenv("LEDGERLARK_DB_PASSWORD");
-  CreateContainerFile(path, mode, pw ? pw : "");
+  const std::string password = plain ? std::string() : Password();
+  if (!plain && password.empty()) {
+    std::cerr << "larkdb create: no password: set LEDGERLARK_DB_PASSWORD, or give --unencrypted\n";
+    return 2;
+  }
+  CreateContainerFile(path, mode, password);
   return 0;
 }
 
 int Check(const std::string& path) {
   auto db = Bind(path);
   auto mgr = db->Manager();
-  std::vector<std::string> problems;
+  std::vector<std::string> problems = mgr->CheckStorage();
   for (auto& name : mgr->TableNames()) {
     try {
       auto m = mgr->OpenTable(name, true);

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "common/src/text_case.h"
 
 namespace lark::engine::container {
@@ -56,6 +58,99 @@ Container::Container(const std::string& path, const std::string& password, bool 
   extentCount_ = (pageCount - 1 + E_ - 1) / E_;
   loadMaps();
   loadDirectory();
+  if (pf_.encrypted()) proveKey();
+}
+
+// The 16-bit key check lets about one wrong password in 65,536 through; such
+// a key decrypts the directory to noise. Items must look like items and the
+// slots after the last item must be empty, or the password is refused before
+// anything can be written with the wrong key.
+void Container::proveKey() {
+  const int64_t itemCount = int64_t(items_.size());
+  for (size_t k = 0; k < dirPages_.size(); ++k) {
+    const CachedPage& p = pf_.load(dirPages_[k], kDirectoryPage, kLoadDir);
+    for (int64_t j = 0; j < itemsPerPage_; ++j) {
+      const int64_t i = int64_t(k) * itemsPerPage_ + j;
+      const uint8_t* it = p.data.data() + size_t(j) * kItemSize;
+      bool ok;
+      if (i >= itemCount) {
+        ok = std::all_of(it, it + kItemSize, [](uint8_t b) { return b == 0; });
+      } else {
+        const int32_t parent = GetI32(it + item::kParent);
+        ok = it[item::kFree] <= 1 && it[item::kIsDirectory] <= 1 && GetI64(it + item::kSize) >= 0 &&
+             std::memchr(it + item::kName, 0, item::kNameSpace) != nullptr && parent >= -1 && parent < itemCount;
+      }
+      if (!ok) throw ContainerOpenError("TTblDatabase.Open - Invalid password or corrupted database file.");
+    }
+  }
+}
+
+void Container::addDirectoryPage() {
+  requireWritable();
+  if (!dirPages_.empty()) return;
+  const int32_t page = getPages(1, 1, false)[0];
+  pf_.fresh(page, kDirectoryPage);
+  pf_.setHeader(hdr::kDirFirstPage, page);
+  dirPages_.push_back(page);
+  pf_.setHeader(hdr::kDirPageCount, 1);
+}
+
+std::map<int32_t, std::string> Container::pagesInUse(std::vector<std::string>* problems) {
+  std::map<int32_t, std::string> used;
+  auto use = [&](int32_t page, const std::string& what) {
+    const auto [it, added] = used.emplace(page, what);
+    if (!added && problems)
+      problems->push_back("Page " + std::to_string(page) + " is used by both " + it->second + " and " + what);
+  };
+  for (int64_t k = 0; k < pf_.header(hdr::kPfsCount); ++k) use(int32_t(pfsPageNo(k)), "a space map");
+  for (int64_t k = 0; k < pf_.header(hdr::kGamCount); ++k) {
+    use(int32_t(gamPageNo(k)), "a space map");
+    use(int32_t(gamPageNo(k) + 1), "a space map");
+  }
+  for (int32_t p : dirPages_) use(p, "the directory");
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Bytes& it = items_[i];
+    if (it[item::kFree] == 1 || it[item::kIsDirectory] != 0) continue;
+    FileState f;
+    f.idx = int(i);
+    const std::string name = "file \"" + ItemName(it) + "\"";
+    try {
+      loadChain(f);
+    } catch (const EngineError& e) {
+      if (problems) problems->push_back(name + ": " + e.what());
+      continue;
+    }
+    for (int32_t p : f.mapPages) use(p, name);
+    for (int32_t p : f.dataPages) use(p, name);
+  }
+  return used;
+}
+
+void Container::reconcileSpaceMaps() {
+  mapsReconciled_ = true;
+  std::set<int64_t> exts;
+  for (const auto& [page, what] : pagesInUse(nullptr))
+    if (pageFree(page)) {
+      setPfs(page, false);
+      exts.insert((page - 1) / E_);
+    }
+  for (int64_t e : exts) refreshExtent(e);
+}
+
+std::vector<std::string> Container::check() {
+  std::vector<std::string> problems;
+  for (const auto& [page, what] : pagesInUse(&problems))
+    if (pageFree(page))
+      problems.push_back("Page " + std::to_string(page) + " is in use by " + what +
+                         " but the space map marks it free");
+  for (int64_t ext = 0; ext < extentCount_; ++ext) {
+    const int32_t first = int32_t(1 + ext * E_);
+    int freeCount = 0;
+    for (int32_t p = first; p < first + E_; ++p) freeCount += pageFree(p) ? 1 : 0;
+    if (mapBit(kGamPage, ext) != (freeCount == E_) || mapBit(kSgamPage, ext) != (freeCount > 0 && freeCount < E_))
+      problems.push_back("Extent " + std::to_string(ext) + ": the extent maps do not match its pages");
+  }
+  return problems;
 }
 
 Container::~Container() {
@@ -210,6 +305,7 @@ bool Container::addExtent() {
 
 std::vector<int32_t> Container::getPages(int64_t count, int32_t hint, bool wholeExtents) {
   requireWritable();
+  if (!mapsReconciled_) reconcileSpaceMaps();
   std::vector<int32_t> out;
   if (count <= 0) return out;
   out.reserve(size_t(count));
@@ -620,6 +716,8 @@ void ContainerStore::rename(const std::string& from, const std::string& to) {
 
 std::vector<std::string> ContainerStore::list() const { return c_->names(); }
 
+std::vector<std::string> ContainerStore::check() { return c_->check(); }
+
 void ContainerStore::flush() { c_->commit(); }
 
 }  // namespace lark::engine::container
@@ -638,13 +736,29 @@ void CreateContainerFile(const std::string& path, DatabaseFileMode mode, const s
                       "\" as the directory \"" + dir + "\" does not exist");
   int32_t pageSize, extentSize;
   container::PageSizes(mode, pageSize, extentSize);
-  container::WriteNewContainer(path, pageSize, extentSize, password, container::LargestPartSize(path));
+  // Made whole beside the target and renamed into place.
+  const std::string tmp = path + ".new";
+  container::WriteNewContainer(tmp, pageSize, extentSize, password, container::LargestPartSize(path));
+  try {
+    container::Container c(tmp, password, false);
+    c.addDirectoryPage();
+    c.commit();
+  } catch (...) {
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    throw EngineError("Cannot create file " + path + ". " + why);
+  }
+  ::unlink((path + "-journal").c_str());
 }
 
 std::unique_ptr<FileStore> OpenContainerFile(const std::string& path, const std::string& password,
-                                             bool* encrypted) {
+                                             bool readOnly, bool* encrypted) {
   try {
-    auto store = std::make_unique<container::ContainerStore>(path, password, false);
+    auto store = std::make_unique<container::ContainerStore>(path, password, readOnly);
     if (encrypted) *encrypted = store->encrypted();
     return store;
   } catch (const container::ContainerOpenError&) {

@@ -62,6 +62,12 @@ class Container {
   void commit() { pf_.commit(); }
   void requireWritable() const;
 
+  // Gives an empty container its first directory page, so that its key can
+  // be proven at every later open.
+  void addDirectoryPage();
+  // What is wrong with the space maps and the directory, one line each.
+  std::vector<std::string> check();
+
  private:
   void loadMaps();
   void loadDirectory();
@@ -79,6 +85,14 @@ class Container {
   void loadChain(FileState& f);
   void setMapEntry(FileState& f, size_t i, int32_t page);
   void growFile(FileState& f, uint64_t size);
+  void proveKey();
+  // Every page in use with what uses it; chains that cannot be read go to
+  // `problems` (when given) and are left out.
+  std::map<int32_t, std::string> pagesInUse(std::vector<std::string>* problems);
+  // Takes back free marks of pages that are in use, before the first page is
+  // handed out.
+  void reconcileSpaceMaps();
+  bool mapsReconciled_ = false;
   void touch(FileState& f, bool sizeChanged);
 
   PageFile pf_;
@@ -114,6 +128,7 @@ class ContainerStore : public FileStore {
   void rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() const override;
   void flush() override;
+  std::vector<std::string> check() override;
 
   Container& container() { return *c_; }
   bool encrypted() const { return c_->pages().encrypted(); }

@@ -19,12 +19,14 @@ void CreateContainerFile(const std::string& path, DatabaseFileMode mode,
 
 // Opens an existing container. A wrong password or a damaged header throws
 // EngineError("TTblDatabase.Open - Invalid password or corrupted database file.");
-// other failures throw with their own messages. When the file cannot be had
-// for writing (locked by another process, or not writable) the store opens
-// read-only and readOnly() reports it. An unencrypted container ignores the
-// password; `encrypted` (when given) receives whether it is encrypted.
+// other failures throw with their own messages. With readOnly, or when the
+// file cannot be had for writing (locked by another process, or not
+// writable), the store opens read-only and readOnly() reports it: it reads
+// the last commit and never writes a byte. An unencrypted container ignores
+// the password; `encrypted` (when given) receives whether it is encrypted.
 std::unique_ptr<FileStore> OpenContainerFile(const std::string& path,
                                              const std::string& password,
+                                             bool readOnly = false,
                                              bool* encrypted = nullptr);
 
 }  // namespace lark::engine

@@ -18,8 +18,6 @@ namespace {
 
 constexpr char kPartMagic[] = "AAMVHFSS";
 constexpr char kHeaderMagic[] = "AASFSSGN";
-constexpr char kJournalMagic[] = "LLJRNL01";
-constexpr size_t kJournalHeaderSize = 36;
 constexpr int32_t kMaxPageSize = 1 << 20;
 constexpr int32_t kMaxExtentSize = 4096;
 // Dirty pages kept in memory before they are written out early.
@@ -102,12 +100,6 @@ void SyncDir(const std::string& path) {
   }
 }
 
-// The standard CRC-32, through zlib's table-sliced code: the journal checks
-// every page it saves, and that must not cost more than writing the page.
-uint32_t JournalCrc(const uint8_t* d, size_t n) {
-  return static_cast<uint32_t>(::crc32(0L, d, static_cast<uInt>(n)));
-}
-
 uint32_t XorWords(const uint8_t* d, size_t n) {
   uint32_t x = 0;
   for (size_t i = 0; i + 4 <= n; i += 4) x ^= GetU32(d + i);
@@ -182,7 +174,7 @@ void WriteNewContainer(const std::string& path, int32_t pageSize, int32_t extent
   // Written beside the target and renamed into place, so a crash never leaves
   // a half-written new container under the database's name.
   const std::string tmp = path + ".creating";
-  const int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw EngineError("Cannot create file " + path + ". " + std::strerror(errno));
   const bool ok = PwriteAll(fd, file.data(), file.size(), 0) && ::fdatasync(fd) == 0;
   ::close(fd);
@@ -197,122 +189,297 @@ void WriteNewContainer(const std::string& path, int32_t pageSize, int32_t extent
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The byte that readers lock shared and a checkpoint locks exclusive; far
+// past any real data, so the lock never covers a page.
+constexpr off_t kLockByte = off_t(0x7FFFFFFF00000000LL);
+// The journal is copied into the file once it holds this much.
+constexpr uint64_t kCheckpointBytes = 8u << 20;
+
+[[noreturn]] void CannotOpen(const std::string& path, int err) {
+  if (err == ENOENT) throw EngineError("File '" + path + "' not found");
+  throw EngineError("Cannot open database file '" + path + "': " + std::strerror(err));
+}
+
+std::string DamagedJournal(const std::string& journal, const std::string& path, const std::string& why) {
+  return "The journal '" + journal + "' of database file '" + path + "' " + why +
+         " Nothing was changed. Keep both files: restore the database from a backup, or move the journal "
+         "away to open the database as it was before the changes the journal holds.";
+}
+
+bool ReadWhole(int fd, uint64_t size, Bytes& out) {
+  out.resize(size_t(size));
+  return PreadAll(fd, out.data(), out.size(), 0) == out.size();
+}
+
+}  // namespace
+
 PageFile::PageFile(const std::string& path, const std::string& password, bool forceReadOnly)
     : path_(path), journalPath_(path + "-journal") {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw EngineError("File '" + path + "' not found");
-
-  readOnly_ = forceReadOnly || ::access(DirName(path).c_str(), W_OK) != 0;
-  if (!readOnly_) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) {
-      readOnly_ = true;
-    } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      // Another process writes this container.
-      ::close(fd_);
-      fd_ = -1;
-      readOnly_ = true;
-    }
-  }
-  if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw EngineError("File '" + path + "' not found");
-
+  openFile(forceReadOnly);
   try {
-    if (::fstat(fd_, &st) != 0) throw EngineError("File '" + path + "' not found");
-    fileSize_ = uint64_t(st.st_size);
-    loadJournalOverlay();
-    if (overlayFd_ >= 0) fileSize_ = std::min<uint64_t>(fileSize_, overlaySize_);
-
-    // The part header may have bytes in front of it.
-    const std::string corruptPart = "File " + BaseName(path) + " has corrupted header.";
-    bool found = false;
-    {
-      Bytes chunk(65536 + 3);
-      uint64_t pos = 0;
-      while (!found && pos < fileSize_) {
-        const size_t want = size_t(std::min<uint64_t>(chunk.size(), fileSize_ - pos));
-        const size_t got = PreadAll(fd_, chunk.data(), want, pos);
-        if (got < 4) break;
-        for (size_t i = 0; i + 4 <= got; ++i) {
-          if (std::memcmp(chunk.data() + i, kPartMagic, 4) == 0) {
-            dataOffset_ = pos + i;
-            found = true;
-            break;
-          }
+    if (readOnly_) {
+      takeSnapshot();
+    } else {
+      // Readers wait while the file is recovered.
+      lockFile(F_WRLCK);
+      findPartHeader();
+      struct stat st{};
+      if (::fstat(fd_, &st) != 0) CannotOpen(path_, errno);
+      const int jfd = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (jfd < 0 && errno != ENOENT) CannotOpen(journalPath_, errno);
+      if (jfd >= 0) {
+        try {
+          struct stat jst{};
+          if (::fstat(jfd, &jst) != 0 || !S_ISREG(jst.st_mode))
+            throw EngineError(DamagedJournal(journalPath_, path_, "is not a regular file."));
+          const JournalScan scan = ScanJournal(uint64_t(jst.st_size), [jfd](uint64_t off, uint8_t* d, size_t n) {
+            return PreadAll(jfd, d, n, off);
+          });
+          uint8_t fileHeader[kHeaderSize] = {};
+          readFileBytes(dataOffset_, fileHeader, kHeaderSize);
+          if (journalApplies(scan, fileHeader, st)) recoverFromJournal(jfd, scan);
+        } catch (...) {
+          ::close(jfd);
+          throw;
         }
-        if (got < want) break;
-        pos += got - 3;
+        ::close(jfd);
+        ::unlink(journalPath_.c_str());
+        SyncDir(journalPath_);
       }
+      if (::fstat(fd_, &st) != 0) CannotOpen(path_, errno);
+      diskSize_ = fileSize_ = uint64_t(st.st_size);
     }
-    if (!found) throw ContainerOpenError(corruptPart);
-    uint8_t part[kPartHeaderSize];
-    if (PreadAll(fd_, part, kPartHeaderSize, dataOffset_) != kPartHeaderSize ||
-        std::memcmp(part, kPartMagic, 8) != 0)
-      throw ContainerOpenError(corruptPart);
-    largestPartSize_ = GetI64(part + 8);
-    if (largestPartSize_ < kMinPartSize) throw ContainerOpenError(corruptPart);
-    // Continuation parts are not used by this program's containers.
-    for (size_t i = 16; i < kPartHeaderSize; ++i)
-      if (part[i] != 0) throw ContainerOpenError(corruptPart);
-    dataOffset_ += kPartHeaderSize;
-
-    const int32_t journalPageSize = pageSize_;
-    for (int pass = 0; pass < 2; ++pass) {
-      if (!readRawAt(dataOffset_, header_, kHeaderSize)) throw ContainerOpenError(kCorruptHeader);
-      if (overlayFd_ < 0 || header(hdr::kPageSize) == journalPageSize) break;
-      // A journal of some other file: its page images do not fit this one.
-      ::close(overlayFd_);
-      overlayFd_ = -1;
-      overlay_.clear();
-      fileSize_ = uint64_t(st.st_size);
-    }
-    if (std::memcmp(header_, kHeaderMagic, 8) != 0 ||
-        GetU32(header_ + hdr::kChecksum) != HeaderChecksum(header_))
-      throw ContainerOpenError(kCorruptHeader);
-    const float version = VersionOf(header_);
-    pageSize_ = header(hdr::kPageSize);
-    extentSize_ = header(hdr::kExtentSize);
-    const bool sane = (version == 2.7f || version == 2.6f) && pageSize_ >= 544 &&
-                      pageSize_ <= kMaxPageSize && pageSize_ % 4 == 0 && extentSize_ >= 1 &&
-                      extentSize_ <= kMaxExtentSize &&
-                      int64_t(dataSize()) * 8 >= int64_t(extentSize_) &&
-                      header(hdr::kFirstMapped) == 1 && header(hdr::kPageCount) >= 1 &&
-                      header(hdr::kGamCount) >= 0 && header(hdr::kPfsCount) >= 0 &&
-                      header(hdr::kDirPageCount) >= 0 && header(hdr::kDirItemCount) >= 0 &&
-                      header_[hdr::kEncrypted] <= 1;
-    if (!sane) throw ContainerOpenError(kCorruptHeader);
-
-    if (header_[hdr::kEncrypted] == 1) {
-      KeyBlock block;
-      std::memcpy(block.encryptedKey, header_ + hdr::kKey, kMasterKeySize);
-      block.check = GetU32(header_ + hdr::kKeyCheck);
-      uint8_t master[kMasterKeySize];
-      if (password.size() > kMaxDatabasePasswordLength || !CheckPassword(password, block, master))
-        throw ContainerOpenError(kBadPassword);
-      cipher_ = std::make_unique<BufferCipher>(PageKeyText(master));
-      std::memset(master, 0, sizeof master);
-    }
-
-    if (!readOnly_ && overlayFd_ >= 0) rollbackFromJournal();
-    committedPages_ = header(hdr::kPageCount);
-    committedFileSize_ = fileSize_;
+    readContainerHeader(password);
+    std::memcpy(diskHeader_, header_, kHeaderSize);
+    if (!readOnly_) lockFile(F_UNLCK);
   } catch (...) {
-    if (overlayFd_ >= 0) ::close(overlayFd_);
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     throw;
   }
 }
 
 PageFile::~PageFile() {
-  if (journalFd_ >= 0) {
-    ::close(journalFd_);
-    // An emptied journal goes; one still holding pages (a commit that
-    // failed) stays for the rollback at the next open.
-    if (journalEnd_ == 0) ::unlink(journalPath_.c_str());
+  if (!readOnly_) {
+    try {
+      checkpoint();
+    } catch (...) {
+      // The journal stays; its commits are copied in at the next open.
+    }
+    if (journalFd_ >= 0) {
+      ::close(journalFd_);
+      if (journalEnd_ == 0) ::unlink(journalPath_.c_str());
+    }
   }
-  if (overlayFd_ >= 0) ::close(overlayFd_);
-  if (fd_ >= 0) ::close(fd_);  // also releases the lock
+  if (fd_ >= 0) ::close(fd_);  // also releases the locks
+}
+
+void PageFile::openFile(bool forceReadOnly) {
+  // O_NONBLOCK: opening a FIFO or a device must not wait for a partner.
+  readOnly_ = forceReadOnly;
+  int err = 0;
+  if (!readOnly_) {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    err = errno;
+    if (fd_ < 0 && (err == EACCES || err == EROFS || err == EPERM)) readOnly_ = true;
+  }
+  if (fd_ < 0 && (readOnly_ || err == EISDIR)) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    err = errno;
+  }
+  if (fd_ < 0) CannotOpen(path_, err);
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw EngineError("Cannot open database file '" + path_ + "': it is not a regular file");
+  }
+  diskSize_ = fileSize_ = uint64_t(st.st_size);
+  if (readOnly_) return;
+  // The journal lives beside the file: without a writable directory the
+  // file can only be read.
+  if (::access(DirName(path_).c_str(), W_OK) != 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) readOnly_ = true;
+}
+
+void PageFile::lockFile(short type) {
+  struct flock fl{};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kLockByte;
+  fl.l_len = 1;
+  while (::fcntl(fd_, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &fl) != 0) {
+    if (errno == EINTR) continue;
+    // Without lock support (some network file systems) we go on unlocked.
+    if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return;
+    throw EngineError("Cannot lock database file '" + path_ + "': " + std::strerror(errno));
+  }
+}
+
+// A reader copies the file and the journal's last commits while a writer
+// cannot copy its journal into the file, then lets go of both.
+void PageFile::takeSnapshot() {
+  lockFile(F_RDLCK);
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0 || !ReadWhole(fd_, uint64_t(st.st_size), snapshot_))
+    throw EngineError("Cannot read database file '" + path_ + "': " + std::strerror(errno));
+  diskSize_ = fileSize_ = snapshot_.size();
+  snapshotMode_ = true;
+  Bytes journal;
+  const int jfd = ::open(journalPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat jst{};
+  if (jfd >= 0) {
+    const bool ok = ::fstat(jfd, &jst) == 0 && S_ISREG(jst.st_mode) && ReadWhole(jfd, uint64_t(jst.st_size), journal);
+    ::close(jfd);
+    if (!ok) throw EngineError(DamagedJournal(journalPath_, path_, "cannot be read."));
+  }
+  ::close(fd_);  // also lets go of the lock
+  fd_ = -1;
+
+  findPartHeader();
+  const JournalScan scan = ScanJournal(journal.size(), [&journal](uint64_t off, uint8_t* d, size_t n) {
+    if (off >= journal.size()) return size_t(0);
+    const size_t k = size_t(std::min<uint64_t>(n, journal.size() - off));
+    std::memcpy(d, journal.data() + off, k);
+    return k;
+  });
+  uint8_t fileHeader[kHeaderSize] = {};
+  readFileBytes(dataOffset_, fileHeader, kHeaderSize);
+  if (!journalApplies(scan, fileHeader, st)) return;
+  // The committed pages over the copy, as a checkpoint would write them.
+  const size_t ps = size_t(scan.base.pageSize);
+  for (const auto& [page, at] : scan.pages) {
+    const uint64_t to = dataOffset_ + uint64_t(page) * ps;
+    const size_t n = page == 0 ? kHeaderSize : ps;
+    if (to + n > snapshot_.size()) snapshot_.resize(size_t(to + n), 0);
+    std::memcpy(snapshot_.data() + to, journal.data() + at, n);
+  }
+  if (scan.fileSize > 0) snapshot_.resize(size_t(scan.fileSize), 0);
+  diskSize_ = fileSize_ = snapshot_.size();
+}
+
+bool PageFile::journalApplies(const JournalScan& scan, const uint8_t* fileHeader, const struct stat& st) const {
+  switch (scan.kind) {
+    case JournalScan::kNone:
+    case JournalScan::kTorn:
+      return false;
+    case JournalScan::kDamaged:
+      throw EngineError(DamagedJournal(journalPath_, path_, "is damaged: its header cannot be read."));
+    case JournalScan::kValid:
+      break;
+  }
+  const JournalBase& b = scan.base;
+  // The key block never changes in a database's life, and a checkpoint cut
+  // short leaves it whole: it names the database.
+  const bool sameDatabase = b.dataOffset == dataOffset_ &&
+                            std::memcmp(b.header + hdr::kKey, fileHeader + hdr::kKey, hdr::kKeyCheck + 4 - hdr::kKey) == 0 &&
+                            GetI32(b.header + hdr::kPageSize) == b.pageSize;
+  // Until a checkpoint begins the file is not touched at all.
+  const bool untouched = std::memcmp(b.header, fileHeader, kHeaderSize) == 0 &&
+                         uint64_t(st.st_size) == b.fileSize && int64_t(st.st_mtim.tv_sec) == b.mtimeSec &&
+                         int64_t(st.st_mtim.tv_nsec) == b.mtimeNsec;
+  if (!sameDatabase || (scan.checkpointFrames == 0 && !untouched))
+    throw EngineError("The journal '" + journalPath_ + "' does not belong to database file '" + path_ +
+                      "' as it is now: the file was replaced or restored after the journal was written. "
+                      "Nothing was changed; move the journal away to open the database.");
+  if (scan.committedFrames < scan.checkpointFrames)
+    throw EngineError(DamagedJournal(journalPath_, path_,
+                                     "is incomplete: it was cut short while its changes were being copied into "
+                                     "the database."));
+  return scan.committedFrames > 0;
+}
+
+// Copies a journal found at open into the file.
+void PageFile::recoverFromJournal(int journalFd, const JournalScan& scan) {
+  if (scan.base.pageSize <= 0) return;
+  pageSize_ = scan.base.pageSize;
+  copyIntoFile(journalFd, scan.pages, scan.committedFrames, scan.base.salt, scan.fileSize);
+}
+
+void PageFile::copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
+                            uint64_t salt, uint64_t fileSize) {
+  const std::string failText = "TPageFileManager.Checkpoint - can not write file " + path_;
+  // Marked first: a copy cut short is finished at the next open, even though
+  // the file no longer looks as it did when the journal began.
+  uint8_t mark[kCheckpointMarkSize];
+  EncodeCheckpointMark(frames, salt, mark);
+  if (!PwriteAll(journalFd, mark, sizeof mark, kCheckpointMarkAt) || ::fdatasync(journalFd) != 0)
+    throw EngineError(failText);
+  std::vector<std::pair<int32_t, uint64_t>> order(pages.begin(), pages.end());
+  std::sort(order.begin(), order.end());
+  Bytes image(static_cast<size_t>(pageSize_), 0);
+  for (const auto& [page, at] : order) {
+    const size_t n = page == 0 ? kHeaderSize : image.size();
+    if (PreadAll(journalFd, image.data(), n, at) != n ||
+        !PwriteAll(fd_, image.data(), n, dataOffset_ + uint64_t(page) * uint64_t(pageSize_)))
+      throw EngineError(failText);
+  }
+  // fsync, not fdatasync: the next journal names the file by its size and
+  // modification time, which must survive a power loss as they are.
+  if ((fileSize > 0 && ::ftruncate(fd_, off_t(fileSize)) != 0) || ::fsync(fd_) != 0) throw EngineError(failText);
+  struct stat st{};
+  if (::fstat(fd_, &st) == 0) diskSize_ = uint64_t(st.st_size);
+}
+
+void PageFile::findPartHeader() {
+  // The part header may have bytes in front of it.
+  const std::string corruptPart = "File " + BaseName(path_) + " has corrupted header.";
+  bool found = false;
+  {
+    Bytes chunk(65536 + 3);
+    uint64_t pos = 0;
+    while (!found && pos < diskSize_) {
+      const size_t want = size_t(std::min<uint64_t>(chunk.size(), diskSize_ - pos));
+      const size_t got = readFileBytes(pos, chunk.data(), want);
+      if (got < 4) break;
+      for (size_t i = 0; i + 4 <= got; ++i) {
+        if (std::memcmp(chunk.data() + i, kPartMagic, 4) == 0) {
+          dataOffset_ = pos + i;
+          found = true;
+          break;
+        }
+      }
+      if (got < want) break;
+      pos += got - 3;
+    }
+  }
+  if (!found) throw ContainerOpenError(corruptPart);
+  uint8_t part[kPartHeaderSize];
+  if (readFileBytes(dataOffset_, part, kPartHeaderSize) != kPartHeaderSize || std::memcmp(part, kPartMagic, 8) != 0)
+    throw ContainerOpenError(corruptPart);
+  largestPartSize_ = GetI64(part + 8);
+  if (largestPartSize_ < kMinPartSize) throw ContainerOpenError(corruptPart);
+  // Continuation parts are not used by this program's containers.
+  for (size_t i = 16; i < kPartHeaderSize; ++i)
+    if (part[i] != 0) throw ContainerOpenError(corruptPart);
+  dataOffset_ += kPartHeaderSize;
+}
+
+void PageFile::readContainerHeader(const std::string& password) {
+  if (!readRawAt(dataOffset_, header_, kHeaderSize)) throw ContainerOpenError(kCorruptHeader);
+  if (std::memcmp(header_, kHeaderMagic, 8) != 0 || GetU32(header_ + hdr::kChecksum) != HeaderChecksum(header_))
+    throw ContainerOpenError(kCorruptHeader);
+  const float version = VersionOf(header_);
+  pageSize_ = header(hdr::kPageSize);
+  extentSize_ = header(hdr::kExtentSize);
+  const bool sane = (version == 2.7f || version == 2.6f) && pageSize_ >= 544 && pageSize_ <= kMaxPageSize &&
+                    pageSize_ % 4 == 0 && extentSize_ >= 1 && extentSize_ <= kMaxExtentSize &&
+                    int64_t(dataSize()) * 8 >= int64_t(extentSize_) && header(hdr::kFirstMapped) == 1 &&
+                    header(hdr::kPageCount) >= 1 && header(hdr::kGamCount) >= 0 && header(hdr::kPfsCount) >= 0 &&
+                    header(hdr::kDirPageCount) >= 0 && header(hdr::kDirItemCount) >= 0 &&
+                    header_[hdr::kEncrypted] <= 1;
+  if (!sane) throw ContainerOpenError(kCorruptHeader);
+
+  if (header_[hdr::kEncrypted] == 1) {
+    KeyBlock block;
+    std::memcpy(block.encryptedKey, header_ + hdr::kKey, kMasterKeySize);
+    block.check = GetU32(header_ + hdr::kKeyCheck);
+    uint8_t master[kMasterKeySize];
+    if (password.size() > kMaxDatabasePasswordLength || !CheckPassword(password, block, master))
+      throw ContainerOpenError(kBadPassword);
+    cipher_ = std::make_unique<BufferCipher>(PageKeyText(master));
+    std::memset(master, 0, sizeof master);
+  }
 }
 
 int64_t PageFile::physicalPages() const {
@@ -326,25 +493,27 @@ void PageFile::setHeader(size_t off, int32_t v) {
   headerDirty_ = true;
 }
 
+size_t PageFile::readFileBytes(uint64_t off, uint8_t* dst, size_t n) {
+  if (snapshotMode_) {
+    if (off >= snapshot_.size()) return 0;
+    const size_t k = size_t(std::min<uint64_t>(n, snapshot_.size() - off));
+    std::memcpy(dst, snapshot_.data() + off, k);
+    return k;
+  }
+  return PreadAll(fd_, dst, n, off);
+}
+
 bool PageFile::readRawAt(uint64_t off, uint8_t* dst, size_t n) {
-  if (overlayFd_ >= 0 && off >= dataOffset_) {
-    // Page images saved in the journal are the committed ones.
-    const uint64_t page = (off - dataOffset_) / uint64_t(pageSize_ > 0 ? pageSize_ : 1);
-    if (pageSize_ > 0 && page <= uint64_t(INT32_MAX)) {
-      const auto it = overlay_.find(int32_t(page));
-      if (it != overlay_.end()) {
-        const uint64_t within = off - dataOffset_ - page * uint64_t(pageSize_);
-        if (within + n <= uint64_t(pageSize_))
-          return PreadAll(overlayFd_, dst, n, it->second + within) == n;
-      }
-    } else if (pageSize_ == 0) {
-      const auto it = overlay_.find(0);
-      if (it != overlay_.end() && off == dataOffset_)
-        return PreadAll(overlayFd_, dst, n, it->second) == n;
-    }
+  if (!journalPages_.empty() && pageSize_ > 0 && off >= dataOffset_) {
+    // The journal holds newer images than the file.
+    const uint64_t page = (off - dataOffset_) / uint64_t(pageSize_);
+    const uint64_t within = off - dataOffset_ - page * uint64_t(pageSize_);
+    const auto it = page <= uint64_t(INT32_MAX) ? journalPages_.find(int32_t(page)) : journalPages_.end();
+    if (it != journalPages_.end() && within + n <= uint64_t(pageSize_))
+      return PreadAll(journalFd_, dst, n, it->second + within) == n;
   }
   if (off + n > fileSize_) return false;
-  return PreadAll(fd_, dst, n, off) == n;
+  return readFileBytes(off, dst, n) == n;
 }
 
 void PageFile::readRaw(int32_t page, uint8_t* dst) {
@@ -430,186 +599,121 @@ void PageFile::drop(int32_t page) {
 
 void PageFile::reserve(int64_t pages) {
   const uint64_t need = dataOffset_ + uint64_t(pages) * uint64_t(pageSize_);
-  if (need <= fileSize_) return;
-  if (::ftruncate(fd_, off_t(need)) != 0)
-    throw EngineError("TPageFileManager.SetPageCount - can not grow file " + path_ + ". " +
-                      std::strerror(errno));
-  fileSize_ = need;
+  fileSize_ = std::max(fileSize_, need);
 }
 
-void PageFile::journalPages(const std::vector<int32_t>& pages) {
-  if (pages.empty()) return;
+// A new journal names the file as it is now.
+void PageFile::beginJournal() {
   const std::string failText = "TPageFileManager.WriteJournal - can not write journal " + journalPath_;
   if (journalFd_ < 0) {
-    journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (journalFd_ < 0) throw EngineError(failText);
-    journalLinked_ = false;
-    journalEnd_ = 0;
+    journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (journalFd_ < 0) throw EngineError(failText + ". " + std::strerror(errno));
   }
-  if (journalEnd_ == 0) {
-    uint8_t h[kJournalHeaderSize] = {};
-    std::memcpy(h, kJournalMagic, 8);
-    PutI32(h + 8, pageSize_);
-    PutI64(h + 16, int64_t(dataOffset_));
-    PutI64(h + 24, int64_t(committedFileSize_));
-    PutU32(h + 32, JournalCrc(h, 32));
-    if (!PwriteAll(journalFd_, h, sizeof h, 0)) throw EngineError(failText);
-    journalEnd_ = kJournalHeaderSize;
-  }
-  const uint64_t end = journalEnd_;
-  const size_t rec = 4 + size_t(pageSize_) + 4;
-  Bytes& buf = journalBuf_;
-  buf.resize(rec * pages.size());
-  for (size_t i = 0; i < pages.size(); ++i) {
-    uint8_t* r = buf.data() + i * rec;
-    PutI32(r, pages[i]);
-    const uint64_t off = dataOffset_ + uint64_t(pages[i]) * uint64_t(pageSize_);
-    // Pages at the end of a damaged or short file read as zero.
-    const size_t got = off < committedFileSize_
-        ? PreadAll(fd_, r + 4, size_t(std::min<uint64_t>(uint64_t(pageSize_), committedFileSize_ - off)), off)
-        : 0;
-    std::memset(r + 4 + got, 0, size_t(pageSize_) - got);
-    PutU32(r + 4 + pageSize_, JournalCrc(r, 4 + size_t(pageSize_)));
-  }
-  if (!PwriteAll(journalFd_, buf.data(), buf.size(), end)) throw EngineError(failText);
-  journalEnd_ = end + buf.size();
-  for (int32_t p : pages) journaled_.insert(p);
-}
-
-void PageFile::syncJournal() {
-  if (journalFd_ < 0) return;
-  if (::fdatasync(journalFd_) != 0)
-    throw EngineError("TPageFileManager.WriteJournal - can not write journal " + journalPath_);
-  // The journal's name must be durable before any page it saves is
-  // overwritten; the file stays for later commits, so this happens once.
-  if (!journalLinked_) SyncDir(journalPath_);
-  journalLinked_ = true;
-  journalHot_ = true;
-}
-
-// A commit is through: the journal is emptied (an empty journal restores
-// nothing) and kept for the next commit, which saves creating, syncing the
-// directory and unlinking on every commit. Closing removes it.
-void PageFile::removeJournal() {
-  if (journalFd_ < 0) return;
-  if (journalEnd_ > 0 && ::ftruncate(journalFd_, 0) != 0) {
-    ::close(journalFd_);
-    journalFd_ = -1;
-    ::unlink(journalPath_.c_str());
-    journalLinked_ = false;
-  }
-  journalEnd_ = 0;
-  journalHot_ = false;
-  journaled_.clear();
-  if (journalBuf_.capacity() > (8u << 20)) Bytes().swap(journalBuf_);
-}
-
-void PageFile::loadJournalOverlay() {
-  const int fd = ::open(journalPath_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
   struct stat st{};
-  uint8_t h[kJournalHeaderSize];
-  const bool valid = ::fstat(fd, &st) == 0 &&
-                     PreadAll(fd, h, sizeof h, 0) == sizeof h &&
-                     std::memcmp(h, kJournalMagic, 8) == 0 && GetU32(h + 32) == JournalCrc(h, 32) &&
-                     GetI32(h + 8) >= 544 && GetI32(h + 8) <= kMaxPageSize && GetI64(h + 16) >= 0 &&
-                     GetI64(h + 24) >= 0;
-  if (!valid) {
-    // Torn before anything was overwritten: the file itself is intact.
-    ::close(fd);
-    if (!readOnly_) ::unlink(journalPath_.c_str());
-    return;
-  }
-  const int32_t ps = GetI32(h + 8);
-  const size_t rec = 4 + size_t(ps) + 4;
-  Bytes r(rec);
-  for (uint64_t off = kJournalHeaderSize; off + rec <= uint64_t(st.st_size); off += rec) {
-    if (PreadAll(fd, r.data(), rec, off) != rec || GetU32(r.data() + 4 + ps) != JournalCrc(r.data(), 4 + size_t(ps)))
-      break;  // a record torn by the crash: its page was never overwritten
-    const int32_t page = GetI32(r.data());
-    if (page < 0) break;
-    overlay_.emplace(page, off + 4);  // the first image of a page is the committed one
-  }
-  overlayFd_ = fd;
-  overlaySize_ = uint64_t(GetI64(h + 24));
-  pageSize_ = ps;  // for page lookups in the overlay until the header is read
-  dataOffset_ = uint64_t(GetI64(h + 16));
-}
-
-void PageFile::rollbackFromJournal() {
-  const uint64_t journalOffset = dataOffset_;
-  Bytes raw(static_cast<size_t>(pageSize_));
-  for (const auto& [page, off] : overlay_) {
-    if (PreadAll(overlayFd_, raw.data(), raw.size(), off) != raw.size() ||
-        !PwriteAll(fd_, raw.data(), raw.size(), journalOffset + uint64_t(page) * uint64_t(pageSize_)))
-      throw EngineError("TPageFileManager.Rollback - can not restore file " + path_);
-  }
-  if (::ftruncate(fd_, off_t(overlaySize_)) != 0 || ::fdatasync(fd_) != 0)
-    throw EngineError("TPageFileManager.Rollback - can not restore file " + path_);
-  fileSize_ = overlaySize_;
-  ::close(overlayFd_);
-  overlayFd_ = -1;
-  overlay_.clear();
-  ::unlink(journalPath_.c_str());
+  if (::fstat(fd_, &st) != 0) throw EngineError(failText);
+  JournalBase& b = journalBase_;
+  b.pageSize = pageSize_;
+  b.dataOffset = dataOffset_;
+  b.fileSize = uint64_t(st.st_size);
+  b.mtimeSec = int64_t(st.st_mtim.tv_sec);
+  b.mtimeNsec = int64_t(st.st_mtim.tv_nsec);
+  std::memcpy(b.header, diskHeader_, kHeaderSize);
+  b.databaseName = BaseName(path_);
+  uint8_t salt[8];
+  if (::getentropy(salt, sizeof salt) != 0) throw EngineError(failText);
+  b.salt = uint64_t(GetI64(salt));
+  Bytes head(kFramesAt, 0);
+  EncodeJournalHeader(b, head.data());
+  // A reader copying the journal must not see half a header.
+  lockFile(F_WRLCK);
+  const bool ok = ::ftruncate(journalFd_, 0) == 0 && PwriteAll(journalFd_, head.data(), head.size(), 0);
+  lockFile(F_UNLCK);
+  if (!ok) throw EngineError(failText);
   SyncDir(journalPath_);
+  journalEnd_ = kFramesAt;
+  chain_ = FirstChecksum(b.salt);
+  frames_ = committedFrames_ = 0;
 }
 
-void PageFile::writeDirty(bool withHeader) {
+void PageFile::appendFrames(bool commit) {
   std::vector<int32_t> pages;
-  pages.reserve(dirtyCount_);
+  pages.reserve(dirtyCount_ + 1);
   for (const auto& [no, p] : cache_)
     if (p.dirty) pages.push_back(no);
   std::sort(pages.begin(), pages.end());
+  const bool withHeader = commit;  // every commit ends with the header's frame
+  if (pages.empty() && !withHeader) return;
+  if (journalEnd_ == 0) beginJournal();
 
-  std::vector<int32_t> toJournal;
-  if (withHeader && headerDirty_ && !journaled_.count(0)) toJournal.push_back(0);
-  for (int32_t no : pages)
-    if (no < committedPages_ && !journaled_.count(no)) toJournal.push_back(no);
-  if (!toJournal.empty()) {
-    journalPages(toJournal);
-    syncJournal();
+  const size_t ps = size_t(pageSize_), frame = kFrameHeaderSize + ps;
+  const size_t count = pages.size() + (withHeader ? 1 : 0);
+  frameBuf_.assign(count * frame, 0);
+  if (withHeader) PutU32(header_ + hdr::kChecksum, HeaderChecksum(header_));
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* f = frameBuf_.data() + i * frame;
+    const bool isHeader = i == pages.size();
+    const int32_t page = isHeader ? 0 : pages[i];
+    if (isHeader) std::memcpy(f + kFrameHeaderSize, header_, kHeaderSize);
+    else encodePage(cache_[page], f + kFrameHeaderSize);
+    chain_ = EncodeFrame(f, page, isHeader, fileSize_, journalBase_.salt, chain_, f + kFrameHeaderSize, ps);
   }
-
-  const std::string failText = "TPageFileManager.WritePage - can not write page, pageNo = ";
-  Bytes run;
-  size_t i = 0;
-  while (i < pages.size()) {
-    // Consecutive pages go out in one write.
-    size_t j = i;
-    while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1 && j - i < 255) ++j;
-    run.resize((j - i + 1) * size_t(pageSize_));
-    for (size_t k = i; k <= j; ++k) encodePage(cache_[pages[k]], run.data() + (k - i) * size_t(pageSize_));
-    const uint64_t off = dataOffset_ + uint64_t(pages[i]) * uint64_t(pageSize_);
-    if (!PwriteAll(fd_, run.data(), run.size(), off)) throw EngineError(PageText(failText, pages[i]));
-    fileSize_ = std::max<uint64_t>(fileSize_, off + run.size());
-    i = j + 1;
-  }
-  if (withHeader && headerDirty_) {
-    PutU32(header_ + hdr::kChecksum, HeaderChecksum(header_));
-    if (!PwriteAll(fd_, header_, kHeaderSize, dataOffset_)) throw EngineError(PageText(failText, 0));
-  }
-  if (::fdatasync(fd_) != 0) throw EngineError(PageText(failText, pages.empty() ? 0 : pages[0]));
+  const uint64_t at = journalEnd_;
+  if (!PwriteAll(journalFd_, frameBuf_.data(), frameBuf_.size(), at))
+    throw EngineError("TPageFileManager.WriteJournal - can not write journal " + journalPath_);
+  journalEnd_ += frameBuf_.size();
+  frames_ += uint32_t(count);
+  for (size_t i = 0; i < count; ++i) journalPages_[i == pages.size() ? 0 : pages[i]] = at + i * frame + kFrameHeaderSize;
   for (int32_t no : pages) cache_[no].dirty = false;
   dirtyCount_ = 0;
-  if (withHeader) headerDirty_ = false;
+  if (withHeader) {
+    headerDirty_ = false;
+    committedFrames_ = frames_;
+  }
+  if (frameBuf_.capacity() > (8u << 20)) Bytes().swap(frameBuf_);
 }
 
 void PageFile::commit() {
   if (readOnly_) return;
-  if (dirtyCount_ > 0 || headerDirty_) writeDirty(true);
-  removeJournal();
   if (pendingCut_ >= 0) {
-    const uint64_t size = dataOffset_ + uint64_t(pendingCut_) * uint64_t(pageSize_);
-    if (size < fileSize_ && ::ftruncate(fd_, off_t(size)) == 0) fileSize_ = size;
+    fileSize_ = std::min<uint64_t>(fileSize_, dataOffset_ + uint64_t(pendingCut_) * uint64_t(pageSize_));
     pendingCut_ = -1;
   }
-  committedPages_ = header(hdr::kPageCount);
-  committedFileSize_ = fileSize_;
+  if (dirtyCount_ == 0 && !headerDirty_ && committedFrames_ == frames_) return;
+  appendFrames(true);
+  if (journalEnd_ >= kCheckpointBytes) checkpoint();
+}
+
+void PageFile::checkpoint() {
+  if (readOnly_ || journalEnd_ == 0 || committedFrames_ == 0) return;
+  if (committedFrames_ != frames_) return;  // a commit is under way
+  lockFile(F_WRLCK);
+  try {
+    std::unordered_map<int32_t, uint64_t> pages;
+    pages.swap(journalPages_);
+    try {
+      copyIntoFile(journalFd_, pages, committedFrames_, journalBase_.salt, fileSize_);
+    } catch (...) {
+      pages.swap(journalPages_);
+      throw;
+    }
+    if (::ftruncate(journalFd_, 0) != 0) {
+      ::close(journalFd_);
+      journalFd_ = -1;
+      ::unlink(journalPath_.c_str());
+    }
+    journalEnd_ = 0;
+    frames_ = committedFrames_ = 0;
+    std::memcpy(diskHeader_, header_, kHeaderSize);
+  } catch (...) {
+    lockFile(F_UNLCK);
+    throw;
+  }
+  lockFile(F_UNLCK);
 }
 
 void PageFile::spillIfLarge() {
   if (readOnly_ || dirtyCount_ * size_t(pageSize_) < g_spillBytes) return;
-  writeDirty(false);
+  appendFrames(false);
 }
 
 void PageFile::trimCache() {

@@ -1,48 +1,30 @@
 // The page layer of the container: the part header, the 256-byte container
 // header in page 0, checked and (optionally) encrypted pages, a page cache,
-// and the rollback journal that keeps the file openable after a crash.
+// and the journal (journal.h) that keeps the file whole after a crash.
 //
-// Changes collect in the cache and reach the file only at commit(). Before a
-// page that the last committed state may use is overwritten in place, its
-// stored bytes go to "<file>-journal" and that journal is synced; after all
-// pages and the header are written and synced the journal is emptied (and
-// removed when the file is closed). A crash
-// at any moment therefore leaves either the old state (restored from the
-// journal at the next open) or the new one. The file format itself is
-// unchanged, so readers that ignore the journal still open a cleanly closed
-// file.
+// A writer holds an exclusive flock on the file for as long as it has it
+// open; commits go to the journal, and the file itself is written only by a
+// checkpoint, under an exclusive lock on the lock byte. A reader in another
+// process takes that lock shared, copies the file and the journal's committed
+// pages into memory and lets go: it sees the last commit, never writes, and
+// never holds up the writer for longer than the copy takes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/src/container/container_store.h"
+#include "engine/src/container/format.h"
+#include "engine/src/container/journal.h"
 #include "engine/src/crypto/cipher.h"
 #include "engine/src/errors.h"
 
 namespace lark::engine::container {
-
-using Bytes = std::vector<uint8_t>;
-
-constexpr size_t kPartHeaderSize = 280;
-constexpr size_t kHeaderSize = 256;
-constexpr size_t kPageHeaderSize = 32;
-constexpr int64_t kMinPartSize = 380;
-constexpr uint32_t kNoPage = 0xFFFFFFFFu;
-
-enum PageKind : uint8_t {
-  kDirectoryPage = 1,
-  kGamPage = 2,
-  kSgamPage = 3,
-  kPfsPage = 4,
-  kMapPage = 5,
-  kDataPage = 6,
-};
 
 // Raised for failures of the part header, the container header and the
 // password: the connection reports them all with one message.
@@ -50,29 +32,6 @@ class ContainerOpenError : public EngineError {
  public:
   using EngineError::EngineError;
 };
-
-inline uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
-inline void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
-}
-inline void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }
-inline int64_t GetI64(const uint8_t* p) {
-  return static_cast<int64_t>(uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32);
-}
-inline void PutI64(uint8_t* p, int64_t v) {
-  PutU32(p, uint32_t(uint64_t(v))); PutU32(p + 4, uint32_t(uint64_t(v) >> 32));
-}
-
-// Field offsets of the container header.
-namespace hdr {
-constexpr size_t kChecksum = 8, kVersion = 12, kPageSize = 16, kExtentSize = 20,
-                 kFirstMapped = 24, kGamCount = 28, kPfsCount = 32, kDirPageCount = 36,
-                 kDirFirstPage = 40, kDirItemCount = 44, kPageCount = 48, kKey = 52,
-                 kKeyCheck = 116, kEncrypted = 224;
-}
 
 // Test seam for crash tests: called before each write to a container or its
 // journal with the number of bytes; returns how many of them may be written.
@@ -102,7 +61,10 @@ struct CachedPage {
 class PageFile {
  public:
   // Opens the file, takes the write lock (or falls back to reading only),
-  // reads the part header and the container header and checks the password.
+  // deals with a journal left beside it, reads the part header and the
+  // container header and checks the password. Only a missing file reads as
+  // "not found"; anything else that keeps it from being opened is an error
+  // naming the file and the reason, and nothing is written or waited on.
   PageFile(const std::string& path, const std::string& password, bool forceReadOnly);
   ~PageFile();
   PageFile(const PageFile&) = delete;
@@ -135,9 +97,12 @@ class PageFile {
   // Cuts the file after `pages` pages at the next commit.
   void cutAfterCommit(int64_t pages) { pendingCut_ = pages; }
 
-  // Writes everything (journal first) and makes it durable.
+  // Appends every change to the journal as one commit.
   void commit();
-  // Writes dirty pages early (journaled) when the cache holds many of them.
+  // Copies the journal's commits into the file and empties the journal.
+  void checkpoint();
+  // Writes dirty pages early (to the journal, not yet committed) when the
+  // cache holds many of them.
   void spillIfLarge();
   // Drops clean pages when the cache is large.
   void trimCache();
@@ -145,16 +110,24 @@ class PageFile {
   int64_t largestPartSize() const { return largestPartSize_; }
 
  private:
-  void readRaw(int32_t page, uint8_t* dst);
+  void openFile(bool forceReadOnly);
+  void takeSnapshot();
+  void findPartHeader();
+  void readContainerHeader(const std::string& password);
+  // Raw bytes of the database file as it is (no journal).
+  size_t readFileBytes(uint64_t off, uint8_t* dst, size_t n);
   bool readRawAt(uint64_t off, uint8_t* dst, size_t n);
+  void readRaw(int32_t page, uint8_t* dst);
   void encodePage(const CachedPage& p, uint8_t* raw) const;
   bool decodePage(const uint8_t* raw, CachedPage& p) const;
-  void writeDirty(bool finalCommit);
-  void journalPages(const std::vector<int32_t>& pages);
-  void syncJournal();
-  void loadJournalOverlay();
-  void rollbackFromJournal();
-  void removeJournal();
+  void lockFile(short type);
+  // Judges a journal found at open; throws when it must not be used.
+  bool journalApplies(const JournalScan& scan, const uint8_t* fileHeader, const struct stat& st) const;
+  void recoverFromJournal(int journalFd, const JournalScan& scan);
+  void beginJournal();
+  void appendFrames(bool commit);
+  void copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
+                    uint64_t salt, uint64_t fileSize);
   void markDirty(CachedPage& p) {
     if (p.dirty) return;
     p.dirty = true;
@@ -164,33 +137,34 @@ class PageFile {
   std::string path_;
   std::string journalPath_;
   int fd_ = -1;
-  int journalFd_ = -1;
   bool readOnly_ = false;
-  bool journalHot_ = false;  // the journal holds pages already overwritten
-  bool journalLinked_ = false;  // its directory entry is synced
-  uint64_t journalEnd_ = 0;     // bytes written to it since it was last emptied
   uint64_t dataOffset_ = 0;
   int64_t largestPartSize_ = 0;
   int32_t pageSize_ = 0;
   int32_t extentSize_ = 0;
-  uint64_t fileSize_ = 0;
+  uint64_t fileSize_ = 0;  // logical: as of the last commit plus what was reserved since
+  uint64_t diskSize_ = 0;  // of the file itself
   uint8_t header_[kHeaderSize] = {};
+  uint8_t diskHeader_[kHeaderSize] = {};  // the header as the file holds it
   bool headerDirty_ = false;
   std::unique_ptr<BufferCipher> cipher_;
   std::unordered_map<int32_t, CachedPage> cache_;
-  Bytes rawBuf_, journalBuf_;  // reused: page reads, journal records
+  Bytes rawBuf_, frameBuf_;  // reused: page reads, journal frames
   size_t dirtyCount_ = 0;
-
-  // State as of the last commit.
-  int64_t committedPages_ = 1;
-  uint64_t committedFileSize_ = 0;
-  std::set<int32_t> journaled_;
   int64_t pendingCut_ = -1;
 
-  // A journal found at open on a read-only file: committed page images.
-  std::map<int32_t, uint64_t> overlay_;
-  int overlayFd_ = -1;
-  uint64_t overlaySize_ = 0;
+  // A reader's copy of the file as of the last commit.
+  bool snapshotMode_ = false;
+  Bytes snapshot_;
+
+  // The writer's journal.
+  int journalFd_ = -1;
+  JournalBase journalBase_;
+  uint64_t journalEnd_ = 0;  // 0: no journal begun since the last checkpoint
+  uint32_t chain_ = 0;
+  uint32_t frames_ = 0, committedFrames_ = 0;
+  // Page -> offset of its latest image in the journal (uncommitted ones too).
+  std::unordered_map<int32_t, uint64_t> journalPages_;
 };
 
 }  // namespace lark::engine::container

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -152,8 +156,15 @@ void TTblDatabase::Open() {
   if (IsDirectoryName(databaseName_)) {
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kDirectory, databaseName_);
   } else if (!fileName_.empty()) {
-    if (!inMemory_ && !std::ifstream(fileName_).good()) CreateDatabase();
-    manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kFile, fileName_, Password, inMemory_);
+    // Only a file that is not there is made; one that cannot be opened is an
+    // error of the open, never replaced.
+    struct stat st {};
+    if (!inMemory_ && ::stat(fileName_.c_str(), &st) != 0) {
+      if (errno != ENOENT) throw EngineError("Cannot open database file '" + fileName_ + "': " + std::strerror(errno));
+      if (ReadOnly) throw EngineError("File '" + fileName_ + "' not found");
+      CreateDatabase();
+    }
+    manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kFile, fileName_, Password, ReadOnly);
     if (!manager_->encrypted()) Password.clear();
   } else if (NamesMatch(databaseName_, "MEMORY") || inMemory_) {
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kMemory, "MEMORY");

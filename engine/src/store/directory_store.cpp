@@ -84,7 +84,7 @@ std::unique_ptr<InnerFile> DirectoryStore::open(const std::string& name, bool cr
     n = name;
   }
   const std::string path = dir_ + n;
-  int fd = ::open(path.c_str(), readOnly_ ? O_RDONLY : (O_RDWR | O_CREAT), 0644);
+  int fd = ::open(path.c_str(), readOnly_ ? O_RDONLY : (O_RDWR | O_CREAT), 0600);
   if (fd < 0 && !readOnly_ && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) throw EngineError("Cannot open file \"" + path + "\": " + std::strerror(errno));
   return std::make_unique<PlainFile>(fd, path);

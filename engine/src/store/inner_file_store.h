@@ -44,6 +44,8 @@ class FileStore {
   // Makes everything written so far durable (the container writes its maps,
   // directory and header).
   virtual void flush() = 0;
+  // Problems of the storage itself (not of its files), one line each.
+  virtual std::vector<std::string> check() { return {}; }
 };
 
 }  // namespace lark::engine

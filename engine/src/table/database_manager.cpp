@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "engine/src/container/container_store.h"
 #include "engine/src/errors.h"
 #include "engine/src/store/directory_store.h"
@@ -34,10 +36,14 @@ std::recursive_mutex& SessionMutex() {
 }
 
 std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, const std::string& location,
-                                                                  const std::string& password, bool inMemory) {
+                                                                  const std::string& password, bool readOnly) {
   std::lock_guard<std::mutex> g(ListMutex());
+  // One handler per file however it is named, so a process never locks
+  // itself out of its own database.
+  std::error_code ec;
+  const std::string file = kind == Kind::kFile ? std::filesystem::weakly_canonical(location, ec).string() : location;
   const std::string key = (kind == Kind::kMemory ? "mem:" : kind == Kind::kFile ? "file:" : "dir:") +
-                          (kind == Kind::kFile ? location : LowerName(location));
+                          (kind == Kind::kFile ? (ec ? location : file) : LowerName(location));
   auto it = Handlers().find(key);
   if (it != Handlers().end())
     if (auto sp = it->second.lock()) {
@@ -57,15 +63,9 @@ std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, con
       store = std::make_unique<DirectoryStore>(location);
       break;
     }
-    case Kind::kFile: {
-      (void)inMemory;
-      try {
-        store = OpenContainerFile(location, password, &encrypted);
-      } catch (const EngineError&) {
-        throw;
-      }
+    case Kind::kFile:
+      store = OpenContainerFile(location, password, readOnly, &encrypted);
       break;
-    }
   }
   auto sp = std::make_shared<TTblDatabaseManager>(std::move(store), kind, key);
   sp->encrypted_ = encrypted;

@@ -19,9 +19,11 @@ class TTblDatabaseManager {
   enum class Kind { kMemory, kDirectory, kFile };
 
   // The process-wide handler for a storage; created on first use. Throws the
-  // connection messages (missing directory, bad password...).
+  // connection messages (missing directory, bad password...). A database
+  // file asked for read-only is never written; a handler already open for
+  // writing is shared as it is.
   static std::shared_ptr<TTblDatabaseManager> Acquire(Kind kind, const std::string& location,
-                                                      const std::string& password = {}, bool inMemory = false);
+                                                      const std::string& password = {}, bool readOnly = false);
 
   explicit TTblDatabaseManager(std::unique_ptr<FileStore> store, Kind kind, std::string key);
   ~TTblDatabaseManager();
@@ -32,6 +34,8 @@ class TTblDatabaseManager {
   bool encrypted() const { return encrypted_; }
 
   bool TableExists(const std::string& table) const;
+  // Problems of the storage itself (space maps, directory), one line each.
+  std::vector<std::string> CheckStorage() { return store_->check(); }
   std::vector<std::string> TableNames() const;
   // Opens (or shares) the handler of a table.
   std::shared_ptr<TTblDataManager> OpenTable(const std::string& table, bool readOnly,

@@ -65,7 +65,9 @@ const uint8_t* Header(const Bytes& file) { return file.data() + kPartHeaderSize;
 TEST_F(ContainerTest, NewEncryptedNormalContainerLayout) {
   CreateContainerFile(path_, DatabaseFileMode::dfmNormal, "Secret1");
   Bytes f = ReadAll(path_);
-  ASSERT_EQ(f.size(), kPartHeaderSize + 4096);
+  // Page 0 and one extent: the space maps and an empty directory page, whose
+  // decrypted zeros prove the key at every open.
+  ASSERT_EQ(f.size(), kPartHeaderSize + 9 * 4096u);
   EXPECT_EQ(std::memcmp(f.data(), "AAMVHFSS", 8), 0);
   EXPECT_GT(GetI64(f.data() + 8), int64_t(4294967295LL));
   for (size_t i = 16; i < 280; ++i) ASSERT_EQ(f[i], 0) << i;
@@ -75,7 +77,7 @@ TEST_F(ContainerTest, NewEncryptedNormalContainerLayout) {
   float version;
   std::memcpy(&version, h + 12, 4);
   EXPECT_EQ(version, 2.7f);
-  const int32_t expect[] = {4096, 8, 1, 0, 0, 0, 0, 0, 1};  // offsets 16..48
+  const int32_t expect[] = {4096, 8, 1, 1, 1, 1, 4, 0, 5};  // offsets 16..48
   for (int i = 0; i < 9; ++i) EXPECT_EQ(GetI32(h + 16 + 4 * i), expect[i]) << 16 + 4 * i;
   EXPECT_EQ(GetU32(h + 116) >> 16, 0u);
   EXPECT_EQ(h[224], 1);
@@ -84,7 +86,7 @@ TEST_F(ContainerTest, NewEncryptedNormalContainerLayout) {
 
   {
     bool enc = false;
-    auto s = OpenContainerFile(path_, "Secret1", &enc);
+    auto s = OpenContainerFile(path_, "Secret1", false, &enc);
     EXPECT_TRUE(enc);
     Write(*s, "Accounts.dat", Bytes(100, 'x'));
     s->flush();
@@ -163,7 +165,7 @@ TEST_F(ContainerTest, CreationErrors) {
   EXPECT_EQ(OpenError(path_, std::string(32, 'p')), "");
   CreateContainerFile(path_, DatabaseFileMode::dfmCompact, "");
   bool enc = true;
-  OpenContainerFile(path_, "anything", &enc);
+  OpenContainerFile(path_, "anything", false, &enc);
   EXPECT_FALSE(enc);
 }
 
@@ -234,8 +236,10 @@ TEST_F(ContainerTest, RenameRemoveReuseAndCut) {
     auto s = OpenContainerFile(path_, "pw");
     EXPECT_EQ(Read(*s, "b.dat"), Pattern(200, 3));
     s->remove("big.dat");
-    s->flush();
-    EXPECT_LT(fs::file_size(path_), grown - 190000);
+  }
+  EXPECT_LT(fs::file_size(path_), grown - 190000);
+  {
+    auto s = OpenContainerFile(path_, "pw");
     // The freed item of b (removed by the rename) and of big are reused.
     Write(*s, "d.dat", Pattern(10, 5));
     Write(*s, "e.dat", Pattern(10, 6));
@@ -315,18 +319,19 @@ TEST_F(ContainerTest, ReadOnlyWhenLockedOrNotWritable) {
   EXPECT_EQ(Read(*s, "a.dat"), Pattern(100, 1));
 }
 
-TEST_F(ContainerTest, CrashAfterEarlyWritesRollsBack) {
+TEST_F(ContainerTest, KilledWriterLeavesTheFileAsCommittedAndTheJournalCopiesIn) {
   CreateContainerFile(path_, DatabaseFileMode::dfmLarge, "pw");
   { auto s = OpenContainerFile(path_, "pw"); Write(*s, "keep.dat", Pattern(50000, 1)); }
   const Bytes committed = ReadAll(path_);
   const pid_t child = fork();
   if (child == 0) {
-    // Enough changes to be written to the file before any commit, then die.
+    // One commit, then more changes than the cache keeps, then death.
     auto s = OpenContainerFile(path_, "pw");
+    Write(*s, "one.dat", Pattern(3000, 3));
+    s->flush();
     auto f = s->open("keep.dat", false);
     Bytes junk = Pattern(20u << 20, 2);
     f->write(0, junk.data(), junk.size());
-    s->remove("missing");
     auto g = s->open("new.dat", true);
     g->write(0, junk.data(), 100);
     _exit(0);
@@ -334,26 +339,23 @@ TEST_F(ContainerTest, CrashAfterEarlyWritesRollsBack) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(fs::exists(path_ + "-journal"));
-  EXPECT_NE(ReadAll(path_), committed);
+  EXPECT_EQ(ReadAll(path_), committed);
+  const Bytes journal = ReadAll(path_ + "-journal");
   {
-    // A reader that cannot write sees the committed state through the journal.
-    ::chmod(path_.c_str(), 0444);
-    if (::access(path_.c_str(), W_OK) != 0) {
-      auto s = OpenContainerFile(path_, "pw");
-      EXPECT_TRUE(s->readOnly());
-      EXPECT_EQ(Read(*s, "keep.dat"), Pattern(50000, 1));
-    }
-    ::chmod(path_.c_str(), 0644);
+    // A reader sees the commit through the journal and writes nothing.
+    auto s = OpenContainerFile(path_, "pw", true);
+    EXPECT_TRUE(s->readOnly());
+    EXPECT_EQ(s->list(), std::vector<std::string>({"keep.dat", "one.dat"}));
+    EXPECT_EQ(Read(*s, "keep.dat"), Pattern(50000, 1));
+    EXPECT_EQ(Read(*s, "one.dat"), Pattern(3000, 3));
   }
+  EXPECT_EQ(ReadAll(path_), committed);
+  EXPECT_EQ(ReadAll(path_ + "-journal"), journal);
   auto s = OpenContainerFile(path_, "pw");
   EXPECT_FALSE(fs::exists(path_ + "-journal"));
-  // Every page in use is back; free pages past them may hold anything.
-  const Bytes now = ReadAll(path_);
-  ASSERT_EQ(now.size(), committed.size());
-  const size_t used = kPartHeaderSize + size_t(GetI32(Header(committed) + 48)) * 8192;
-  EXPECT_TRUE(std::equal(now.begin(), now.begin() + ptrdiff_t(used), committed.begin()));
-  EXPECT_EQ(s->list(), std::vector<std::string>({"keep.dat"}));
+  EXPECT_EQ(s->list(), std::vector<std::string>({"keep.dat", "one.dat"}));
   EXPECT_EQ(Read(*s, "keep.dat"), Pattern(50000, 1));
+  EXPECT_EQ(Read(*s, "one.dat"), Pattern(3000, 3));
 }
 
 TEST_F(ContainerTest, ReadsVersion26AndCrc16Pages) {
@@ -394,7 +396,7 @@ TEST_F(ContainerTest, SecondMapPagesInCompactMode) {
   auto s = OpenContainerFile(path_, "pw");
   EXPECT_EQ(Read(*s, "big.dat"), big);
   s->remove("big.dat");
-  s->flush();
+  s.reset();
   // Only the map pages stay in use; the file ends after the last of them.
   EXPECT_EQ(fs::file_size(path_), kPartHeaderSize + 8196u * 544);
   EXPECT_LT(8196, pages);

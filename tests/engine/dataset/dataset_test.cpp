@@ -562,17 +562,42 @@ TEST(Dataset, DamagedOrMissingTableFiles) {
 
 TEST(Dataset, ReadOnlyDatabaseMakesItsTablesReadOnly) {
   Fixture fx(true);
-  fx.t->CreateTable();
+  const std::string file = fx.dir + "/ro.sdb";
+  {
+    TTblDatabase db;
+    db.SetDatabaseName("EDWritable");
+    db.SetDatabaseFileName(file);
+    db.Open();
+    TTblTable t;
+    t.DatabaseName = "EDWritable";
+    t.TableName = "X";
+    t.FieldDefs.Add("A", FieldType::ftInteger);
+    t.CreateTable();
+  }
+  const auto before = std::filesystem::last_write_time(file);
   TTblDatabase db;
   db.SetDatabaseName("EDReadOnly");
-  db.SetDatabaseFileName(fx.dir + "/ro.sdb");
+  db.SetDatabaseFileName(file);
   db.ReadOnly = true;
   db.Open();
   TTblTable t;
   t.DatabaseName = "EDReadOnly";
   t.TableName = "X";
-  t.FieldDefs.Add("A", FieldType::ftInteger);
-  t.CreateTable();
   t.Open();
   EXPECT_EQ(Message([&] { t.Insert(); }), "Error in TTblDataSet.InternalPost - table is read only.");
+  t.Close();
+  TTblTable y;
+  y.DatabaseName = "EDReadOnly";
+  y.TableName = "Y";
+  y.FieldDefs.Add("A", FieldType::ftInteger);
+  EXPECT_THROW(y.CreateTable(), std::exception);
+  db.Close();
+  EXPECT_EQ(std::filesystem::last_write_time(file), before);
+  // A read-only database names no file to make.
+  TTblDatabase missing;
+  missing.SetDatabaseName("EDMissing");
+  missing.SetDatabaseFileName(fx.dir + "/absent.sdb");
+  missing.ReadOnly = true;
+  EXPECT_EQ(Message([&] { missing.Open(); }), "File '" + fx.dir + "/absent.sdb' not found");
+  EXPECT_FALSE(std::filesystem::exists(fx.dir + "/absent.sdb"));
 }

@@ -1,0 +1,121 @@
+#include "engine/src/container/journal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <zlib.h>
+
+namespace lark::engine::container {
+
+namespace {
+
+constexpr char kMagic[] = "LLWAL001";
+constexpr char kMarkMagic[] = "CKPT";
+constexpr size_t kNameAt = 312, kNameSpace = 56, kCrcAt = 368;
+constexpr int32_t kMaxPageSize = 1 << 20;
+
+uint32_t Crc(uint32_t crc, const uint8_t* d, size_t n) {
+  return static_cast<uint32_t>(::crc32(crc, d, static_cast<uInt>(n)));
+}
+
+bool AllZero(const uint8_t* d, size_t n) {
+  return std::all_of(d, d + n, [](uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+void EncodeJournalHeader(const JournalBase& b, uint8_t out[kJournalHeaderSize]) {
+  std::memset(out, 0, kJournalHeaderSize);
+  std::memcpy(out, kMagic, 8);
+  PutI32(out + 8, b.pageSize);
+  PutI64(out + 16, int64_t(b.dataOffset));
+  PutI64(out + 24, int64_t(b.fileSize));
+  PutI64(out + 32, b.mtimeSec);
+  PutI64(out + 40, b.mtimeNsec);
+  PutI64(out + 48, int64_t(b.salt));
+  std::memcpy(out + 56, b.header, kHeaderSize);
+  std::memcpy(out + kNameAt, b.databaseName.data(), std::min(b.databaseName.size(), kNameSpace - 1));
+  PutU32(out + kCrcAt, Crc(0, out, kCrcAt));
+}
+
+bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], JournalBase& b) {
+  if (std::memcmp(in, kMagic, 8) != 0 || GetU32(in + kCrcAt) != Crc(0, in, kCrcAt)) return false;
+  b.pageSize = GetI32(in + 8);
+  if (b.pageSize < 544 || b.pageSize > kMaxPageSize || GetI64(in + 16) < 0 || GetI64(in + 24) < 0) return false;
+  b.dataOffset = uint64_t(GetI64(in + 16));
+  b.fileSize = uint64_t(GetI64(in + 24));
+  b.mtimeSec = GetI64(in + 32);
+  b.mtimeNsec = GetI64(in + 40);
+  b.salt = uint64_t(GetI64(in + 48));
+  std::memcpy(b.header, in + 56, kHeaderSize);
+  const char* name = reinterpret_cast<const char*>(in + kNameAt);
+  b.databaseName.assign(name, strnlen(name, kNameSpace));
+  return true;
+}
+
+void EncodeCheckpointMark(uint32_t frames, uint64_t salt, uint8_t out[kCheckpointMarkSize]) {
+  std::memcpy(out, kMarkMagic, 4);
+  PutU32(out + 4, frames);
+  PutU32(out + 8, uint32_t(salt));
+  PutU32(out + 12, Crc(0, out, 12));
+}
+
+uint32_t FirstChecksum(uint64_t salt) { return uint32_t(salt) ^ 0x5A17C0DEu; }
+
+uint32_t EncodeFrame(uint8_t h[kFrameHeaderSize], int32_t page, bool commit, uint64_t fileSize,
+                     uint64_t salt, uint32_t previous, const uint8_t* image, size_t pageSize) {
+  std::memset(h, 0, kFrameHeaderSize);
+  PutI32(h, page);
+  PutU32(h + 4, commit ? 1 : 0);
+  PutI64(h + 8, commit ? int64_t(fileSize) : 0);
+  PutI64(h + 16, int64_t(salt));
+  const uint32_t sum = Crc(Crc(previous, h, 24), image, pageSize);
+  PutU32(h + 24, sum);
+  return sum;
+}
+
+JournalScan ScanJournal(uint64_t size, const JournalRead& read) {
+  JournalScan s;
+  if (size == 0) return s;
+  uint8_t h[kJournalHeaderSize];
+  const size_t got = read(0, h, sizeof h);
+  if (!DecodeJournalHeader(h, s.base) || got < sizeof h) {
+    // A header cut by a crash while the journal was begun holds nothing that
+    // reached the database; anything else is damage we cannot judge.
+    s.kind = (got < sizeof h || AllZero(h, got)) ? JournalScan::kTorn : JournalScan::kDamaged;
+    return s;
+  }
+  s.kind = JournalScan::kValid;
+  uint8_t mark[kCheckpointMarkSize];
+  if (read(kCheckpointMarkAt, mark, sizeof mark) == sizeof mark && std::memcmp(mark, kMarkMagic, 4) == 0 &&
+      GetU32(mark + 12) == Crc(0, mark, 12) && GetU32(mark + 8) == uint32_t(s.base.salt))
+    s.checkpointFrames = GetU32(mark + 4);
+
+  const size_t ps = size_t(s.base.pageSize);
+  std::vector<uint8_t> frame(kFrameHeaderSize + ps);
+  std::unordered_map<int32_t, uint64_t> pending;
+  uint32_t chain = FirstChecksum(s.base.salt), frames = 0;
+  s.chain = chain;
+  for (uint64_t off = kFramesAt; off + frame.size() <= size; off += frame.size()) {
+    if (read(off, frame.data(), frame.size()) != frame.size()) break;
+    const uint8_t* fh = frame.data();
+    if (uint64_t(GetI64(fh + 16)) != s.base.salt) break;
+    const uint32_t sum = Crc(Crc(chain, fh, 24), fh + kFrameHeaderSize, ps);
+    const int32_t page = GetI32(fh);
+    if (sum != GetU32(fh + 24) || page < 0) break;
+    chain = sum;
+    ++frames;
+    pending[page] = off + kFrameHeaderSize;
+    if (GetU32(fh + 4) == 1) {
+      for (const auto& [p, at] : pending) s.pages[p] = at;
+      pending.clear();
+      s.committedFrames = frames;
+      s.committedEnd = off + frame.size();
+      s.fileSize = uint64_t(GetI64(fh + 8));
+      s.chain = chain;
+    }
+  }
+  return s;
+}
+
+}  // namespace lark::engine::container

@@ -1,0 +1,102 @@
+// The container's journal "<database>-journal": a write-ahead log of whole
+// page images. Commits append to it; the database file itself changes only
+// when the journal is copied into it (a checkpoint), so a crash at any moment
+// leaves the database file as it was at the last checkpoint plus a journal
+// whose complete commits are copied in at the next writable open.
+//
+// Layout (little-endian):
+//
+//   0    header, 372 bytes
+//        0  "LLWAL001"
+//        8  page size (i32)          12  0 (i32)
+//        16 data offset (i64): where page 0 starts in the database file
+//        24 database file size when the journal began (i64)
+//        32 its modification time: seconds (i64), 40 nanoseconds (i64)
+//        48 salt (u64): random, new for every journal begun
+//        56 the database's 256-byte container header when the journal began
+//        312 the database's file name, zero-padded (56 bytes)
+//        368 CRC-32 of bytes 0..367
+//   384  checkpoint mark, 16 bytes, all zero while no checkpoint runs
+//        "CKPT", frames being copied (u32), low word of the salt (u32), CRC-32
+//        of the 12 bytes before it. Written and synced before the first byte
+//        of the database file is overwritten.
+//   512  frames, one after another, each 32 bytes of header and one page:
+//        0  page number (i32); 0 is the container header (its 256 bytes,
+//           then zeros)
+//        4  1 on the last frame of a commit, else 0 (u32)
+//        8  for a commit: the database's logical file size after it (i64)
+//        16 salt (u64)
+//        24 checksum (u32): CRC-32 continued from the previous frame's
+//           checksum (the first from the salt's low word) over bytes 0..23
+//           and the page image
+//        28 0 (u32)
+//
+// A frame counts only when its salt and checksum chain hold; only frames up
+// to the last commit frame are ever copied into the database. The journal
+// names its database by the header and file state it began from: while no
+// checkpoint runs, the database file must still have exactly that header,
+// size and modification time, or the journal belongs to another file (a
+// restored backup, say) and is never applied.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/src/container/format.h"
+
+namespace lark::engine::container {
+
+constexpr size_t kJournalHeaderSize = 372;
+constexpr size_t kCheckpointMarkAt = 384;
+constexpr size_t kCheckpointMarkSize = 16;
+constexpr uint64_t kFramesAt = 512;
+constexpr size_t kFrameHeaderSize = 32;
+
+struct JournalBase {
+  int32_t pageSize = 0;
+  uint64_t dataOffset = 0;
+  uint64_t fileSize = 0;
+  int64_t mtimeSec = 0, mtimeNsec = 0;
+  uint64_t salt = 0;
+  uint8_t header[kHeaderSize] = {};
+  std::string databaseName;
+};
+
+void EncodeJournalHeader(const JournalBase& base, uint8_t out[kJournalHeaderSize]);
+bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], JournalBase& base);
+void EncodeCheckpointMark(uint32_t frames, uint64_t salt, uint8_t out[kCheckpointMarkSize]);
+
+// Fills a frame header and returns the checksum that the next frame
+// continues from.
+uint32_t EncodeFrame(uint8_t header[kFrameHeaderSize], int32_t page, bool commit, uint64_t fileSize,
+                     uint64_t salt, uint32_t previous, const uint8_t* image, size_t pageSize);
+uint32_t FirstChecksum(uint64_t salt);
+
+// What a journal holds.
+struct JournalScan {
+  enum Kind {
+    kNone,     // no journal, or an empty one
+    kTorn,     // cut before its header was whole: it holds nothing committed
+    kDamaged,  // a header that is not whole but not torn either
+    kValid,
+  };
+  Kind kind = kNone;
+  JournalBase base;
+  uint32_t checkpointFrames = 0;  // from the checkpoint mark; 0 without one
+  // Page -> journal offset of its latest committed image.
+  std::unordered_map<int32_t, uint64_t> pages;
+  uint32_t committedFrames = 0;
+  uint64_t committedEnd = kFramesAt;  // journal bytes up to the last commit
+  uint64_t fileSize = 0;              // logical database size after the last commit
+  uint32_t chain = 0;                 // checksum after the last commit frame
+};
+
+// Reads a journal of `size` bytes through `read` (offset, buffer, count;
+// returns bytes read).
+using JournalRead = std::function<size_t(uint64_t off, uint8_t* dst, size_t n)>;
+JournalScan ScanJournal(uint64_t size, const JournalRead& read);
+
+}  // namespace lark::engine::container
