@@ -2,7 +2,14 @@
 
 #include <QString>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
 #include <exception>
 #include <filesystem>
 
@@ -26,6 +33,58 @@ std::string StartMonthName(const std::string& text) {
   return {};
 }
 
+namespace {
+
+// A data set is built in this folder inside the target and moved into place
+// only once every file is whole, so a killed run never leaves one that looks
+// complete. "complete" inside it says the build is through and only the move
+// may be left.
+constexpr char kBuildFolder[] = ".new-dataset/";
+constexpr char kBuiltMark[] = "complete";
+
+namespace fs = std::filesystem;
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string r;
+  for (const auto& n : names) r += (r.empty() ? "" : ", ") + n;
+  return r;
+}
+
+void SyncFolder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// The eight files in the order they go into place: the marker file that
+// tells a data directory by its presence comes last.
+std::vector<std::string> FileNames() {
+  std::vector<std::string> names;
+  for (const DatabaseDef& d : Databases())
+    if (d.fileName != kMarkerFile) names.push_back(d.fileName);
+  names.push_back(kMarkerFile);
+  return names;
+}
+
+bool MoveIntoPlace(const std::string& dir, std::string* error) {
+  const std::string aside = dir + kBuildFolder;
+  for (const std::string& f : FileNames()) {
+    if (fs::exists(dir + f)) continue;  // moved before the last run was stopped
+    if (::rename((aside + f).c_str(), (dir + f).c_str()) != 0) {
+      *error = "Cannot move " + aside + f + " to " + dir + f + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  SyncFolder(dir);
+  std::error_code ec;
+  fs::remove_all(aside, ec);
+  return true;
+}
+
+}  // namespace
+
 bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::string* error) {
   std::string dir = dirIn;
   if (dir.empty() || dir.back() != '/') dir += '/';
@@ -35,31 +94,57 @@ bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::str
     return false;
   }
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir, ec)) {
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
     *error = "Cannot create the directory " + dir;
     return false;
   }
-  for (const DatabaseDef& d : Databases())
-    if (std::filesystem::exists(dir + d.fileName, ec)) {
-      *error = "A data set exists already: " + dir + d.fileName;
-      return false;
-    }
+  const std::string aside = dir + kBuildFolder;
+  std::vector<std::string> present, missing;
+  for (const std::string& f : FileNames()) (fs::exists(dir + f, ec) ? present : missing).push_back(f);
+  if (fs::exists(aside + kBuiltMark, ec)) {
+    // A run was stopped while it moved the files into place: finish the move.
+    for (const std::string& f : missing)
+      if (!fs::exists(aside + f, ec)) {
+        *error = "The data set in " + dir + " is incomplete: " + f + " is neither there nor in " + aside;
+        return false;
+      }
+    return MoveIntoPlace(dir, error);
+  }
+  if (!present.empty()) {
+    *error = missing.empty() ? "A data set exists already: " + dir + present.front()
+                             : "A data set is partly in place in " + dir + ": " + Join(present) + " exist, " +
+                                   Join(missing) + " are missing. Move the files away or restore the missing ones.";
+    return false;
+  }
+  // A build that was stopped is begun again.
+  fs::remove_all(aside, ec);
+  if (!fs::create_directory(aside, ec)) {
+    *error = "Cannot create the directory " + aside;
+    return false;
+  }
+  fs::permissions(aside, fs::perms::owner_all, ec);
   try {
     // Index orders as the program will keep them.
     ApplyEngineLocaleFromQt();
-    TDM dm;
-    dm.BindDatabases(dir);
-    dm.CreateDatabases();
-    if (!monthName.empty()) settingsDB::SetText("finmonth", QString::fromStdString(monthName));
-    dm.FillNewDatabases(monthName.empty() ? 4 : MonthNumber(monthName), Today());
+    {
+      TDM dm;
+      dm.BindDatabases(aside);
+      dm.CreateDatabases();
+      if (!monthName.empty()) settingsDB::SetText("finmonth", QString::fromStdString(monthName));
+      dm.FillNewDatabases(monthName.empty() ? 4 : MonthNumber(monthName), Today());
+    }  // every database is closed and synced here
+    const std::string mark = aside + kBuiltMark;
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("Cannot write " + mark);
+    ::close(fd);
+    SyncFolder(aside);
   } catch (const std::exception& e) {
     *error = e.what();
-    // None of the files existed before: a half-made data set goes again.
-    for (const DatabaseDef& d : Databases()) std::filesystem::remove(dir + d.fileName, ec);
+    fs::remove_all(aside, ec);
     return false;
   }
-  return true;
+  return MoveIntoPlace(dir, error);
 }
 
 }  // namespace lark::data

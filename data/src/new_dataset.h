@@ -10,10 +10,14 @@ namespace lark::data {
 // empty for anything else.
 std::string StartMonthName(const std::string& text);
 
-// Creates dir when missing. Refuses (false, with a message) when one of the
-// eight files exists already, so nothing is overwritten, or when month is
-// given but is no month. With a month it is stored as "finmonth" first.
-// Needs no data module to exist; makes and drops one of its own.
+// Creates dir when missing. The files are built in a folder inside dir and
+// moved into place once all are whole, so a data set appears complete or not
+// at all; a run stopped during the build is begun again, one stopped during
+// the move is finished. Refuses (false, with a message naming what is in the
+// way) when any of the eight files exists already, so nothing is
+// overwritten, or when month is given but is no month. With a month it is
+// stored as "finmonth" first. Needs no data module to exist; makes and drops
+// one of its own.
 bool MakeNewDataset(const std::string& dir, const std::string& month, std::string* error);
 
 }  // namespace lark::data

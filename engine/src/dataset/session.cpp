@@ -143,6 +143,11 @@ void TTblDatabase::SetDatabaseFileName(const std::string& v) {
 
 bool TTblDatabase::Encrypted() const { return manager_ && manager_->encrypted(); }
 
+std::vector<std::string> TTblDatabase::CheckStorage() const {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  return manager_ ? manager_->CheckStorage() : std::vector<std::string>{};
+}
+
 static bool IsDirectoryName(const std::string& n) {
   return n.find(':') != std::string::npos || n.find('\\') != std::string::npos || n.find('/') != std::string::npos;
 }

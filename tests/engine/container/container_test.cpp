@@ -135,6 +135,49 @@ TEST_F(ContainerTest, ChangedHeaderByteOrWrongPasswordRefusedWithoutWriting) {
   EXPECT_EQ(OpenError(dir_ + "/none.sdb", "x"), "File '" + dir_ + "/none.sdb' not found");
 }
 
+TEST_F(ContainerTest, AWrongPasswordThatPassesTheKeyCheckIsRefusedBeforeAnyWrite) {
+  // About one wrong password in 65,536 passes the 16-bit key check; the
+  // directory page that every new container has then proves the key wrong.
+  for (const bool withFile : {false, true}) {
+    CreateContainerFile(path_, DatabaseFileMode::dfmNormal, "Secret1");
+    if (withFile) Write(*OpenContainerFile(path_, "Secret1"), "a.dat", Pattern(5000, 1));
+    const Bytes before = ReadAll(path_);
+    KeyBlock block;
+    std::memcpy(block.encryptedKey, Header(before) + 52, kMasterKeySize);
+    block.check = GetU32(Header(before) + 116);
+    std::string wrong;
+    uint8_t master[kMasterKeySize];
+    for (int i = 0; wrong.empty(); ++i)
+      if (CheckPassword("w" + std::to_string(i), block, master)) wrong = "w" + std::to_string(i);
+    EXPECT_EQ(OpenError(path_, wrong), kOpenFailed) << wrong;
+    EXPECT_EQ(ReadAll(path_), before);
+    EXPECT_FALSE(fs::exists(path_ + "-journal"));
+    fs::remove(path_);
+  }
+}
+
+TEST_F(ContainerTest, OnlyAMissingFileIsNotFoundAndNothingIsWaitedOn) {
+  const std::string fifo = dir_ + "/fifo.sdb", folder = dir_ + "/folder.sdb";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  EXPECT_EQ(OpenError(fifo, "x"), "Cannot open database file '" + fifo + "': it is not a regular file");
+  EXPECT_EQ(OpenError(folder, "x"), "Cannot open database file '" + folder + "': it is not a regular file");
+  CreateContainerFile(path_, DatabaseFileMode::dfmNormal, "pw");
+  // Database files and their journals are the owner's alone.
+  EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  {
+    auto s = OpenContainerFile(path_, "pw");
+    Write(*s, "a.dat", Pattern(100, 1));
+    s->flush();
+    EXPECT_EQ(fs::status(path_ + "-journal").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  ::chmod(path_.c_str(), 0);
+  if (::access(path_.c_str(), R_OK) == 0) GTEST_SKIP() << "running as root";
+  EXPECT_EQ(OpenError(path_, "pw"), "Cannot open database file '" + path_ + "': Permission denied");
+  ::chmod(path_.c_str(), 0600);
+}
+
 TEST_F(ContainerTest, CreationErrors) {
   struct Case {
     std::function<void()> run;

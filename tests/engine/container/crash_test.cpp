@@ -1,8 +1,9 @@
-// A writer in a child process appends and edits records of tables in an
-// encrypted container and is killed with SIGKILL at a random moment, again and
-// again. After every kill the database must open, pass the consistency check
-// (the same one as `larkdb check`, and larkdb itself when it is built), and
-// hold at least the records of the last table close the writer reported.
+// A writer in a child process appends, edits and deletes records of tables in
+// an encrypted container and is killed with SIGKILL at a random moment, again
+// and again. After every kill the database must open, pass the consistency
+// check (the same one as `larkdb check`, and larkdb itself when it is built),
+// and hold exactly the records of the last table close the writer reported,
+// or of the close it was in when it died.
 // LL_CRASH_RUNS sets the number of runs (default 15).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -43,8 +44,8 @@ void Bind(TTblDatabase& db, const std::string& file) {
   db.Open();
 }
 
-// The writer: never returns; reports each table's record count after every
-// close through `report`.
+// The writer: never returns; reports each table's record count through
+// `report` before every close (phase 0) and after it (phase 1).
 [[noreturn]] void Writer(const std::string& file, int report, uint32_t seed) {
   std::mt19937 rng(seed);
   TTblDatabase db;
@@ -56,6 +57,12 @@ void Bind(TTblDatabase& db, const std::string& file) {
       t.Open();
       const int posts = 1 + int(rng() % 60);
       for (int i = 0; i < posts; ++i) {
+        if (t.RecordCount() > 0 && rng() % 5 == 0) {
+          t.First();
+          for (uint32_t k = rng() % uint32_t(t.RecordCount()); k > 0; --k) t.Next();
+          t.Delete();
+          continue;
+        }
         if (t.RecordCount() > 0 && rng() % 3 == 0) {
           t.First();
           for (uint32_t k = rng() % uint32_t(t.RecordCount()); k > 0; --k) t.Next();
@@ -70,9 +77,12 @@ void Bind(TTblDatabase& db, const std::string& file) {
         t.Post();
       }
       const int count = t.RecordCount();
+      const int table = name[0] == 'L' ? 0 : 1;
+      const int before[3] = {table, count, 0};
+      if (::write(report, before, sizeof before) != sizeof before) _exit(3);
       t.Close();
-      const int msg[2] = {name[0] == 'L' ? 0 : 1, count};
-      if (::write(report, msg, sizeof msg) != sizeof msg) _exit(3);
+      const int after[3] = {table, count, 1};
+      if (::write(report, after, sizeof after) != sizeof after) _exit(3);
     }
   }
 }
@@ -139,6 +149,7 @@ TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
   }
   std::mt19937 rng(20261213);
   std::map<std::string, int> committed = {{"Ledger", 0}, {"Notes", 0}};
+  std::map<std::string, int> closing;  // the count of a close under way
   int failed = 0, larkdbFailed = 0, larkdbRuns = 0;
   for (int run = 0; run < runs; ++run) {
     int pipefd[2];
@@ -158,9 +169,17 @@ TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself in run " << run;
-    int msg[2];
-    while (::read(pipefd[0], msg, sizeof msg) == sizeof msg)
-      committed[msg[0] == 0 ? "Ledger" : "Notes"] = msg[1];
+    closing.clear();
+    int msg[3];
+    while (::read(pipefd[0], msg, sizeof msg) == sizeof msg) {
+      const std::string table = msg[0] == 0 ? "Ledger" : "Notes";
+      if (msg[2] == 0) {
+        closing[table] = msg[1];
+      } else {
+        committed[table] = msg[1];
+        closing.erase(table);
+      }
+    }
     ::close(pipefd[0]);
 
     std::map<std::string, int> counts;
@@ -170,9 +189,12 @@ TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
     } catch (const std::exception& e) {
       problems.push_back(std::string("open: ") + e.what());
     }
-    for (const auto& [name, n] : committed)
-      if (counts[name] < n)
-        problems.push_back(name + " lost records: " + std::to_string(counts[name]) + " < " + std::to_string(n));
+    for (auto& [name, n] : committed) {
+      if (closing.count(name) && counts[name] == closing[name]) n = closing[name];
+      if (counts[name] != n)
+        problems.push_back(name + " holds " + std::to_string(counts[name]) + " records, not the " +
+                           std::to_string(n) + " of its last close");
+    }
     if (!problems.empty()) {
       ++failed;
       ADD_FAILURE() << "run " << run << ": " << problems.front();

@@ -1,5 +1,6 @@
 // larkdb run as users run it, on a directory database made through the engine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/tbl.h"
 
@@ -100,4 +102,71 @@ TEST_F(Larkdb, CheckReportsOneLinePerProblem) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   EXPECT_NE(r.out.find("crc error"), std::string::npos) << r.out;
+}
+
+// Inspection commands open read-only: on a file a writer left mid-way they
+// show its last commit and change no byte of it or its journal; on something
+// that is not a database file they say so instead of waiting or making one.
+TEST_F(Larkdb, InspectionNeverWritesNorWaits) {
+  const std::string file = Path() + "/Left.sdb", fifo = Path() + "/Fifo.sdb";
+  ::setenv("LEDGERLARK_DB_PASSWORD", "larkdb-pw", 1);
+  const pid_t child = fork();
+  if (child == 0) {
+    TTblDatabase db;
+    db.SetDatabaseName("LeftDb");
+    db.SetDatabaseFileName(file);
+    db.Password = "larkdb-pw";
+    db.Open();
+    TTblTable t;
+    t.DatabaseName = "LeftDb";
+    t.TableName = "Rows";
+    t.FieldDefs.Add("N", FieldType::ftInteger);
+    t.CreateTable();
+    t.Open();
+    for (int i = 0; i < 5; ++i) {
+      t.Insert();
+      t.FieldByName("N").SetAsInteger(i);
+      t.Post();
+    }
+    t.Close();
+    t.Open();
+    t.Insert();  // never committed
+    t.FieldByName("N").SetAsInteger(99);
+    t.Post();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  auto bytes = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes(file), journal = bytes(file + "-journal");
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(RunTool("tables " + file).out, "Rows\t5\n");
+  EXPECT_EQ(RunTool("check " + file).status, 0);
+  EXPECT_EQ(RunTool("dump " + file + " Rows").out, "N\r\n0\r\n1\r\n2\r\n3\r\n4\r\n");
+  EXPECT_EQ(bytes(file), before);
+  EXPECT_EQ(bytes(file + "-journal"), journal);
+
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto r = RunTool("tables " + fifo);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Cannot open database file '" + fifo + "': it is not a regular file\n");
+  ::unsetenv("LEDGERLARK_DB_PASSWORD");
+}
+
+// An empty password is no password given: every command then takes the
+// program's setting, and only --unencrypted makes a plain file.
+TEST_F(Larkdb, AnEmptyPasswordMeansTheProgramsSetting) {
+  const std::string enc = Path() + "/Enc.sdb", plain = Path() + "/Plain.sdb";
+  ::setenv("LEDGERLARK_DB_PASSWORD", "", 1);
+  ASSERT_EQ(RunTool("create " + enc).status, 0);
+  ASSERT_EQ(RunTool("create " + plain + " --unencrypted --mode compact").status, 0);
+  ::unsetenv("LEDGERLARK_DB_PASSWORD");
+  EXPECT_EQ(RunTool("check " + enc).status, 0);
+  ::setenv("LEDGERLARK_DB_PASSWORD", "another", 1);
+  EXPECT_EQ(RunTool("check " + enc).out, "TTblDatabase.Open - Invalid password or corrupted database file.\n");
+  EXPECT_EQ(RunTool("check " + plain).status, 0);
+  ::unsetenv("LEDGERLARK_DB_PASSWORD");
 }
