@@ -22,6 +22,8 @@ constexpr int32_t kMaxPageSize = 1 << 20;
 constexpr int32_t kMaxExtentSize = 4096;
 // Dirty pages kept in memory before they are written out early.
 size_t g_spillBytes = 16u << 20;
+// The journal is copied into the file once it holds this much.
+uint64_t g_checkpointBytes = 8u << 20;
 // Clean pages kept in memory.
 constexpr size_t kCacheBytes = 32u << 20;
 constexpr int64_t kNtfsPartSize = INT64_MAX - 1;
@@ -117,6 +119,7 @@ bool Pinned(uint8_t kind) { return kind == kPfsPage || kind == kGamPage || kind 
 
 void SetWriteLimitForTests(WriteLimit limit) { g_writeLimit = limit; }
 void SetSpillBytesForTests(size_t bytes) { g_spillBytes = bytes; }
+void SetCheckpointBytesForTests(uint64_t bytes) { g_checkpointBytes = bytes; }
 
 uint32_t HeaderChecksum(const uint8_t* header) {
   uint32_t x = 0;
@@ -194,8 +197,6 @@ namespace {
 // The byte that readers lock shared and a checkpoint locks exclusive; far
 // past any real data, so the lock never covers a page.
 constexpr off_t kLockByte = off_t(0x7FFFFFFF00000000LL);
-// The journal is copied into the file once it holds this much.
-constexpr uint64_t kCheckpointBytes = 8u << 20;
 
 [[noreturn]] void CannotOpen(const std::string& path, int err) {
   if (err == ENOENT) throw EngineError("File '" + path + "' not found");
@@ -680,7 +681,7 @@ void PageFile::commit() {
   }
   if (dirtyCount_ == 0 && !headerDirty_ && committedFrames_ == frames_) return;
   appendFrames(true);
-  if (journalEnd_ >= kCheckpointBytes) checkpoint();
+  if (journalEnd_ >= g_checkpointBytes) checkpoint();
 }
 
 void PageFile::checkpoint() {

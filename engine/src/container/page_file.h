@@ -41,6 +41,8 @@ using WriteLimit = size_t (*)(size_t n);
 void SetWriteLimitForTests(WriteLimit limit);
 // Test seam: dirty bytes kept in memory before they are written out early.
 void SetSpillBytesForTests(size_t bytes);
+// Test seam: journal bytes that start a checkpoint.
+void SetCheckpointBytesForTests(uint64_t bytes);
 
 uint32_t HeaderChecksum(const uint8_t* header);
 void PageSizes(DatabaseFileMode mode, int32_t& pageSize, int32_t& extentSize);

@@ -5,6 +5,7 @@
 // and hold exactly the records of the last table close the writer reported,
 // or of the close it was in when it died.
 // LL_CRASH_RUNS sets the number of runs (default 15).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/src/container/page_file.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/src/table/database_manager.h"
 #include "engine/tbl.h"
@@ -208,6 +210,61 @@ TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
   std::cout << "crash runs: " << runs << ", failed: " << failed << ", larkdb check runs: " << larkdbRuns
             << ", failed: " << larkdbFailed << std::endl;
   EXPECT_EQ(larkdbFailed, 0);
+  fs::remove_all(dir);
+}
+
+// A reader in another process beside a busy writer, which copies its journal
+// into the file every few commits: every look sees a whole commit.
+TEST(ContainerCrash, AReaderBesideAWriterSeesOnlyWholeCommits) {
+  char tmpl[] = "/tmp/ll_reader_XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string file = dir + "/Busy.sdb";
+  {
+    TTblDatabase db;
+    Bind(db, file);
+    for (const char* name : {"Ledger", "Notes"}) {
+      TTblTable t;
+      Define(t, name);
+      t.CreateTable();
+    }
+  }
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(pipefd[0]);
+    container::SetCheckpointBytesForTests(64u << 10);
+    try {
+      Writer(file, pipefd[1], 7);
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  ::close(pipefd[1]);
+  int msg[3];
+  ASSERT_EQ(::read(pipefd[0], msg, sizeof msg), ssize_t(sizeof msg));  // the writer has the file
+  ::fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
+  int failed = 0;
+  for (int i = 0; i < 100; ++i) {
+    while (::read(pipefd[0], msg, sizeof msg) > 0) {
+    }
+    std::map<std::string, int> counts;
+    std::vector<std::string> problems;
+    try {
+      problems = Check(file, counts);
+    } catch (const std::exception& e) {
+      problems.push_back(std::string("open: ") + e.what());
+    }
+    if (i % 10 == 0 && RunLarkdbCheck(file) > 0) problems.push_back("larkdb check failed");
+    if (!problems.empty() && failed++ == 0) ADD_FAILURE() << "look " << i << ": " << problems.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ::close(pipefd[0]);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself";
+  EXPECT_EQ(failed, 0);
   fs::remove_all(dir);
 }
 
