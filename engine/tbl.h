@@ -113,6 +113,9 @@ class TTblDatabase {
   // Closes every table that uses the database, then releases the storage.
   void Close();
   void CreateDatabase();
+  // Problems of the database file itself (space maps, directory), one line
+  // each; empty when it is sound or not connected.
+  std::vector<std::string> CheckStorage() const;
 
   // Internal: the storage of a connected database.
   std::shared_ptr<TTblDatabaseManager> Manager() const { return manager_; }
