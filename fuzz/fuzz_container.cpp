@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/src/container/fuzz_entry.h"
+#include "tests/engine/support/container_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lark::engine::container::OpenContainerForFuzz(data, size);

@@ -2,9 +2,11 @@
 // over a small table, by index and by scan, which must agree.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
-#include "engine/src/filter/filter.h"
+#include "tests/engine/support/filter_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return lark::engine::ParseFilterForFuzz(data, size);
+  if (lark::engine::ParseFilterForFuzz(data, size) == lark::engine::FilterFuzzResult::kDisagreed) std::abort();
+  return 0;
 }

@@ -100,9 +100,4 @@ bool LikeMatch(std::string_view text, std::string_view pattern, bool caseInsensi
 
 extern const char* const kLikeOnNonTextField;
 
-// Fuzz entry point: parses the bytes as a filter over a fixed in-memory table
-// and evaluates it with every option set, both by index and by scan. Parse
-// errors are expected; returns 0. Aborts when index and scan results differ.
-int ParseFilterForFuzz(const uint8_t* data, size_t size);
-
 }  // namespace lark::engine

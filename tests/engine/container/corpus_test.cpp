@@ -10,11 +10,11 @@
 #include <random>
 
 #include "engine/src/container/container.h"
-#include "engine/src/container/fuzz_entry.h"
 #include "engine/src/errors.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/tbl.h"
 #include "tests/engine/container/test_bytes.h"
+#include "tests/engine/support/container_fuzz.h"
 
 using namespace lark::engine;
 using namespace lark::engine::container;

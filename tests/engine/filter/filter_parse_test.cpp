@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/src/errors.h"
 #include "engine/src/filter/filter.h"
 #include "tests/engine/filter/fixture.h"
+#include "tests/engine/support/filter_fuzz.h"
 
 namespace lark::engine {
 namespace {
@@ -121,11 +123,28 @@ TEST(FilterParse, DeepNestingFailsCleanly) {
   EXPECT_EQ(FilterExpression::Parse(longOr, a.t).Evaluate(a.t, 0).Count(), 5u);
 }
 
-TEST(FilterParse, FuzzEntryHandlesGarbage) {
-  const char* inputs[] = {"", "(", "[", "'", "Name = 'x' or", "AcCode >= -+-", "\xff\xfe", "Name like '%%_%'",
-                          "TranDate = '1/1/1'", "PostStamp > '01/01/2024 10:00'", "Active <> f"};
-  for (const char* s : inputs)
-    EXPECT_EQ(ParseFilterForFuzz(reinterpret_cast<const uint8_t*>(s), std::strlen(s)), 0) << s;
+// The fuzz body refuses damaged texts with an engine error and, for texts that
+// parse, finds the same records by index and by scan under every option set.
+TEST(FilterParse, FuzzEntryRefusesGarbageAndAgreesOnFilters) {
+  using R = FilterFuzzResult;
+  const std::pair<const char*, R> cases[] = {
+      {"", R::kRefused},
+      {"(", R::kRefused},
+      {"[", R::kRefused},
+      {"'", R::kRefused},
+      {"Name = 'x' or", R::kRefused},
+      {"AcCode >= -+-", R::kRefused},
+      {"\xff\xfe", R::kRefused},
+      {"Active <> f", R::kRefused},
+      {"Name like '%%_%'", R::kAgreed},
+      {"TranDate = '1/1/1'", R::kAgreed},
+      {"PostStamp > '01/01/2024 10:00'", R::kAgreed},
+      {"Name = 'sav*' and AcCode is not null", R::kAgreed},
+      {"AcCode >= 1 or Total < 0", R::kAgreed},
+      {"not (Active = true) and TranDate <> '03/01/2020'", R::kAgreed},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(ParseFilterForFuzz(reinterpret_cast<const uint8_t*>(text), std::strlen(text)), expected) << text;
 }
 
 }  // namespace

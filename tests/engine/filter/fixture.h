@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/src/datetime.h"
-#include "engine/src/filter/memory_record_source.h"
+#include "tests/engine/support/memory_record_source.h"
 
 namespace lark::engine::test {
 

@@ -1,4 +1,4 @@
-#include "engine/src/container/fuzz_entry.h"
+#include "tests/engine/support/container_fuzz.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-// The filter parser's fuzz entry point over a fixed small table.
-#include <cstdlib>
+#include "tests/engine/support/filter_fuzz.h"
+
 #include <string_view>
 
 #include "engine/src/errors.h"
 #include "engine/src/filter/filter.h"
-#include "engine/src/filter/memory_record_source.h"
+#include "tests/engine/support/memory_record_source.h"
 
 namespace lark::engine {
 namespace {
@@ -43,7 +43,7 @@ const MemoryRecordSource& FuzzTable() {
 
 }  // namespace
 
-int ParseFilterForFuzz(const uint8_t* data, size_t size) {
+FilterFuzzResult ParseFilterForFuzz(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const MemoryRecordSource& t = FuzzTable();
   try {
@@ -51,13 +51,14 @@ int ParseFilterForFuzz(const uint8_t* data, size_t size) {
     for (FilterOptions o = 0; o < 4; ++o) {
       const RecordSet byIndex = e.Evaluate(t, o, true);
       const RecordSet byScan = e.Evaluate(t, o, false);
-      if (byIndex != byScan) std::abort();
+      if (byIndex != byScan) return FilterFuzzResult::kDisagreed;
       for (RecNo r = 0; r < t.RecordCount(); ++r)
-        if (e.Matches(t, r, o) != byScan.Test(r)) std::abort();
+        if (e.Matches(t, r, o) != byScan.Test(r)) return FilterFuzzResult::kDisagreed;
     }
   } catch (const EngineError&) {
+    return FilterFuzzResult::kRefused;
   }
-  return 0;
+  return FilterFuzzResult::kAgreed;
 }
 
 }  // namespace lark::engine

@@ -1,4 +1,4 @@
-#include "engine/src/filter/memory_record_source.h"
+#include "tests/engine/support/memory_record_source.h"
 
 #include <algorithm>
 #include <numeric>
