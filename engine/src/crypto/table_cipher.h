@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/src/crypto/cipher.h"
-#include "engine/src/table/blob_file.h"
+#include "engine/src/crypto/record_cipher.h"
 
 namespace lark::engine {
 

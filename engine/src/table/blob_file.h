@@ -7,19 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/src/crypto/record_cipher.h"
 #include "engine/src/store/inner_file_store.h"
 #include "engine/src/table/table_format.h"
 
 namespace lark::engine {
-
-// Encryption of record and memo values with a table password; null for
-// unencrypted tables (the cipher comes with the container work).
-class RecordCipher {
- public:
-  virtual ~RecordCipher() = default;
-  virtual void Encrypt(uint8_t* p, size_t n) = 0;
-  virtual void Decrypt(uint8_t* p, size_t n) = 0;
-};
 
 class BlobFile {
  public:
