@@ -22,7 +22,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/src/locale/date_text.h"
 #include "engine/tbl.h"
 
 using namespace lark::engine;

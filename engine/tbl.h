@@ -1,6 +1,9 @@
 // The table engine's public face: sessions, databases, tables with their
 // field and index definitions, field access, bookmarks and events. Code above
-// the engine uses only this header.
+// the engine uses only this header and the engine headers it includes below
+// (tools/check_layers.sh holds it to that). The locale headers are public
+// because the program sets the engine's locale and writes filter literals in
+// the engine's date format.
 #pragma once
 
 #include <array>
@@ -14,9 +17,12 @@
 #include "common/src/money.h"
 #include "engine/src/container/container_store.h"
 #include "engine/src/errors.h"
+#include "engine/src/field_list.h"
 #include "engine/src/field_types.h"
 #include "engine/src/filter/filter.h"
 #include "engine/src/filter/locate.h"
+#include "engine/src/locale/collation.h"
+#include "engine/src/locale/date_text.h"
 
 namespace lark::engine {
 
@@ -116,6 +122,8 @@ class TTblDatabase {
   // Problems of the database file itself (space maps, directory), one line
   // each; empty when it is sound or not connected.
   std::vector<std::string> CheckStorage() const;
+  // The tables stored in a connected database; none when it is not connected.
+  std::vector<std::string> TableNames() const;
 
   // Internal: the storage of a connected database.
   std::shared_ptr<TTblDatabaseManager> Manager() const { return manager_; }

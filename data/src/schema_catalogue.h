@@ -12,8 +12,7 @@
 
 #include "common/src/datetime.h"
 #include "common/src/money.h"
-#include "engine/src/field_list.h"
-#include "engine/src/field_types.h"
+#include "engine/tbl.h"
 
 namespace lark::data {
 

@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-#include "engine/src/locale/collation.h"
+#include "engine/tbl.h"
 
 namespace lark {
 

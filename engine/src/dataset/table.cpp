@@ -194,6 +194,11 @@ bool TTblTable::Exists() {
   return Storage(false)->TableExists(TableName);
 }
 
+std::vector<std::string> TTblDatabase::TableNames() const {
+  Guard g(SessionMutex());
+  return manager_ ? manager_->TableNames() : std::vector<std::string>{};
+}
+
 bool TTblTable::Encrypted() const { return mgr_ && mgr_->layout().encryption != 0; }
 
 void TTblTable::CheckNotBusy(const std::shared_ptr<TTblDatabaseManager>& db, const char* op) {

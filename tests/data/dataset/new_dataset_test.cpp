@@ -13,7 +13,6 @@
 #include "common/src/text_case.h"
 #include "data/src/schema_catalogue.h"
 #include "data/src/settings_db.h"
-#include "engine/src/table/database_manager.h"
 #include "tests/data/data_fixture.h"
 
 using namespace lark;
@@ -74,7 +73,7 @@ TEST(NewDataSet, HoldsExactlyTheCatalogue) {
     db.Open();
     EXPECT_TRUE(db.Encrypted());
     std::set<std::string> stored, listed;
-    for (const std::string& n : db.Manager()->TableNames()) stored.insert(LowerAscii(n));
+    for (const std::string& n : db.TableNames()) stored.insert(LowerAscii(n));
     for (const std::string& n : d.tables) listed.insert(LowerAscii(n));
     EXPECT_EQ(stored, listed);
     for (const std::string& name : d.tables) {

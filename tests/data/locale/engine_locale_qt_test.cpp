@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/src/locale/date_text.h"
+#include "engine/tbl.h"
 
 namespace lark {
 namespace {
