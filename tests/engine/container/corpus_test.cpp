@@ -302,13 +302,34 @@ TEST_F(CorpusTest, IntactFilesPassTheFuzzBody) {
 }
 
 TEST_F(CorpusTest, FlippedBytesSpreadOverAContainer) {
-  // Bytes spread over a whole container flipped one at a time: the open, the
-  // reads and the writes come through every one of them.
+  // Bytes spread over a whole container flipped one at a time. The header and
+  // every page carry a check, so each flip is either refused with an engine
+  // error or lies where nothing reads it, and the files read back unchanged.
+  // The fuzz body, which also writes, comes through every one of them.
+  const std::pair<const char*, size_t> files[] = {{"a.dat", 3000}, {"b.dat", 70000}, {"c.dat", 10}};
+  const std::string path = dir_ + "/flipped.sdb";
+  int refused = 0, unchanged = 0;
   for (size_t i = 0; i < plain_.size(); i += 61) {
     Bytes f = plain_;
     f[i] ^= 0x41;
+    WriteAll(path, f);
+    try {
+      auto s = OpenContainerFile(path, "");
+      EXPECT_EQ(s->list().size(), std::size(files)) << "byte " << i;
+      for (auto [name, size] : files) {
+        auto in = s->open(name, false);
+        Bytes b(size);
+        EXPECT_EQ(in->read(0, b.data(), size), size) << name << ", byte " << i;
+        EXPECT_EQ(b, Pattern(size, uint32_t(size))) << name << ", byte " << i;
+      }
+      ++unchanged;
+    } catch (const EngineError&) {
+      ++refused;
+    }
     OpenContainerForFuzz(f.data(), f.size());
   }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(unchanged, 0);
 }
 
 }  // namespace
