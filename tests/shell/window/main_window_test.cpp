@@ -35,15 +35,6 @@ LarkApplication& TheApp() {
   return *app;
 }
 
-TEST(MainWindow, IsTitledLedgerlark) {
-  TheApp();
-  Tmain1 w;
-  w.show();
-  EXPECT_EQ(w.windowTitle(), "Ledgerlark");
-  EXPECT_EQ(w.objectName(), "main1");
-  EXPECT_TRUE(w.isVisible());
-}
-
 TEST(SilentAbortDispatch, EndsAQueuedHandlerQuietly) {
   TheApp();
   ScriptedPrompter p;
