@@ -6,9 +6,12 @@
 //   d  10,000 case-insensitive Locate calls by name on a 10,000-row table
 //   e  edit and post 10,000 rows
 //   f  append 1,000 rows to a 1,000-row and to a 100,000-row table
+//   g  the program's write pattern: open the table, post one row, close it,
+//      against one row inserted in its own transaction (on the tables of f)
 // Prints each workload's times and the ratio engine / SQLite, then the worst
-// ratio over a-e and the growth of f's cost per row (with and without the
-// table's open and close). The engine side runs
+// ratio over a-e and g, the growth of f's cost per row (with and without the
+// table's open and close) and the growth of g's cost from the small table to
+// the large one. The engine side runs
 // three times: on a directory database, on a dfmLarge database file and on an
 // encrypted dfmLarge database file; the last line is the encryption overhead,
 // encrypted / unencrypted engine time over all workloads.
@@ -394,9 +397,34 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
     Report(label, te, ts, false);
   }
 
+  // g
+  constexpr int kPosts = 200;
+  double perPost[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const std::string name = "TGrow" + std::to_string(sizes[k]);
+    const int from = sizes[k] + 1000;
+    te = Seconds([&] {
+      for (int i = 0; i < kPosts; ++i) {
+        TTblTable t;
+        EngineTable(t, where, name);
+        t.Open();
+        EngineAppend(t, from + i, 1);
+        t.Close();
+      }
+    });
+    ts = Seconds([&] {
+      for (int i = 0; i < kPosts; ++i) SqliteAppend(db, name, from + i, 1);
+    });
+    perPost[k] = te / kPosts;
+    char label[80];
+    std::snprintf(label, sizeof label, "g  %d x open, post one row, close: %d rows", kPosts, sizes[k]);
+    Report(label, te, ts);
+  }
+
   std::printf("worst ratio %.2f\n", worst);
   std::printf("growth %.2f\n", perRow[1] / perRow[0]);
   std::printf("growth of the posts alone %.2f\n", postsOnly[1] / postsOnly[0]);
+  std::printf("open-post-close growth %.2f\n", perPost[1] / perPost[0]);
   sqlite3_close(db);
   return engineTotal;
 }
