@@ -1,15 +1,21 @@
 // The damaged-file corpus: containers spoilt in known ways must be refused
 // with their messages, and the fuzz body must come through all of them.
 // With LL_CORPUS_OUT set, the files are also written there as fuzzer seeds.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 
 #include "engine/src/container/container.h"
+#include "engine/src/container/journal.h"
 #include "engine/src/errors.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/tbl.h"
@@ -330,6 +336,160 @@ TEST_F(CorpusTest, FlippedBytesSpreadOverAContainer) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_GT(unchanged, 0);
+}
+
+// Journals beside a file: copied in only when they belong to the file as it
+// is and only up to their last whole commit; anything else is refused by
+// readers and writers alike, and a refusal writes nothing.
+TEST_F(CorpusTest, JournalsAreAppliedOnlyWhenTheyBelong) {
+  const std::string path = dir_ + "/j.sdb", journalPath = path + "-journal";
+  WriteAll(path, encrypted_);
+  // A writer that commits twice and dies: the file as it was, and a journal.
+  const pid_t child = fork();
+  if (child == 0) {
+    auto s = OpenContainerFile(path, kFuzzPassword);
+    const Bytes t = Pattern(9000, 2);
+    s->open("t.dat", false)->write(0, t.data(), t.size());
+    s->flush();
+    const Bytes u = Pattern(100, 3);
+    s->open("u.dat", true)->write(0, u.data(), u.size());
+    s->flush();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(ReadAll(path), encrypted_);
+  const Bytes journal = ReadAll(journalPath);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  // The same database after another, cleanly closed change: a backup.
+  const std::string other = dir_ + "/other.sdb";
+  WriteAll(other, encrypted_);
+  {
+    auto s = OpenContainerFile(other, kFuzzPassword);
+    s->open("v.dat", true)->write(0, "v", 1);
+  }
+  const Bytes backup = ReadAll(other);
+  const JournalScan scan = ScanJournal(journal.size(), [&](uint64_t off, uint8_t* d, size_t n) {
+    const size_t k = off < journal.size() ? std::min(n, size_t(journal.size() - off)) : 0;
+    std::memcpy(d, journal.data() + off, k);
+    return k;
+  });
+  ASSERT_EQ(scan.kind, JournalScan::kValid);
+  auto markCopying = [&](Bytes& j) { EncodeCheckpointMark(scan.committedFrames, scan.base.salt, j.data() + kCheckpointMarkAt); };
+
+  const std::string belongs = "t.dat u.dat t=new", notOurs = "The journal '" + journalPath +
+      "' does not belong to database file '" + path + "' as it is now";
+  struct Case {
+    const char* name;
+    std::function<void(Bytes& file, Bytes& journal)> spoil;
+    bool sameTime;  // the file keeps the modification time the journal names
+    std::string outcome;  // the first error, or the files and whether t.dat is new
+  };
+  const Case cases[] = {
+      {"journal-belongs", [](Bytes&, Bytes&) {}, true, belongs},
+      {"journal-cut-in-last-commit", [](Bytes&, Bytes& j) { j.resize(j.size() - 100); }, true, "t.dat t=new"},
+      {"journal-header-torn", [](Bytes&, Bytes& j) { j.resize(100); }, true, "t.dat t=old"},
+      {"journal-header-damaged", [](Bytes&, Bytes& j) { j[20] ^= 1; }, true,
+       "The journal '" + journalPath + "' of database file '" + path + "' is damaged"},
+      {"journal-of-another-file", [&](Bytes& f, Bytes&) { f = plain_; }, true, notOurs},
+      {"journal-beside-a-copy", [](Bytes&, Bytes&) {}, false, notOurs},
+      {"journal-beside-restored-backup", [&](Bytes& f, Bytes&) { f = backup; }, true, notOurs},
+      {"journal-copy-stopped", [&](Bytes&, Bytes& j) { markCopying(j); }, false, belongs},
+      {"journal-cut-while-copying",
+       [&](Bytes&, Bytes& j) {
+         markCopying(j);
+         j.resize(j.size() - 100);
+       },
+       false, "The journal '" + journalPath + "' of database file '" + path + "' is incomplete"},
+  };
+  auto outcome = [&](bool readOnly) -> std::string {
+    try {
+      auto s = OpenContainerFile(path, kFuzzPassword, readOnly);
+      std::string r;
+      for (const auto& n : s->list()) r += n + " ";
+      auto t = s->open("t.dat", false);
+      Bytes b(size_t(t->size()));
+      t->read(0, b.data(), b.size());
+      return r + (b == Pattern(9000, 2) ? "t=new" : b == Pattern(9000, 1) ? "t=old" : "t=mixed");
+    } catch (const EngineError& e) {
+      return e.what();
+    }
+  };
+  const char* out = std::getenv("LL_CORPUS_OUT");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes f = encrypted_, j = journal;
+    c.spoil(f, j);
+    WriteAll(path, f);
+    WriteAll(journalPath, j);
+    if (out) WriteAll(std::string(out) + "/" + c.name + ".sdb", f);
+    if (c.sameTime) {
+      const struct timespec times[2] = {st.st_atim, st.st_mtim};
+      ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+    const std::string readOnly = outcome(true);
+    EXPECT_EQ(readOnly.substr(0, c.outcome.size()), c.outcome) << readOnly;
+    EXPECT_EQ(ReadAll(path), f);
+    EXPECT_EQ(ReadAll(journalPath), j);
+    const std::string writable = outcome(false);
+    EXPECT_EQ(writable.substr(0, c.outcome.size()), c.outcome) << writable;
+    if (writable.rfind("t.dat", 0) == 0) {
+      EXPECT_FALSE(fs::exists(journalPath));
+    } else {
+      EXPECT_EQ(ReadAll(path), f);
+      EXPECT_EQ(ReadAll(journalPath), j);
+    }
+    fs::remove(journalPath);
+  }
+}
+
+// A space map that marks a page in use as free: the check names it, and a
+// writer does not hand the page out again.
+TEST_F(CorpusTest, SpaceMapsAreCheckedAgainstThePagesInUse) {
+  const std::string path = dir_ + "/maps.sdb";
+  struct Case {
+    const char* name;
+    std::function<int32_t(Bytes&)> page;  // the page to mark free
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"free-mark-on-data", [](Bytes& f) {
+         const int32_t map = container::GetI32(Page(f, DirPage(f, 1)) + 32);
+         return container::GetI32(Page(f, map) + 32);
+       }, "but the space map marks it free"},
+      {"free-mark-on-directory", [](Bytes& f) { return DirPage(f, 2); }, "is in use by the directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes f = plain_;
+    const int32_t page = c.page(f);
+    Page(f, 1)[kPageHeaderSize + size_t(page - 1) / 8] |= uint8_t(1u << ((page - 1) % 8));
+    FixPage(f, 1);
+    WriteAll(path, f);
+    {
+      auto s = OpenContainerFile(path, "", true);
+      const auto problems = s->check();
+      ASSERT_EQ(problems.size(), 2u);  // the page, and its extent's maps
+      EXPECT_NE(problems[0].find("Page " + std::to_string(page) + " is in use by "), std::string::npos) << problems[0];
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+    {
+      auto s = OpenContainerFile(path, "");
+      for (int i = 0; i < 20; ++i) {
+        const Bytes b = Pattern(600, uint32_t(100 + i));
+        s->open("new" + std::to_string(i) + ".dat", true)->write(0, b.data(), b.size());
+      }
+    }
+    auto s = OpenContainerFile(path, "");
+    EXPECT_EQ(s->check(), std::vector<std::string>());
+    const std::pair<const char*, size_t> files[] = {{"a.dat", 3000}, {"b.dat", 70000}, {"c.dat", 10}};
+    for (auto [name, size] : files) {
+      Bytes b(size);
+      s->open(name, false)->read(0, b.data(), size);
+      EXPECT_EQ(b, Pattern(size, uint32_t(size))) << name;
+    }
+  }
 }
 
 }  // namespace
