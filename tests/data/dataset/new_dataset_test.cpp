@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -171,6 +173,69 @@ TEST(NewDataSet, RefusesToOverwriteAndChecksTheMonth) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(empty.Path() + "Lookups.sdb")));
   EXPECT_EQ(StartMonthName("11"), "November");
   EXPECT_EQ(StartMonthName("13"), "");
+}
+
+// Runs stopped at any point: a data set never looks whole before it is, and a
+// rerun finishes the job or names what is in the way.
+TEST(NewDataSet, AStoppedRunIsFinishedOrNamesWhatIsInTheWay) {
+  namespace fs = std::filesystem;
+  fixture::DataSet made(true);
+  const std::string built = made.Path() + ".built/";
+  fs::create_directory(built);
+  for (const DatabaseDef& d : Databases()) fs::copy_file(made.Path() + d.fileName, built + d.fileName);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> leave;  // what the stopped run left
+    std::string error;                                  // of the rerun; empty: it finishes
+  };
+  const Case cases[] = {
+      {"stopped while building",
+       [](const std::string& dir) {
+         fs::create_directory(dir + ".new-dataset");
+         std::ofstream(dir + ".new-dataset/Accounts.sdb") << "half";
+       },
+       ""},
+      {"stopped while moving into place",
+       [&](const std::string& dir) {
+         fs::create_directory(dir + ".new-dataset");
+         for (const DatabaseDef& d : Databases())
+           fs::copy_file(built + d.fileName, (d.fileName < std::string("L") ? dir : dir + ".new-dataset/") + d.fileName);
+         std::ofstream(dir + ".new-dataset/complete");
+       },
+       ""},
+      {"files of another data set",
+       [&](const std::string& dir) {
+         fs::copy_file(built + "Accounts.sdb", dir + "Accounts.sdb");
+         fs::copy_file(built + "History.sdb", dir + "History.sdb");
+       },
+       "A data set is partly in place in {dir}: Accounts.sdb, History.sdb exist, Transactions.sdb, "
+       "CostCodes.sdb, Reminders.sdb, Settings.sdb, Archive.sdb, Lookups.sdb are missing. Move the files away "
+       "or restore the missing ones."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::DataSet ds(false);
+    c.leave(ds.Path());
+    EXPECT_FALSE(fs::exists(ds.Path() + kMarkerFile));
+    std::string error;
+    const bool ok = MakeNewDataset(ds.Path(), "", &error);
+    std::string want = c.error;
+    if (const auto at = want.find("{dir}"); at != std::string::npos) want.replace(at, 5, ds.Path());
+    EXPECT_EQ(error, want);
+    EXPECT_EQ(ok, want.empty());
+    if (!ok) continue;
+    EXPECT_FALSE(fs::exists(ds.Path() + ".new-dataset"));
+    TDM& dm = ds.Bind();
+    for (const DatabaseDef& d : Databases()) {
+      TTblDatabase& db = dm.Database(d.name);
+      db.Open();
+      EXPECT_EQ(db.TableNames().size(), d.tables.size()) << d.fileName;
+      EXPECT_EQ(db.CheckStorage(), std::vector<std::string>()) << d.fileName;
+    }
+    // Database files are the owner's alone.
+    EXPECT_EQ(fs::status(ds.Path() + "Accounts.sdb").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 TEST(BindDatabases, ReportsTheMarkerAndTheRegistryError) {
