@@ -10,6 +10,7 @@ namespace {
 struct ActiveLocale {
   EngineLocale data;
   bool rankwise = true;
+  uint64_t id = 0;
 };
 
 bool AllRanksDiffer(const EngineLocale& l) {
@@ -21,9 +22,30 @@ bool AllRanksDiffer(const EngineLocale& l) {
   return true;
 }
 
+// What a comparison by ranks depends on: the order of the ranks (not their
+// values) of each character and of its upper-case form; ties fall back to
+// bytes, which the ranks also decide.
+uint64_t RankwiseId(const EngineLocale& l) {
+  std::array<uint16_t, 256> levels = l.ranks;
+  std::sort(levels.begin(), levels.end());
+  auto level = [&](uint16_t rank) {
+    return static_cast<uint64_t>(std::lower_bound(levels.begin(), levels.end(), rank) - levels.begin());
+  };
+  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  auto mix = [&](uint64_t v) {
+    for (int i = 0; i < 2; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
+  };
+  for (int c = 0; c < 256; ++c) {
+    mix(level(l.ranks[c]));
+    mix(level(l.ranks[l.upper[c]]));
+  }
+  return h ? h : 1;
+}
+
 std::shared_ptr<ActiveLocale> MakeActive(EngineLocale l) {
   auto a = std::make_shared<ActiveLocale>();
   a->rankwise = AllRanksDiffer(l);
+  a->id = !a->rankwise && l.fullCompare ? 0 : RankwiseId(l);
   a->data = std::move(l);
   return a;
 }
@@ -130,6 +152,8 @@ const EngineLocale& CurrentEngineLocale() { return Active()->data; }
 bool CollationIsRankwise() { return Active()->rankwise; }
 
 unsigned char CollateUpper(unsigned char c) { return Active()->data.upper[c]; }
+
+uint64_t CollationId() { return Active()->id; }
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Text collation and the other locale services the engine needs (short date
-// format, decimal separator). The program sets them from the user's locale at
-// start-up; until then a fixed default keeps results stable (tests rely on it).
+// format, decimal separator). The program sets the date and number formats
+// from the user's locale at start-up and keeps the fixed default collation,
+// so that index orders stored with the data read alike under any language;
+// an index file records its collation and is reordered when read under another.
 #pragma once
 
 #include <array>
@@ -39,7 +41,7 @@ struct EngineLocale {
 EngineLocale DefaultEngineLocale();
 
 // Replaces the engine's locale; called once at start-up before any table is
-// opened (index orders depend on it).
+// opened (orders held by open tables depend on it).
 void SetEngineLocale(EngineLocale locale);
 const EngineLocale& CurrentEngineLocale();
 
@@ -53,6 +55,13 @@ bool CollationIsRankwise();
 
 // Upper-case form of one character by the current locale.
 unsigned char CollateUpper(unsigned char c);
+
+// Identity of the current collation: the same for collations that order and
+// compare all texts alike (case-sensitive and not), different otherwise.
+// Index files record it, so that orders built under another one are rebuilt
+// rather than searched. 0 when it cannot be told (a full-string comparison is
+// in use): orders built then are never trusted later.
+uint64_t CollationId();
 
 // Builds ranks from a comparison of single characters (as the program gets
 // it from the user's locale): characters that compare equal share a rank.

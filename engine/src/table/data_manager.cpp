@@ -102,6 +102,9 @@ void TTblDataManager::Create(FileStore& s, const std::string& table, const Table
   dat->flush();
   auto idx = s.open(table + ".idx", true);
   Bytes ib = EncodeIndexFile(0, def.indexes, std::vector<std::vector<RecNo>>(def.indexes.size()));
+  const size_t head = ib.size();
+  ib.resize(head + kCollationStampSize);
+  PutCollationStamp(ib.data() + head, CollationId());
   idx->truncate(0);
   idx->write(0, ib.data(), ib.size());
   idx->flush();
@@ -230,6 +233,20 @@ void TTblDataManager::Open() {
     indexes_ = AutomaticIndexes(l_, autos > 1);
   }
   storedOrders_ = valid && st == IndexFileState::kComplete;
+  // Orders of text keys built under another collation (or under one not
+  // recorded) would be searched wrongly: like stale ones, they are rebuilt
+  // from the records, and written back at a writable open.
+  bool textKeys = false;
+  for (size_t i = 0; i < indexes_.size(); ++i) textKeys = textKeys || TextKeyed(static_cast<int>(i));
+  if (storedOrders_ && textKeys) {
+    const uint64_t end = ordersAt_ + uint64_t(indexes_.size()) * l_.recordCount * 4;
+    uint8_t stamp[kCollationStampSize];
+    const bool stamped = idxSize == end + sizeof stamp && idx_->read(end, stamp, sizeof stamp) == sizeof stamp;
+    if (!stamped || CollationId() == 0 || GetCollationStamp(stamp) != CollationId()) {
+      storedOrders_ = false;
+      otherCollation_ = true;
+    }
+  }
   storedCount_ = l_.recordCount;
   idxDirty_ = !storedOrders_;
   idxCounter_ = idxDirty_ ? l_.changeCounter - 1 : l_.changeCounter;
@@ -461,7 +478,6 @@ void TTblDataManager::WriteIndexFile() {
       writeOrder(Order(static_cast<int>(i)), to);
     }
     idx_->write(0, b.data(), head);
-    idx_->truncate(head + orders_.size() * n * 4);
     ordersAt_ = head;
   } else {
     for (size_t i = 0; i < orders_.size(); ++i)
@@ -470,7 +486,13 @@ void TTblDataManager::WriteIndexFile() {
     PutU32(c, l_.changeCounter);
     idx_->write(0, c, 4);
   }
+  uint8_t stamp[kCollationStampSize];
+  PutCollationStamp(stamp, CollationId());
+  const uint64_t end = ordersAt_ + uint64_t(orders_.size()) * n * 4;
+  idx_->write(end, stamp, sizeof stamp);
+  idx_->truncate(end + sizeof stamp);
   idx_->flush();
+  otherCollation_ = false;
   std::fill(orderDirty_.begin(), orderDirty_.end(), uint8_t(0));
   storedOrders_ = true;
   storedCount_ = l_.recordCount;
@@ -734,6 +756,12 @@ int TTblDataManager::FindKeyViolation(const uint8_t* image, uint32_t ownRowId) c
   return -1;
 }
 
+bool TTblDataManager::TextKeyed(int index) const {
+  for (const auto& kf : indexes_[index].fields)
+    if (kf.field >= 0 && IsTextType(l_.fields[kf.field].type)) return true;
+  return false;
+}
+
 void TTblDataManager::CheckWritable() const {
   if (readOnly_) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
 }
@@ -869,6 +897,8 @@ std::vector<std::string> TTblDataManager::Check() {
   if (st == IndexFileState::kUnreadable) problems.push_back(t + "index file is unreadable");
   if (st != IndexFileState::kComplete) stored.clear();
   for (size_t i = 0; i < stored.size() && i < orders_.size(); ++i) {
+    // Nor are orders of text keys from another collation: rebuilt before any use.
+    if (otherCollation_ && TextKeyed(static_cast<int>(i))) continue;
     std::vector<RecNo> want(l_.recordCount);
     for (RecNo r = 0; r < l_.recordCount; ++r) want[r] = r;
     std::sort(want.begin(), want.end(), KeyLess{this, static_cast<int>(i)});

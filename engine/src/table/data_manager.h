@@ -171,6 +171,8 @@ class TTblDataManager : public RecordSource {
   void IndexAll(RecNo rec);
   void UnindexAll(RecNo rec);
   void CheckWritable() const;
+  // Whether the index orders text, so that its order depends on the collation.
+  bool TextKeyed(int index) const;
   // Records are read from the data file a chunk at a time, on first use.
   static constexpr uint32_t kChunkRecords = 8;
   static constexpr size_t kReadAhead = 16;  // chunks read at once on a walk
@@ -197,6 +199,8 @@ class TTblDataManager : public RecordSource {
   // Where the index file holds current orders for `storedCount_` records;
   // false when they must be rebuilt from the records.
   bool storedOrders_ = false;
+  // The index file's orders of text keys were built under another collation.
+  bool otherCollation_ = false;
   uint64_t ordersAt_ = 0;
   uint32_t storedCount_ = 0;
   int rowIdIndex_ = -1;  // the "@id" index, searched by row identifier

@@ -237,4 +237,19 @@ IndexFileState DecodeIndexFile(const Bytes& b, uint32_t counter, uint32_t record
   return IndexFileState::kComplete;
 }
 
+namespace {
+const char kStampMark[8] = {'C', 'o', 'l', 'l', 'a', 't', 'e', '1'};
+}  // namespace
+
+void PutCollationStamp(uint8_t* p, uint64_t collation) {
+  std::memcpy(p, kStampMark, sizeof kStampMark);
+  PutU32(p + 8, static_cast<uint32_t>(collation));
+  PutU32(p + 12, static_cast<uint32_t>(collation >> 32));
+}
+
+uint64_t GetCollationStamp(const uint8_t* p) {
+  if (std::memcmp(p, kStampMark, sizeof kStampMark) != 0) return 0;
+  return uint64_t(GetU32(p + 8)) | uint64_t(GetU32(p + 12)) << 32;
+}
+
 }  // namespace lark::engine

@@ -85,6 +85,13 @@ IndexFileState DecodeIndexFile(const Bytes& b, uint32_t counter, uint32_t record
                                std::vector<IndexInfo>& indexes, std::vector<std::vector<RecNo>>& orders,
                                std::vector<std::string>& rawNames);
 
+// After the orders an index file holds a stamp naming the collation that
+// ordered the text keys (CollationId). Readers of the orders alone pass over
+// it; a file without one counts as ordered under an unknown collation.
+constexpr size_t kCollationStampSize = 16;
+void PutCollationStamp(uint8_t* p, uint64_t collation);
+// The collation a stamp names; 0 when the bytes are no stamp.
+uint64_t GetCollationStamp(const uint8_t* p);
 
 inline uint32_t GetU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

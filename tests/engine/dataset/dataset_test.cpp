@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "engine/src/locale/collation.h"
+#include "engine/src/table/table_format.h"
 #include "engine/tbl.h"
 
 using namespace lark::engine;
@@ -600,4 +603,129 @@ TEST(Dataset, ReadOnlyDatabaseMakesItsTablesReadOnly) {
   missing.ReadOnly = true;
   EXPECT_EQ(Message([&] { missing.Open(); }), "File '" + fx.dir + "/absent.sdb' not found");
   EXPECT_FALSE(std::filesystem::exists(fx.dir + "/absent.sdb"));
+}
+
+namespace {
+
+// Collations a table may be written or read under.
+EngineLocale SwedishLike() {  // å, ä and ö (either case) after z
+  EngineLocale l = DefaultEngineLocale();
+  const unsigned char last[] = {0xE5, 0xC5, 0xE4, 0xC4, 0xF6, 0xD6};
+  for (size_t i = 0; i < sizeof last; ++i) l.ranks[last[i]] = static_cast<uint16_t>(256 + i);
+  return l;
+}
+EngineLocale TurkishLike() {  // the capital of i is not I
+  EngineLocale l = DefaultEngineLocale();
+  l.upper['i'] = 'i';
+  return l;
+}
+EngineLocale ByteOrder() {  // capitals first, accented letters last
+  EngineLocale l = DefaultEngineLocale();
+  for (int c = 0; c < 256; ++c) l.ranks[c] = static_cast<uint16_t>(c);
+  return l;
+}
+// Rules known only as a function (byte order, rising or falling): nothing
+// tells two such collations apart.
+EngineLocale FullCompare(bool falling) {
+  EngineLocale l = DefaultEngineLocale();
+  l.ranks.fill(0);
+  l.fullCompare = [falling, upper = l.upper](std::string_view a, std::string_view b, bool ci) {
+    std::string x(a), y(b);
+    if (ci)
+      for (std::string* s : {&x, &y})
+        for (char& c : *s) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    const int r = x.compare(y);
+    return falling ? -r : r;
+  };
+  return l;
+}
+
+}  // namespace
+
+// A table's index orders are read under the collation in force, whatever
+// collation built them: Locate, filters and walks give that collation's
+// answers at a read-only open, after the writable open that rebuilds them,
+// and after reopening the rebuilt files.
+TEST(DatasetCollation, OrdersFromAnotherCollationAreNotSearched) {
+  struct Case {
+    const char* name;
+    EngineLocale writer, reader;
+    bool unstamped = false;  // an index file saved before collations were recorded
+  };
+  const Case cases[] = {
+      {"Swedish-like read in the default", SwedishLike(), DefaultEngineLocale()},
+      {"default read Swedish-like", DefaultEngineLocale(), SwedishLike()},
+      {"Turkish-like read in the default", TurkishLike(), DefaultEngineLocale()},
+      {"default read Turkish-like", DefaultEngineLocale(), TurkishLike()},
+      {"byte order read in the default", ByteOrder(), DefaultEngineLocale()},
+      {"byte order, unrecorded, read in the default", ByteOrder(), DefaultEngineLocale(), true},
+      {"full compares of unlike rules", FullCompare(true), FullCompare(false)},
+  };
+  const std::vector<std::string> names = {"apple", "\xC4pple", "\xE4rlig", "Zebra",  "zoo",     "\xD6rn",
+                                          "istanbul", "ISTANBUL", "Izmir",  "Ibiza",   "\xE9" "clair", "Eagle",
+                                          "bank",     "Bank",     "\xE5ngest", "Oslo"};
+  struct Restore {
+    ~Restore() { SetEngineLocale(DefaultEngineLocale()); }
+  } restore;
+  auto expectReaderAnswers = [&](TTblTable& t) {
+    for (const char* index : {"@Name", "@@Name"}) {
+      SCOPED_TRACE(index);
+      const bool ci = index[1] == '@';
+      t.SetIndexName(index);
+      std::vector<std::string> walked;
+      for (t.First(); !t.Eof(); t.Next()) walked.push_back(t.FieldByName("Name").AsString());
+      ASSERT_EQ(walked.size(), names.size());
+      for (size_t k = 1; k < walked.size(); ++k)
+        EXPECT_LE(CollateCompare(walked[k - 1], walked[k], ci), 0) << walked[k - 1] << " before " << walked[k];
+    }
+    t.SetIndexName("");
+    for (const std::string& n : names) {
+      EXPECT_TRUE(t.Locate("Name", TTblValue(n))) << n;
+      EXPECT_EQ(t.FieldByName("Name").AsString(), n);
+      std::string shout = n;
+      for (char& c : shout) c = static_cast<char>(CollateUpper(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(t.Locate("Name", TTblValue(shout), loCaseInsensitive)) << shout;
+      EXPECT_EQ(CollateCompare(t.FieldByName("Name").AsString(), shout, true), 0) << shout;
+    }
+    for (const char* lit : {"b", "I", "z", "\xC4"})
+      for (bool ci : {false, true})
+        for (const char* op : {">=", "<"}) {
+          std::vector<std::string> want;
+          for (const std::string& n : names) {
+            const int r = CollateCompare(n, lit, ci);
+            if (op[0] == '>' ? r >= 0 : r < 0) want.push_back(n);
+          }
+          t.SetFilterOptions(foNoPartialCompare | (ci ? foCaseInsensitive : 0));
+          t.SetFilter(std::string("Name ") + op + " '" + lit + "'");
+          t.SetFiltered(true);
+          std::vector<std::string> got;
+          for (t.First(); !t.Eof(); t.Next()) got.push_back(t.FieldByName("Name").AsString());
+          t.SetFiltered(false);
+          std::sort(want.begin(), want.end());
+          std::sort(got.begin(), got.end());
+          EXPECT_EQ(got, want) << "Name " << op << " '" << lit << "' ci=" << ci;
+        }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx(true);
+    SetEngineLocale(c.writer);
+    fx.t->AutoIndexes = true;
+    fx.t->CreateTable();
+    fx.t->Open();
+    for (size_t i = 0; i < names.size(); ++i) fx.Add(names[i], static_cast<int>(i));
+    fx.t->Close();
+    if (c.unstamped) {
+      const std::string idx = fx.dir + "/" + fx.t->TableName + ".idx";
+      std::filesystem::resize_file(idx, std::filesystem::file_size(idx) - kCollationStampSize);
+    }
+    SetEngineLocale(c.reader);
+    for (bool readOnly : {true, false, true}) {
+      SCOPED_TRACE(readOnly ? "read-only" : "writable");
+      fx.t->ReadOnly = readOnly;
+      fx.t->Open();
+      expectReaderAnswers(*fx.t);
+      fx.t->Close();
+    }
+  }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include "engine/src/locale/collation.h"
 #include "engine/src/store/directory_store.h"
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/data_manager.h"
@@ -138,6 +140,42 @@ TEST(TableFiles, StaleIndexFileIsRebuiltOnOpen) {
   EXPECT_EQ(Walk(m, 1), (std::vector<int64_t>{1, 3, 5}));
   m.Close();
   EXPECT_EQ(GetU32(FileBytes(st, "T.idx").data()), GetU32(FileBytes(st, "T.dat").data() + 280));
+}
+
+// The check compares stored orders with the records, but not orders of text
+// keys built under another collation than the one in force: those are
+// rebuilt from the records before any use.
+TEST(TableFiles, CheckPassesOverTextOrdersOfAnotherCollation) {
+  EngineLocale bytes = DefaultEngineLocale();
+  for (int c = 0; c < 256; ++c) bytes.ranks[c] = static_cast<uint16_t>(c);
+  for (bool otherCollation : {false, true}) {
+    SCOPED_TRACE(otherCollation);
+    MemoryStore st;
+    TTblDataManager::Create(st, "T", Definition({{"S", FieldType::ftString}}));
+    {
+      TTblDataManager m(st, "T", false);
+      for (const char* text : {"b", "a", "c"}) {
+        Bytes img = m.BlankImage();
+        std::memcpy(img.data() + m.layout().fields[0].offset, text, 2);
+        img[m.layout().nullOffset] &= uint8_t(~1u);
+        m.Insert(img, {});
+      }
+      m.Close();
+    }
+    // Swap the first two entries of the last order ("@S", after "@id77" and "@@S").
+    auto f = st.open("T.idx", false);
+    const uint64_t at = f->size() - kCollationStampSize - 3 * 4;
+    uint8_t e[8];
+    ASSERT_EQ(f->read(at, e, 8), 8u);
+    std::swap_ranges(e, e + 4, e + 4);
+    f->write(at, e, 8);
+    if (otherCollation) SetEngineLocale(bytes);
+    TTblDataManager m(st, "T", true);
+    const auto problems = m.Check();
+    SetEngineLocale(DefaultEngineLocale());
+    if (otherCollation) EXPECT_TRUE(problems.empty()) << problems.front();
+    else EXPECT_EQ(problems, (std::vector<std::string>{"Table \"T\": index \"@S\" is out of order at entry 0"}));
+  }
 }
 
 TEST(TableFiles, UnreadableIndexFileFallsBackToRowIdIndex) {
