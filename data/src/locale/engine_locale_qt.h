@@ -1,7 +1,9 @@
-// Hands the user's locale to the table engine at start-up: collation ranks of
-// the 256 Windows-1252 characters from QCollator, their upper-case forms, the
-// short date format and the decimal separator. The engine itself never asks
-// the system, so index orders and filter texts follow what is set here.
+// Hands the user's locale to the table engine at start-up: the short date
+// format, the time and decimal separators. The engine itself never asks the
+// system, so filter texts follow what is set here. Text keeps the engine's
+// fixed collation under every locale: index orders are stored with the data,
+// and larkdb, this program and any other reading the same files must order
+// and compare them alike whatever language each runs in.
 #pragma once
 
 #include <QLocale>

@@ -281,3 +281,35 @@ TEST(NewDataSet, LarkdbMakesAndReadsADataSet) {
   const auto schema = run({"schema", settings, "TSystem"});
   EXPECT_NE(schema.second.find("KeyIndex\tKey\tixPrimary"), std::string::npos) << schema.second;
 }
+
+// Whatever language a data set is made in, larkdb (run here in the tests'
+// own) finds its index orders as the program keeps them, and searches them.
+TEST(NewDataSet, LarkdbReadsADataSetMadeUnderAnyLocale) {
+  const QString tool = QString::fromStdString(
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "engine" / "larkdb");
+  if (!QFile::exists(tool)) GTEST_SKIP() << "larkdb not built";
+  auto run = [&](const QStringList& args, const QString& locale = {}) {
+    QProcess p;
+    if (!locale.isEmpty()) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("LC_ALL", locale);
+      env.insert("LANG", locale);
+      p.setProcessEnvironment(env);
+    }
+    p.start(tool, args);
+    p.waitForFinished(60000);
+    return std::make_pair(p.exitCode(), p.readAllStandardOutput().toStdString() +
+                                            p.readAllStandardError().toStdString());
+  };
+  for (const char* locale : {"C.UTF-8", "sv_SE.UTF-8", "tr_TR.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    fixture::DataSet ds(false);
+    ASSERT_EQ(run({"new-dataset", QString::fromStdString(ds.Path()), "--start-month", "April"}, locale).first, 0);
+    for (const DatabaseDef& d : Databases())
+      EXPECT_EQ(run({"check", QString::fromStdString(ds.Path() + d.fileName)}), std::make_pair(0, std::string()))
+          << d.fileName;
+    const QString settings = QString::fromStdString(ds.Path() + "Settings.sdb");
+    EXPECT_EQ(run({"dump", settings, "TSystem", "--filter", "Key = 'finmonth'"}),
+              std::make_pair(0, std::string("Key,Data,DateData,BoolData,IntData\r\nfinmonth,April,,,\r\n")));
+  }
+}

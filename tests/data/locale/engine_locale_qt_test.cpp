@@ -40,5 +40,23 @@ TEST_F(EngineLocaleQtTest, UpperCaseOfAccentedLetters) {
   EXPECT_EQ(loc.upper[0xDF], 0xDF);  // ß has no single-character upper case
 }
 
+// Index orders are stored with the data: no locale changes the engine's
+// collation, so larkdb and the programs order and compare stored texts alike
+// whatever language each runs in. Dates and numbers still follow the locale.
+TEST_F(EngineLocaleQtTest, EveryLocaleKeepsTheEnginesCollation) {
+  const uint64_t fixed = engine::CollationId();
+  const QLocale before;
+  const QLocale locales[] = {QLocale::c(), QLocale(QLocale::Swedish, QLocale::Sweden),
+                             QLocale(QLocale::Turkish, QLocale::Turkey), QLocale(QLocale::German, QLocale::Germany)};
+  for (const QLocale& l : locales) {
+    SCOPED_TRACE(l.name().toStdString());
+    QLocale::setDefault(l);
+    ApplyEngineLocaleFromQt();
+    EXPECT_EQ(engine::CollationId(), fixed);
+    EXPECT_EQ(engine::CurrentEngineLocale().decimalSeparator, l.decimalPoint().toStdString()[0]);
+  }
+  QLocale::setDefault(before);
+}
+
 }  // namespace
 }  // namespace lark
