@@ -232,14 +232,36 @@ void TTblDataManager::Open() {
     for (auto& n : names) autos += !n.empty() && n[0] == '@';
     indexes_ = AutomaticIndexes(l_, autos > 1);
   }
-  storedOrders_ = valid && st == IndexFileState::kComplete;
+  // An index file left behind by a close (IndexWriteCanWait): its orders
+  // cover the records the table had then, and since then the change counter
+  // moved once per record added and for nothing else. Added records take
+  // their places when an order is first used.
+  uint32_t storedCount = l_.recordCount;
+  bool behind = false;
+  if (valid && st == IndexFileState::kRebuild && ib.size() >= 4 && idxSize > ordersAt_) {
+    uint64_t ordersBytes = idxSize - ordersAt_;
+    uint8_t stamp[kCollationStampSize];
+    if (ordersBytes >= sizeof stamp && idx_->read(idxSize - sizeof stamp, stamp, sizeof stamp) == sizeof stamp &&
+        GetCollationStamp(stamp) != 0)
+      ordersBytes -= sizeof stamp;
+    const uint64_t perRecord = 4 * uint64_t(indexes_.size());
+    if (perRecord > 0 && ordersBytes % perRecord == 0 && ordersBytes / perRecord < l_.recordCount) {
+      const uint32_t prefix = static_cast<uint32_t>(ordersBytes / perRecord);
+      if (l_.changeCounter - GetU32(ib.data()) == l_.recordCount - prefix) {
+        storedCount = prefix;
+        behind = true;
+      }
+    }
+  }
+  storedOrders_ = valid && (st == IndexFileState::kComplete || behind);
+  storedCount_ = storedOrders_ ? storedCount : l_.recordCount;
   // Orders of text keys built under another collation (or under one not
   // recorded) would be searched wrongly: like stale ones, they are rebuilt
   // from the records, and written back at a writable open.
   bool textKeys = false;
   for (size_t i = 0; i < indexes_.size(); ++i) textKeys = textKeys || TextKeyed(static_cast<int>(i));
   if (storedOrders_ && textKeys) {
-    const uint64_t end = ordersAt_ + uint64_t(indexes_.size()) * l_.recordCount * 4;
+    const uint64_t end = ordersAt_ + uint64_t(indexes_.size()) * storedCount_ * 4;
     uint8_t stamp[kCollationStampSize];
     const bool stamped = idxSize == end + sizeof stamp && idx_->read(end, stamp, sizeof stamp) == sizeof stamp;
     if (!stamped || CollationId() == 0 || GetCollationStamp(stamp) != CollationId()) {
@@ -247,13 +269,17 @@ void TTblDataManager::Open() {
       otherCollation_ = true;
     }
   }
-  storedCount_ = l_.recordCount;
+  if (!storedOrders_) storedCount_ = l_.recordCount;
   idxDirty_ = !storedOrders_;
-  idxCounter_ = idxDirty_ ? l_.changeCounter - 1 : l_.changeCounter;
+  idxCounter_ = idxDirty_ || behind ? l_.changeCounter - 1 : l_.changeCounter;
+  appendsOnly_ = storedOrders_;
   orders_.clear();
   orders_.resize(indexes_.size());
   orderDirty_.assign(indexes_.size(), 0);
   pending_.assign(indexes_.size(), {});
+  if (storedOrders_)
+    for (auto& p : pending_)
+      for (RecNo r = storedCount_; r < l_.recordCount; ++r) p.push_back(r);
   for (size_t i = 0; i < indexes_.size(); ++i)
     if (indexes_[i].fields.size() == 1 && indexes_[i].fields[0].field < 0) {
       rowIdIndex_ = static_cast<int>(i);
@@ -381,9 +407,20 @@ void TTblDataManager::Close() {
   // Records, header, memo headers and index orders reach the store together,
   // so a database file commits them in one step.
   WriteBehind();
-  if (idxDirty_ || idxCounter_ != l_.changeCounter) WriteIndexFile();
+  if (idxDirty_ || (idxCounter_ != l_.changeCounter && !IndexWriteCanWait())) WriteIndexFile();
   scratch_ = {};
   store_.flush();
+}
+
+// Rewriting every order of a large table for a record or two added is what
+// made each open, post and close cost as much as the table is large. A few
+// added records are left to the next open instead, which places them from
+// the change counter and the size of the orders stored (see Open); the file
+// format stays as it is, and a reader that knows nothing of this rebuilds
+// the orders as it would for any index file older than its table.
+bool TTblDataManager::IndexWriteCanWait() const {
+  return appendsOnly_ && storedOrders_ && !idxDirty_ && !readOnly_ && l_.recordCount > storedCount_ &&
+         l_.recordCount - storedCount_ <= std::max<uint32_t>(64, storedCount_ / 16);
 }
 
 void TTblDataManager::WriteIndexFile() {
@@ -498,6 +535,7 @@ void TTblDataManager::WriteIndexFile() {
   storedCount_ = l_.recordCount;
   idxCounter_ = l_.changeCounter;
   idxDirty_ = false;
+  appendsOnly_ = true;
 }
 
 void TTblDataManager::Flush() {
@@ -809,6 +847,7 @@ RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
 void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& blobs) {
   std::lock_guard<std::recursive_mutex> g(mu_);
   CheckWritable();
+  appendsOnly_ = false;
   uint8_t* dst = MutableRecord(rec);
   const uint32_t rowId = GetU32(dst + l_.idOffset);
   // Only orders whose key changes move.
@@ -835,6 +874,7 @@ void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& 
 RecNo TTblDataManager::Delete(RecNo rec) {
   std::lock_guard<std::recursive_mutex> g(mu_);
   if (readOnly_) throw EngineError("Error in TTblDataSet.InternalDelete - table is read only.");
+  appendsOnly_ = false;
   const RecNo last = l_.recordCount - 1;
   UnindexAll(rec);
   if (rec != last) UnindexAll(last);
@@ -896,6 +936,10 @@ std::vector<std::string> TTblDataManager::Check() {
   // not compared.
   if (st == IndexFileState::kUnreadable) problems.push_back(t + "index file is unreadable");
   if (st != IndexFileState::kComplete) stored.clear();
+  // An index file left behind a few added records is checked as it is used:
+  // its orders with those records placed.
+  if (st == IndexFileState::kRebuild && storedOrders_ && storedCount_ < l_.recordCount)
+    for (size_t i = 0; i < orders_.size(); ++i) stored.push_back(Order(static_cast<int>(i)).Flatten());
   for (size_t i = 0; i < stored.size() && i < orders_.size(); ++i) {
     // Nor are orders of text keys from another collation: rebuilt before any use.
     if (otherCollation_ && TextKeyed(static_cast<int>(i))) continue;

@@ -203,12 +203,19 @@ class TTblDataManager : public RecordSource {
   bool otherCollation_ = false;
   uint64_t ordersAt_ = 0;
   uint32_t storedCount_ = 0;
+  // Only records were added since the index file's orders were stored: they
+  // still hold for the first storedCount_ records, and a close may leave them
+  // as they are (see IndexWriteCanWait).
+  bool appendsOnly_ = false;
   int rowIdIndex_ = -1;  // the "@id" index, searched by row identifier
   BlobFile blobs_;
   std::unique_ptr<InnerFile> dat_, idx_, bif_, bdf_;
   RecordCipher* cipher_ = nullptr;
   std::unique_ptr<TableCipher> tableCipher_;  // records and memos of a password table
 
+  // Whether closing may leave the index file behind the records: only a few
+  // records were added since it was written, and nothing else changed.
+  bool IndexWriteCanWait() const;
   uint64_t changes_ = 1;
   uint32_t idxCounter_ = 0;  // change counter the index file holds
   bool idxDirty_ = false, headerDirty_ = false, blobsDirty_ = false;

@@ -117,29 +117,48 @@ TEST(TableFiles, DeleteMovesLastRecordAndFixesOrders) {
   EXPECT_EQ(orders[1], (std::vector<RecNo>{1, 0}));  // 10, 20
 }
 
-TEST(TableFiles, StaleIndexFileIsRebuiltOnOpen) {
-  MemoryStore st;
-  TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}}));
-  Bytes oldIdx;
-  {
+// An index file older than its table: after records were only added (a
+// close leaves it so for a few of them) the stored orders still hold for the
+// first records and the rest are placed; after any other change (a crash
+// leaves such a file) the orders are rebuilt from the records and written.
+TEST(TableFiles, IndexFileBehindItsTableIsPlacedOrRebuilt) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited);
+    MemoryStore st;
+    TTblDataManager::Create(st, "T", Definition({{"A", FieldType::ftInteger}}));
+    Bytes oldIdx;
+    {
+      TTblDataManager m(st, "T", false);
+      Add(m, 5);
+      Add(m, 9);
+      m.Close();
+      oldIdx = FileBytes(st, "T.idx");
+    }
+    {
+      TTblDataManager m(st, "T", false);
+      Add(m, 1);
+      Add(m, 3);
+      if (edited) {
+        Bytes img = m.BlankImage();
+        PutInt(m, img, 0, 7);
+        m.Update(1, img.data(), {});
+      }
+      m.Close();
+    }
+    auto f = st.open("T.idx", false);
+    f->truncate(0);
+    f->write(0, oldIdx.data(), oldIdx.size());
+    f.reset();
     TTblDataManager m(st, "T", false);
-    Add(m, 5);
+    EXPECT_EQ(Walk(m, 1), edited ? (std::vector<int64_t>{1, 3, 5, 7}) : (std::vector<int64_t>{1, 3, 5, 9}));
+    EXPECT_EQ(m.Check(), std::vector<std::string>());
     m.Close();
-    oldIdx = FileBytes(st, "T.idx");
+    // Two added records wait for later; a rebuilt file is written at once.
+    EXPECT_EQ(FileBytes(st, "T.idx") == oldIdx, !edited);
+    if (edited) {
+      EXPECT_EQ(GetU32(FileBytes(st, "T.idx").data()), GetU32(FileBytes(st, "T.dat").data() + 280));
+    }
   }
-  {
-    TTblDataManager m(st, "T", false);
-    Add(m, 1);
-    Add(m, 3);
-    m.Close();
-  }
-  auto f = st.open("T.idx", false);  // an older save of the index file
-  f->truncate(0);
-  f->write(0, oldIdx.data(), oldIdx.size());
-  TTblDataManager m(st, "T", false);
-  EXPECT_EQ(Walk(m, 1), (std::vector<int64_t>{1, 3, 5}));
-  m.Close();
-  EXPECT_EQ(GetU32(FileBytes(st, "T.idx").data()), GetU32(FileBytes(st, "T.dat").data() + 280));
 }
 
 // The check compares stored orders with the records, but not orders of text
