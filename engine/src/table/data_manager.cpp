@@ -247,7 +247,9 @@ void TTblDataManager::Open() {
     const uint64_t perRecord = 4 * uint64_t(indexes_.size());
     if (perRecord > 0 && ordersBytes % perRecord == 0 && ordersBytes / perRecord < l_.recordCount) {
       const uint32_t prefix = static_cast<uint32_t>(ordersBytes / perRecord);
-      if (l_.changeCounter - GetU32(ib.data()) == l_.recordCount - prefix) {
+      // No close leaves more behind than IndexWriteCanWait allows.
+      const bool few = l_.recordCount - prefix <= std::max<uint32_t>(64, prefix / 16);
+      if (few && l_.changeCounter - GetU32(ib.data()) == l_.recordCount - prefix) {
         storedCount = prefix;
         behind = true;
       }
