@@ -1,12 +1,22 @@
-// The fixed numbers of the container format and the little-endian byte
-// helpers that read and write its fields.
+// The fixed numbers of the container format.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/src/bytes.h"
+
 namespace lark::engine::container {
+
+// The byte helpers its fields are read and written with, by their container
+// names too.
+using lark::engine::GetI32;
+using lark::engine::GetI64;
+using lark::engine::GetU32;
+using lark::engine::PutI32;
+using lark::engine::PutI64;
+using lark::engine::PutU32;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -24,21 +34,6 @@ enum PageKind : uint8_t {
   kMapPage = 5,
   kDataPage = 6,
 };
-
-inline uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
-inline void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
-}
-inline void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }
-inline int64_t GetI64(const uint8_t* p) {
-  return static_cast<int64_t>(uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32);
-}
-inline void PutI64(uint8_t* p, int64_t v) {
-  PutU32(p, uint32_t(uint64_t(v))); PutU32(p + 4, uint32_t(uint64_t(v) >> 32));
-}
 
 // Field offsets of the container header.
 namespace hdr {

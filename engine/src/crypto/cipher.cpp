@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "engine/src/bytes.h"
 #include "engine/src/errors.h"
 
 namespace lark::engine {
@@ -103,14 +104,13 @@ uint32_t Crc32(const uint8_t* data, size_t n) {
   uint8_t digest[4];
   crc.CalculateDigest(digest, data, n);
   // Crypto++ emits the final value least significant byte first.
-  return static_cast<uint32_t>(digest[0]) | static_cast<uint32_t>(digest[1]) << 8 |
-         static_cast<uint32_t>(digest[2]) << 16 | static_cast<uint32_t>(digest[3]) << 24;
+  return GetU32(digest);
 }
 
 std::string CheckText(const uint8_t* data, size_t n) {
   const uint32_t crc = Crc32(data, n);
-  const uint8_t le[4] = {static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8),
-                         static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 24)};
+  uint8_t le[4];
+  PutU32(le, crc);
   std::string out;
   CryptoPP::StringSource src(le, sizeof le, true,
                              new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), false));

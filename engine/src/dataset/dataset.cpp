@@ -778,16 +778,12 @@ void TTblField::SetAsLargeInt(int64_t v) {
   switch (type_) {
     case FieldType::ftSmallint:
     case FieldType::ftWord:
-    case FieldType::ftBoolean: {
-      uint16_t x = static_cast<uint16_t>(v);
-      std::memcpy(p, &x, 2);
-      break;
-    }
+    case FieldType::ftBoolean: PutU16(p, static_cast<uint16_t>(v)); break;
     case FieldType::ftInteger:
     case FieldType::ftAutoInc:
     case FieldType::ftDate:
     case FieldType::ftTime: PutU32(p, static_cast<uint32_t>(v)); break;
-    case FieldType::ftLargeint: std::memcpy(p, &v, 8); break;
+    case FieldType::ftLargeint: PutI64(p, v); break;
     case FieldType::ftFloat:
     case FieldType::ftCurrency:
     case FieldType::ftBCD:

@@ -653,7 +653,7 @@ std::string TTblDataManager::ImageText(const uint8_t* img, int f) const {
   if (fi.type == FieldType::ftWideString) {
     std::string s;
     for (int i = 0; i + 1 < fi.dataSize; i += 2) {
-      uint16_t c = uint16_t(uint8_t(p[i])) | uint16_t(uint8_t(p[i + 1])) << 8;
+      const uint16_t c = GetU16(img + fi.offset + i);
       if (!c) break;
       s += static_cast<char>(c < 256 ? c : '?');
     }
@@ -668,25 +668,13 @@ int64_t TTblDataManager::ImageInteger(const uint8_t* img, int f) const {
   const uint8_t* p = img + fi.offset;
   switch (fi.type) {
     case FieldType::ftSmallint:
-    case FieldType::ftBoolean: {
-      int16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case FieldType::ftWord: {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
+    case FieldType::ftBoolean: return GetI16(p);
+    case FieldType::ftWord: return GetU16(p);
     case FieldType::ftInteger:
     case FieldType::ftAutoInc:
     case FieldType::ftDate:
     case FieldType::ftTime: return static_cast<int32_t>(GetU32(p));
-    case FieldType::ftLargeint: {
-      int64_t v;
-      std::memcpy(&v, p, 8);
-      return v;
-    }
+    case FieldType::ftLargeint: return GetI64(p);
     case FieldType::ftFloat:
     case FieldType::ftCurrency:
     case FieldType::ftBCD:

@@ -7,13 +7,6 @@
 
 namespace lark::engine {
 
-double GetF64(const uint8_t* p) {
-  double d;
-  std::memcpy(&d, p, 8);
-  return d;
-}
-void PutF64(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
-
 int DataSizeOf(FieldType t, int n) {
   switch (t) {
     case FieldType::ftString: return n + 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/bytes.h"
 #include "engine/src/crypto/cipher.h"
 #include "engine/src/field_types.h"
 #include "engine/src/filter/record_source.h"
@@ -92,17 +93,5 @@ constexpr size_t kCollationStampSize = 16;
 void PutCollationStamp(uint8_t* p, uint64_t collation);
 // The collation a stamp names; 0 when the bytes are no stamp.
 uint64_t GetCollationStamp(const uint8_t* p);
-
-inline uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-double GetF64(const uint8_t* p);
-void PutF64(uint8_t* p, double v);
 
 }  // namespace lark::engine
