@@ -20,12 +20,6 @@ const char* kExt[] = {".dat", ".idx", ".bif", ".bdf"};
 // Index orders are stored least significant byte first, like memory here.
 constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
-int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
-template <class T>
-int Sign3(T a, T b) {
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 size_t FreeMemoryLimit() {
   long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || size <= 0) return 64u << 20;
@@ -723,43 +717,39 @@ Bytes TTblDataManager::BlankImage() const {
 
 RecNo TTblDataManager::IndexEntry(int index, RecNo pos) const { return Order(index).Entry(pos); }
 
-int TTblDataManager::CompareKeys(int index, const uint8_t* a, const uint8_t* b) const {
-  for (const auto& kf : indexes_[index].fields) {
-    int c = 0;
-    if (kf.field < 0) {
-      c = Sign3(GetU32(a + l_.idOffset), GetU32(b + l_.idOffset));
-    } else {
-      const int f = kf.field;
-      const bool na = ImageIsNull(a, f), nb = ImageIsNull(b, f);
-      if (na || nb) {
-        c = na == nb ? 0 : (na ? -1 : 1);
-      } else {
-        const FieldInfo& fi = l_.fields[f];
-        const uint8_t* pa = a + fi.offset;
-        const uint8_t* pb = b + fi.offset;
-        switch (fi.type) {
-          case FieldType::ftString: {
-            const char* sa = reinterpret_cast<const char*>(pa);
-            const char* sb = reinterpret_cast<const char*>(pb);
-            c = CollateCompare(std::string_view(sa, strnlen(sa, fi.dataSize)),
-                               std::string_view(sb, strnlen(sb, fi.dataSize)), kf.caseInsensitive);
-            break;
-          }
-          case FieldType::ftWideString:
-            c = CollateCompare(ImageText(a, f), ImageText(b, f), kf.caseInsensitive);
-            break;
-          case FieldType::ftBoolean: c = Sign3(ImageInteger(a, f) != 0, ImageInteger(b, f) != 0); break;
-          case FieldType::ftFloat:
-          case FieldType::ftCurrency:
-          case FieldType::ftBCD:
-          case FieldType::ftDateTime: c = Sign(GetF64(pa), GetF64(pb)); break;
-          default: c = Sign3(ImageInteger(a, f), ImageInteger(b, f)); break;
-        }
-      }
+namespace {
+
+// A record image of a table as a key side (see CompareKeySides).
+class ImageKey {
+ public:
+  ImageKey(const TTblDataManager& m, const uint8_t* img) : m_(m), img_(img) {}
+  FieldType Type(int f) const { return f < 0 ? FieldType::ftAutoInc : m_.layout().fields[f].type; }
+  bool IsNull(int f) const { return f >= 0 && m_.ImageIsNull(img_, f); }
+  std::string_view Text(int f) const {
+    const FieldInfo& fi = m_.layout().fields[f];
+    if (fi.type == FieldType::ftString) {
+      const char* p = reinterpret_cast<const char*>(img_ + fi.offset);
+      return std::string_view(p, strnlen(p, fi.dataSize));
     }
-    if (c) return kf.descending ? -c : c;
+    if (fi.type == FieldType::ftWideString) return wide_ = m_.ImageText(img_, f);
+    return {};
   }
-  return 0;
+  int64_t Integer(int f) const {
+    return f < 0 ? int64_t{GetU32(img_ + m_.layout().idOffset)} : m_.ImageInteger(img_, f);
+  }
+  double Real(int f) const { return m_.ImageFloat(img_, f); }
+  bool Boolean(int f) const { return m_.ImageInteger(img_, f) != 0; }
+
+ private:
+  const TTblDataManager& m_;
+  const uint8_t* img_;
+  mutable std::string wide_;
+};
+
+}  // namespace
+
+int TTblDataManager::CompareKeys(int index, const uint8_t* a, const uint8_t* b) const {
+  return CompareKeySides(indexes_[index], ImageKey(*this, a), ImageKey(*this, b));
 }
 
 int TTblDataManager::FindKeyViolation(const uint8_t* image, uint32_t ownRowId) const {
