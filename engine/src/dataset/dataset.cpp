@@ -439,7 +439,7 @@ void TTblDataset::Post() {
   const bool inserting = state_ == TDataSetState::dsInsert;
   RecNo rec = kNoRec;
   if (!inserting) {
-    rec = m.FindRowId(GetU32(c.buf.data() + l.idOffset), c.rec);
+    rec = m.FindRowId(ImageRowId(l, c.buf.data()), c.rec);
     if (rec == kNoRec) throw EngineError("TTblDataSet.GetRecord - No records");
   }
   const int bad = m.FindKeyViolation(c.buf.data(), inserting ? 0 : m.RowId(rec));
@@ -628,23 +628,6 @@ uint8_t* TTblField::EditImage() {
 
 namespace {
 
-// One field of the record being edited: where its value lies in the edit
-// buffer, and its null bit.
-struct FieldEdit {
-  FieldEdit(uint8_t* image, const TableLayout& layout, int field)
-      : img(image), l(layout), fi(layout.fields[field]), no(field) {}
-  uint8_t* value() const { return img + fi.offset; }
-  void clearValue() const { std::memset(value(), 0, fi.dataSize); }
-  void setNull(bool null) const {
-    if (null) img[l.nullOffset + no / 8] |= uint8_t(1u << (no % 8));
-    else img[l.nullOffset + no / 8] &= uint8_t(~(1u << (no % 8)));
-  }
-  uint8_t* img;
-  const TableLayout& l;
-  const FieldInfo& fi;
-  int no;
-};
-
 std::string DateText(TDateTime dt) { return DateTimeToText(dt, CurrentEngineLocale()); }
 
 bool ParseFloat(std::string v, double& out) {
@@ -660,10 +643,9 @@ bool ParseFloat(std::string v, double& out) {
 
 void TTblField::Clear() {
   Guard g(SessionMutex());
-  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
-  e.setNull(true);
-  e.clearValue();
-  if (e.fi.blobNo >= 0) ds_->cur_->blobs[no_] = std::string();
+  const TableLayout& l = ds_->mgr_->layout();
+  EncodeNull(l, EditImage(), no_);
+  if (l.fields[no_].blobNo >= 0) ds_->cur_->blobs[no_] = std::string();
 }
 
 std::string TTblField::AsString() const {
@@ -676,7 +658,7 @@ std::string TTblField::AsString() const {
     if (it != c.blobs.end() && c.filterRec == kNoRec) return it->second;
     if (!img || m.ImageIsNull(img, no_)) return {};
     if (ds_->state_ == TDataSetState::dsInsert && c.filterRec == kNoRec) return {};
-    RecNo r = m.FindRowId(GetU32(img + m.layout().idOffset), c.filterRec != kNoRec ? c.filterRec : c.rec);
+    RecNo r = m.FindRowId(ImageRowId(m.layout(), img), c.filterRec != kNoRec ? c.filterRec : c.rec);
     return r == kNoRec ? std::string() : m.ReadBlob(r, no_);
   }
   if (!img || m.ImageIsNull(img, no_)) return {};
@@ -691,39 +673,27 @@ std::string TTblField::AsString() const {
     case FieldType::ftDateTime:
     case FieldType::ftTime: return DateText(AsDateTime());
     case FieldType::ftBytes:
-    case FieldType::ftVarBytes: {
-      const auto& fi = m.layout().fields[no_];
-      return std::string(reinterpret_cast<const char*>(img + fi.offset), fi.dataSize);
-    }
+    case FieldType::ftVarBytes: return std::string(FieldBytes(m.layout(), img, no_));
     default: return std::to_string(m.ImageInteger(img, no_));
   }
 }
 
 void TTblField::SetAsString(const std::string& v) {
   Guard g(SessionMutex());
-  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
+  const TableLayout& l = ds_->mgr_->layout();
+  uint8_t* img = EditImage();
   switch (type_) {
-    case FieldType::ftString: {
+    case FieldType::ftString:
+    case FieldType::ftWideString:
       // Empty text is null.
-      e.clearValue();
-      const size_t n = std::min<size_t>(v.size(), e.fi.size);
-      std::memcpy(e.value(), v.data(), n);
-      e.setNull(strnlen(reinterpret_cast<const char*>(e.value()), e.fi.dataSize) == 0);
+      EncodeText(l, img, no_, v);
       return;
-    }
-    case FieldType::ftWideString: {
-      e.clearValue();
-      const size_t n = std::min<size_t>(v.size(), e.fi.size / 2);
-      for (size_t i = 0; i < n; ++i) e.value()[2 * i] = static_cast<uint8_t>(v[i]);
-      e.setNull(v.empty());
-      return;
-    }
     case FieldType::ftMemo:
     case FieldType::ftFmtMemo:
     case FieldType::ftBlob:
     case FieldType::ftGraphic:
       ds_->cur_->blobs[no_] = v;
-      e.setNull(v.empty());
+      SetImageNull(l, img, no_, v.empty());
       return;
     case FieldType::ftBoolean: {
       const std::string low = LowerAscii(v);
@@ -773,26 +743,10 @@ int64_t TTblField::AsLargeInt() const {
 
 void TTblField::SetAsLargeInt(int64_t v) {
   Guard g(SessionMutex());
-  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
-  uint8_t* p = e.value();
-  switch (type_) {
-    case FieldType::ftSmallint:
-    case FieldType::ftWord:
-    case FieldType::ftBoolean: PutU16(p, static_cast<uint16_t>(v)); break;
-    case FieldType::ftInteger:
-    case FieldType::ftAutoInc:
-    case FieldType::ftDate:
-    case FieldType::ftTime: PutU32(p, static_cast<uint32_t>(v)); break;
-    case FieldType::ftLargeint: PutI64(p, v); break;
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftDateTime: PutF64(p, static_cast<double>(v)); break;
-    case FieldType::ftString:
-    case FieldType::ftWideString: return SetAsString(std::to_string(v));
-    default: throw EngineError("Field '" + name_ + "' cannot hold an integer value");
-  }
-  e.setNull(false);
+  uint8_t* img = EditImage();
+  if (IsTextType(type_)) return SetAsString(std::to_string(v));
+  if (!EncodeInteger(ds_->mgr_->layout(), img, no_, v))
+    throw EngineError("Field '" + name_ + "' cannot hold an integer value");
 }
 
 bool TTblField::AsBoolean() const {
@@ -821,19 +775,10 @@ double TTblField::AsFloat() const {
 
 void TTblField::SetAsFloat(double v) {
   Guard g(SessionMutex());
-  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
-  switch (type_) {
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftDateTime:
-      PutF64(e.value(), v);
-      e.setNull(false);
-      return;
-    case FieldType::ftString:
-    case FieldType::ftWideString: return SetAsString(FloatText(v, CurrentEngineLocale().decimalSeparator));
-    default: return SetAsLargeInt(static_cast<int64_t>(std::llround(v)));
-  }
+  uint8_t* img = EditImage();
+  if (EncodeFloat(ds_->mgr_->layout(), img, no_, v)) return;
+  if (IsTextType(type_)) return SetAsString(FloatText(v, CurrentEngineLocale().decimalSeparator));
+  return SetAsLargeInt(static_cast<int64_t>(std::llround(v)));
 }
 
 TDateTime TTblField::AsDateTime() const {
@@ -851,23 +796,21 @@ TDateTime TTblField::AsDateTime() const {
 
 void TTblField::SetAsDateTime(TDateTime v) {
   Guard g(SessionMutex());
-  const FieldEdit e(EditImage(), ds_->mgr_->layout(), no_);
-  uint8_t* p = e.value();
+  const TableLayout& l = ds_->mgr_->layout();
+  uint8_t* img = EditImage();
   switch (type_) {
     case FieldType::ftDate:
     case FieldType::ftDateTime:
       // Day number 0 is null.
       if (DateOf(v) == 0) return Clear();
-      e.clearValue();
-      if (type_ == FieldType::ftDate) PutU32(p, static_cast<uint32_t>(ToStoredDate(v)));
-      else PutF64(p, ToStoredDateTime(v));
-      e.setNull(false);
+      ClearFieldBytes(l, img, no_);
+      if (type_ == FieldType::ftDate) EncodeInteger(l, img, no_, ToStoredDate(v));
+      else EncodeFloat(l, img, no_, ToStoredDateTime(v));
       return;
     case FieldType::ftTime: {
-      e.clearValue();
+      ClearFieldBytes(l, img, no_);
       const double frac = v - std::floor(v);
-      PutU32(p, static_cast<uint32_t>(std::llround(frac * kMSecsPerDay)));
-      e.setNull(false);
+      EncodeInteger(l, img, no_, std::llround(frac * kMSecsPerDay));
       return;
     }
     case FieldType::ftString:

@@ -10,6 +10,7 @@
 #include "engine/src/filter/key_compare.h"
 #include "engine/src/locale/collation.h"
 #include "engine/src/store/memory_store.h"
+#include "engine/src/table/record_codec.h"
 
 namespace lark::engine {
 
@@ -39,8 +40,7 @@ bool KeyLess::operator()(RecNo a, RecNo b) const {
   const uint8_t* pb = m->Record(b);
   int c = m->CompareKeys(index, pa, pb);
   if (c) return c < 0;
-  const int off = m->layout().idOffset;
-  return GetU32(pa + off) < GetU32(pb + off);
+  return ImageRowId(m->layout(), pa) < ImageRowId(m->layout(), pb);
 }
 
 void KeyLess::Image(RecNo r, std::vector<uint8_t>& out) const {
@@ -52,8 +52,7 @@ bool KeyLess::ImageLess(const uint8_t* pa, RecNo b) const {
   const uint8_t* pb = m->Record(b);
   int c = m->CompareKeys(index, pa, pb);
   if (c) return c < 0;
-  const int off = m->layout().idOffset;
-  return GetU32(pa + off) < GetU32(pb + off);
+  return ImageRowId(m->layout(), pa) < ImageRowId(m->layout(), pb);
 }
 
 std::vector<IndexInfo> AutomaticIndexes(const TableLayout& l, bool autoIndexes) {
@@ -632,7 +631,7 @@ RecNo TTblDataManager::FindRowId(uint32_t rowId, RecNo hint) const {
     ~ProbeGuard() { p = nullptr; }
   } guard{probe_};
   probeBuf_.assign(l_.recordSize, 0);
-  PutU32(probeBuf_.data() + l_.idOffset, rowId);
+  PutImageRowId(l_, probeBuf_.data(), rowId);
   probe_ = probeBuf_.data();
   const OrderSet& o = Order(rowIdIndex_);
   auto p = o.LowerBound(kProbeRec);
@@ -640,64 +639,10 @@ RecNo TTblDataManager::FindRowId(uint32_t rowId, RecNo hint) const {
   return kNoRec;
 }
 
-std::string TTblDataManager::ImageText(const uint8_t* img, int f) const {
-  const FieldInfo& fi = l_.fields[f];
-  if (ImageIsNull(img, f)) return {};
-  const char* p = reinterpret_cast<const char*>(img + fi.offset);
-  if (fi.type == FieldType::ftWideString) {
-    std::string s;
-    for (int i = 0; i + 1 < fi.dataSize; i += 2) {
-      const uint16_t c = GetU16(img + fi.offset + i);
-      if (!c) break;
-      s += static_cast<char>(c < 256 ? c : '?');
-    }
-    return s;
-  }
-  return std::string(p, strnlen(p, fi.dataSize));
-}
-
-int64_t TTblDataManager::ImageInteger(const uint8_t* img, int f) const {
-  if (ImageIsNull(img, f)) return 0;
-  const FieldInfo& fi = l_.fields[f];
-  const uint8_t* p = img + fi.offset;
-  switch (fi.type) {
-    case FieldType::ftSmallint:
-    case FieldType::ftBoolean: return GetI16(p);
-    case FieldType::ftWord: return GetU16(p);
-    case FieldType::ftInteger:
-    case FieldType::ftAutoInc:
-    case FieldType::ftDate:
-    case FieldType::ftTime: return static_cast<int32_t>(GetU32(p));
-    case FieldType::ftLargeint: return GetI64(p);
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftDateTime: return static_cast<int64_t>(GetF64(p));
-    default: return 0;
-  }
-}
-
-double TTblDataManager::ImageFloat(const uint8_t* img, int f) const {
-  if (ImageIsNull(img, f)) return 0;
-  const FieldInfo& fi = l_.fields[f];
-  switch (fi.type) {
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftDateTime: return GetF64(img + fi.offset);
-    default: return static_cast<double>(ImageInteger(img, f));
-  }
-}
-
 std::string_view TTblDataManager::GetText(RecNo rec, int f) const {
   const FieldInfo& fi = l_.fields[f];
-  if (fi.type == FieldType::ftString) {
-    // Straight from the record: chunks stay put while the table is open.
-    const uint8_t* img = Record(rec);
-    if (ImageIsNull(img, f)) return {};
-    const char* p = reinterpret_cast<const char*>(img + fi.offset);
-    return std::string_view(p, strnlen(p, fi.dataSize));
-  }
+  // Straight from the record: chunks stay put while the table is open.
+  if (fi.type == FieldType::ftString) return DecodeNarrowText(l_, Record(rec), f);
   if (IsBlobType(fi.type)) textBuf_ = ReadBlob(rec, f);
   else textBuf_ = ImageText(Record(rec), f);
   return textBuf_;
@@ -709,47 +654,12 @@ std::string TTblDataManager::ReadBlob(RecNo rec, int f) const {
   return blobs_.Read(*bdf_, rec, fi.blobNo, l_.compression != 0, cipher_);
 }
 
-Bytes TTblDataManager::BlankImage() const {
-  Bytes b(l_.recordSize, 0);
-  for (size_t f = 0; f < l_.fields.size(); ++f) b[l_.nullOffset + f / 8] |= uint8_t(1u << (f % 8));
-  return b;
-}
+Bytes TTblDataManager::BlankImage() const { return BlankRecordImage(l_); }
 
 RecNo TTblDataManager::IndexEntry(int index, RecNo pos) const { return Order(index).Entry(pos); }
 
-namespace {
-
-// A record image of a table as a key side (see CompareKeySides).
-class ImageKey {
- public:
-  ImageKey(const TTblDataManager& m, const uint8_t* img) : m_(m), img_(img) {}
-  FieldType Type(int f) const { return f < 0 ? FieldType::ftAutoInc : m_.layout().fields[f].type; }
-  bool IsNull(int f) const { return f >= 0 && m_.ImageIsNull(img_, f); }
-  std::string_view Text(int f) const {
-    const FieldInfo& fi = m_.layout().fields[f];
-    if (fi.type == FieldType::ftString) {
-      const char* p = reinterpret_cast<const char*>(img_ + fi.offset);
-      return std::string_view(p, strnlen(p, fi.dataSize));
-    }
-    if (fi.type == FieldType::ftWideString) return wide_ = m_.ImageText(img_, f);
-    return {};
-  }
-  int64_t Integer(int f) const {
-    return f < 0 ? int64_t{GetU32(img_ + m_.layout().idOffset)} : m_.ImageInteger(img_, f);
-  }
-  double Real(int f) const { return m_.ImageFloat(img_, f); }
-  bool Boolean(int f) const { return m_.ImageInteger(img_, f) != 0; }
-
- private:
-  const TTblDataManager& m_;
-  const uint8_t* img_;
-  mutable std::string wide_;
-};
-
-}  // namespace
-
 int TTblDataManager::CompareKeys(int index, const uint8_t* a, const uint8_t* b) const {
-  return CompareKeySides(indexes_[index], ImageKey(*this, a), ImageKey(*this, b));
+  return CompareKeySides(indexes_[index], ImageKey(l_, a), ImageKey(l_, b));
 }
 
 int TTblDataManager::FindKeyViolation(const uint8_t* image, uint32_t ownRowId) const {
@@ -759,7 +669,7 @@ int TTblDataManager::FindKeyViolation(const uint8_t* image, uint32_t ownRowId) c
   } guard{probe_};
   // Row identifier 0 sorts the probe before every record of equal key.
   probeBuf_.assign(image, image + l_.recordSize);
-  PutU32(probeBuf_.data() + l_.idOffset, 0);
+  PutImageRowId(l_, probeBuf_.data(), 0);
   probe_ = probeBuf_.data();
   for (size_t i = 0; i < indexes_.size(); ++i) {
     if (!(indexes_[i].options & (ixPrimary | ixUnique))) continue;
@@ -805,8 +715,8 @@ RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
     if (!orders_[i] && !(StoredPlusPending(static_cast<int>(i)) && pending_[i].size() < storedCount_ / 8))
       Order(static_cast<int>(i));
   const uint32_t rowId = ++l_.lastRowId;
-  PutU32(image.data() + l_.idOffset, rowId);
-  if (cipher_) PutLPText(image.data() + l_.checkOffset, 13, CheckText(image.data(), l_.fieldsSize));
+  PutImageRowId(l_, image.data(), rowId);
+  if (cipher_) PutImageCheckText(l_, image.data());
   const RecNo rec = l_.recordCount;
   EnsureChunks(rec + 1);
   std::memcpy(MutableRecord(rec), image.data(), l_.recordSize);
@@ -829,7 +739,7 @@ void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& 
   CheckWritable();
   appendsOnly_ = false;
   uint8_t* dst = MutableRecord(rec);
-  const uint32_t rowId = GetU32(dst + l_.idOffset);
+  const uint32_t rowId = ImageRowId(l_, dst);
   // Only orders whose key changes move.
   std::vector<int> moved;
   for (size_t i = 0; i < orders_.size(); ++i)
@@ -838,8 +748,8 @@ void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& 
       moved.push_back(static_cast<int>(i));
     }
   std::memcpy(dst, image, l_.recordSize);
-  PutU32(dst + l_.idOffset, rowId);
-  if (cipher_) PutLPText(dst + l_.checkOffset, 13, CheckText(dst, l_.fieldsSize));
+  PutImageRowId(l_, dst, rowId);
+  if (cipher_) PutImageCheckText(l_, dst);
   for (auto& kv : blobs) {
     blobs_.Write(*bdf_, rec, l_.fields[kv.first].blobNo, kv.second, l_.compression, cipher_);
     blobsDirty_ = true;

@@ -19,6 +19,7 @@
 #include "engine/src/store/inner_file_store.h"
 #include "engine/src/table/blob_file.h"
 #include "engine/src/table/key_order.h"
+#include "engine/src/table/record_codec.h"
 #include "engine/src/table/table_format.h"
 
 namespace lark::engine {
@@ -110,15 +111,13 @@ class TTblDataManager : public RecordSource {
     const uint8_t* c = chunks_[r / kChunkRecords];
     return (c ? c : LoadChunk(r / kChunkRecords)) + size_t(r % kChunkRecords) * l_.recordSize;
   }
-  uint32_t RowId(RecNo r) const { return GetU32(Record(r) + l_.idOffset); }
+  uint32_t RowId(RecNo r) const { return ImageRowId(l_, Record(r)); }
   // Position of a row identifier; `hint` (a position it had) is tried first.
   RecNo FindRowId(uint32_t rowId, RecNo hint = kNoRec) const;
-  bool ImageIsNull(const uint8_t* img, int f) const {
-    return (img[l_.nullOffset + f / 8] >> (f % 8)) & 1;
-  }
-  std::string ImageText(const uint8_t* img, int f) const;
-  int64_t ImageInteger(const uint8_t* img, int f) const;
-  double ImageFloat(const uint8_t* img, int f) const;
+  bool ImageIsNull(const uint8_t* img, int f) const { return FieldIsNull(l_, img, f); }
+  std::string ImageText(const uint8_t* img, int f) const { return DecodeText(l_, img, f); }
+  int64_t ImageInteger(const uint8_t* img, int f) const { return DecodeInteger(l_, img, f); }
+  double ImageFloat(const uint8_t* img, int f) const { return DecodeFloat(l_, img, f); }
   // A blank record image with every field null.
   Bytes BlankImage() const;
   // Memo/BLOB value of a stored record.
