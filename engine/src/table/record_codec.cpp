@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "engine/src/crypto/cipher.h"
+#include "engine/src/crypto/table_cipher.h"
 
 namespace lark::engine {
 
 namespace {
-
-constexpr size_t kCheckTextSpace = 13;
 
 bool IsDoubleType(FieldType t) {
   return t == FieldType::ftFloat || t == FieldType::ftCurrency || t == FieldType::ftBCD ||
@@ -31,7 +30,7 @@ Bytes BlankRecordImage(const TableLayout& l) {
 }
 
 void PutImageCheckText(const TableLayout& l, uint8_t* img) {
-  PutLPText(img + l.checkOffset, kCheckTextSpace, CheckText(img, l.fieldsSize));
+  PutLPText(img + l.checkOffset, kRecordCheckSpace, CheckText(img, l.fieldsSize));
 }
 
 std::string_view DecodeNarrowText(const TableLayout& l, const uint8_t* img, int f) {
