@@ -2,8 +2,6 @@
 
 #include "engine/src/crypto/table_cipher.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -20,12 +18,6 @@ const char* kExt[] = {".dat", ".idx", ".bif", ".bdf"};
 
 // Index orders are stored least significant byte first, like memory here.
 constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-size_t FreeMemoryLimit() {
-  long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || size <= 0) return 64u << 20;
-  return static_cast<size_t>(pages) * static_cast<size_t>(size) / 20 + 1;
-}
 
 Bytes ReadAll(InnerFile& f) {
   Bytes b(f.size());
@@ -198,8 +190,7 @@ void TTblDataManager::Open() {
     l_.recordCount = static_cast<uint32_t>(have);
     headerDirty_ = true;
   }
-  fileRecords_ = l_.recordCount;
-  EnsureChunks(l_.recordCount);
+  records_.Attach(dat_.get(), tableCipher_.get(), l_.recordCount);
   if (!readOnly_ && size > l_.RecordPos(l_.recordCount)) dat_->truncate(l_.RecordPos(l_.recordCount));
 
   // Indexes: definitions now, orders on first use.
@@ -289,7 +280,6 @@ void TTblDataManager::Open() {
       throw TableOpenError(TableOpenError::kCorruptBlobs,
                            "Table is corrupted - blob headers cannot be decompressed. TableName = " + table_);
   }
-  logLimit_ = FreeMemoryLimit();
   if (!readOnly_ && idxDirty_) WriteIndexFile();
 }
 
@@ -355,43 +345,13 @@ OrderSet& TTblDataManager::LoadOrder(int i) const {
   return *orders_[i];
 }
 
-const uint8_t* TTblDataManager::LoadChunk(size_t chunk) const {
-  const size_t size = size_t(kChunkRecords) * l_.recordSize;
-  const RecNo first = static_cast<RecNo>(chunk * kChunkRecords);
-  // Small chunks keep scattered reads (key comparisons while placing a
-  // record) short; a walk through neighbouring records reads several at once.
-  size_t count = 1;
-  if (chunk > 0 && chunks_[chunk - 1])
-    while (count < kReadAhead && chunk + count < chunks_.size() && !chunks_[chunk + count] &&
-           (chunk + count) * kChunkRecords < fileRecords_)
-      ++count;
-  std::unique_ptr<uint8_t[]> buf(new uint8_t[count * size]);
-  size_t got = 0;
-  if (first < fileRecords_ && dat_) {
-    const size_t n = std::min<size_t>(count * kChunkRecords, fileRecords_ - first) * l_.recordSize;
-    got = dat_->read(l_.RecordPos(first), buf.get(), n);
-    if (tableCipher_)
-      for (size_t k = 0; k + l_.recordSize <= got; k += l_.recordSize)
-        tableCipher_->DecodeRecord(buf.get() + k, size_t(l_.fieldsSize), size_t(l_.checkOffset));
-  }
-  std::memset(buf.get() + got, 0, count * size - got);
-  for (size_t k = 0; k < count; ++k) chunks_[chunk + k] = buf.get() + k * size;
-  slabs_.push_back(std::move(buf));
-  return chunks_[chunk];
-}
-
-void TTblDataManager::EnsureChunks(uint32_t records) {
-  const size_t need = (size_t(records) + kChunkRecords - 1) / kChunkRecords;
-  if (chunks_.size() < need) chunks_.resize(std::max(need, chunks_.size() * 2));
-}
-
-
 void TTblDataManager::Close() {
   std::lock_guard<std::recursive_mutex> g(mu_);
   if (!dat_) return;
   struct Reset {
     TTblDataManager* m;
     ~Reset() {
+      m->records_.Detach();
       m->dat_.reset();
       m->idx_.reset();
       m->bif_.reset();
@@ -543,37 +503,7 @@ void TTblDataManager::Flush() {
 }
 
 void TTblDataManager::WriteBehind() {
-  if (!log_.empty()) {
-    std::sort(log_.begin(), log_.end());
-    log_.erase(std::unique(log_.begin(), log_.end()), log_.end());
-    size_t i = 0;
-    while (i < log_.size() && log_[i] < l_.recordCount) {
-      size_t j = i + 1;
-      while (j < log_.size() && log_[j] == log_[j - 1] + 1 && log_[j] < l_.recordCount) ++j;
-      const RecNo first = log_[i];
-      const RecNo end = first + static_cast<RecNo>(j - i);
-      // Records of a run sit in separate chunks: gather them into pieces of
-      // bounded size, so that a long run costs few writes.
-      const RecNo perPiece = std::max<RecNo>(1, static_cast<RecNo>((256u << 10) / l_.recordSize));
-      for (RecNo r = first; r < end;) {
-        const RecNo count = std::min<RecNo>(end - r, perPiece);
-        const size_t bytes = size_t(count) * l_.recordSize;
-        stage_.resize(bytes);
-        for (RecNo k = 0; k < count; ++k) {
-          uint8_t* dst = stage_.data() + size_t(k) * l_.recordSize;
-          std::memcpy(dst, Record(r + k), l_.recordSize);
-          if (tableCipher_) tableCipher_->EncodeRecord(dst, size_t(l_.fieldsSize), size_t(l_.checkOffset));
-        }
-        dat_->write(l_.RecordPos(r), stage_.data(), bytes);
-        r += count;
-      }
-      i = j;
-    }
-    log_.clear();
-    logBytes_ = 0;
-    headerDirty_ = true;
-  }
-  fileRecords_ = l_.recordCount;
+  if (records_.WriteLogged(l_.recordCount)) headerDirty_ = true;
   if (headerDirty_) {
     Bytes h = EncodeDataHeader(l_);
     dat_->write(0, h.data(), kDataHeaderSize);
@@ -594,17 +524,12 @@ void TTblDataManager::WriteBehind() {
 }
 
 void TTblDataManager::Logged(RecNo rec) {
-  if (log_.empty()) logOldest_ = std::chrono::steady_clock::now();
-  log_.push_back(rec);
-  logBytes_ += l_.recordSize;
+  records_.Log(rec);
   headerDirty_ = true;
 }
 
 void TTblDataManager::MaybeFlush() {
-  if (log_.empty()) return;
-  if (logBytes_ >= logLimit_ || log_.size() >= 10000 ||
-      std::chrono::steady_clock::now() - logOldest_ > std::chrono::milliseconds(1000))
-    Flush();
+  if (records_.LogDue()) Flush();
 }
 
 int TTblDataManager::FindField(std::string_view name) const {
@@ -718,7 +643,7 @@ RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
   PutImageRowId(l_, image.data(), rowId);
   if (cipher_) PutImageCheckText(l_, image.data());
   const RecNo rec = l_.recordCount;
-  EnsureChunks(rec + 1);
+  records_.Reserve(rec + 1);
   std::memcpy(MutableRecord(rec), image.data(), l_.recordSize);
   ++l_.recordCount;
   if (l_.blobCount > 0) {
@@ -783,7 +708,7 @@ RecNo TTblDataManager::Delete(RecNo rec) {
   ++l_.changeCounter;
   ++changes_;
   headerDirty_ = true;
-  if (log_.empty()) Flush();
+  if (records_.LogEmpty()) Flush();
   else MaybeFlush();
   return last;
 }
@@ -791,10 +716,8 @@ RecNo TTblDataManager::Delete(RecNo rec) {
 void TTblDataManager::Empty() {
   std::lock_guard<std::recursive_mutex> g(mu_);
   if (readOnly_) throw EngineError("Error in TTblDataSet.InternalDelete - table is read only.");
-  chunks_.clear();
-  slabs_.clear();
+  records_.Clear();
   l_.recordCount = 0;
-  fileRecords_ = 0;
   for (size_t i = 0; i < orders_.size(); ++i) orders_[i] = std::make_unique<OrderSet>(KeyLess{this, static_cast<int>(i)});
   for (auto& p : pending_) p.clear();
   std::fill(orderDirty_.begin(), orderDirty_.end(), uint8_t(1));
@@ -802,8 +725,6 @@ void TTblDataManager::Empty() {
     blobs_.Init(blobs_.blockSize(), static_cast<uint32_t>(l_.blobCount), 0);
     blobsDirty_ = true;
   }
-  log_.clear();
-  logBytes_ = 0;
   ++l_.changeCounter;
   ++changes_;
   headerDirty_ = true;

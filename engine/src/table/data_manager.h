@@ -4,7 +4,6 @@
 // that cursors know when to refresh their visible-record lists.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "engine/src/table/blob_file.h"
 #include "engine/src/table/key_order.h"
 #include "engine/src/table/record_codec.h"
+#include "engine/src/table/record_store.h"
 #include "engine/src/table/table_format.h"
 
 namespace lark::engine {
@@ -106,11 +106,7 @@ class TTblDataManager : public RecordSource {
   RecNo IndexEntry(int index, RecNo pos) const override;
 
   // Record images (field values, row identifier, null bits, check text).
-  const uint8_t* Record(RecNo r) const {
-    if (r == kProbeRec) return probe_;
-    const uint8_t* c = chunks_[r / kChunkRecords];
-    return (c ? c : LoadChunk(r / kChunkRecords)) + size_t(r % kChunkRecords) * l_.recordSize;
-  }
+  const uint8_t* Record(RecNo r) const { return r == kProbeRec ? probe_ : records_.Record(r); }
   uint32_t RowId(RecNo r) const { return ImageRowId(l_, Record(r)); }
   // Position of a row identifier; `hint` (a position it had) is tried first.
   RecNo FindRowId(uint32_t rowId, RecNo hint = kNoRec) const;
@@ -172,21 +168,13 @@ class TTblDataManager : public RecordSource {
   void CheckWritable() const;
   // Whether the index orders text, so that its order depends on the collation.
   bool TextKeyed(int index) const;
-  // Records are read from the data file a chunk at a time, on first use.
-  static constexpr uint32_t kChunkRecords = 8;
-  static constexpr size_t kReadAhead = 16;  // chunks read at once on a walk
-  const uint8_t* LoadChunk(size_t chunk) const;
-  uint8_t* MutableRecord(RecNo r) { return const_cast<uint8_t*>(Record(r)); }
-  void EnsureChunks(uint32_t records);
+  uint8_t* MutableRecord(RecNo r) { return records_.MutableRecord(r); }
 
   FileStore& store_;
   std::string table_;
   bool readOnly_;
   TableLayout l_;
-  mutable std::vector<uint8_t*> chunks_;  // into slabs_; null: not read yet
-  mutable std::vector<std::unique_ptr<uint8_t[]>> slabs_;
-  Bytes stage_;  // records on their way to the data file
-  uint32_t fileRecords_ = 0;  // records the data file holds
+  RecordStore records_{l_};
   std::vector<IndexInfo> indexes_;
   mutable std::vector<std::unique_ptr<OrderSet>> orders_;
   // Records added to orders not in memory, in the order they were added.
@@ -218,9 +206,6 @@ class TTblDataManager : public RecordSource {
   uint64_t changes_ = 1;
   uint32_t idxCounter_ = 0;  // change counter the index file holds
   bool idxDirty_ = false, headerDirty_ = false, blobsDirty_ = false;
-  std::vector<RecNo> log_;
-  size_t logBytes_ = 0, logLimit_ = 0;
-  std::chrono::steady_clock::time_point logOldest_;
 
   mutable const uint8_t* probe_ = nullptr;
   mutable Bytes probeBuf_;
