@@ -27,6 +27,13 @@ class InnerFile {
   virtual void flush() = 0;
 };
 
+// The whole of a file, as far as it reads.
+inline std::vector<uint8_t> ReadWhole(InnerFile& f) {
+  std::vector<uint8_t> b(f.size());
+  b.resize(f.read(0, b.data(), b.size()));
+  return b;
+}
+
 // A set of inner files. Names are matched without regard to case.
 // Failures throw EngineError with the store's own message.
 class FileStore {
