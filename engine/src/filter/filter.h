@@ -1,5 +1,6 @@
-// Filter expressions of a table: parsing against the table's fields and
-// set-based evaluation over its stored records.
+// Filter expressions of a table: parsing against the table's fields
+// (filter_parse.cpp) and set-based evaluation over its stored records
+// (filter_eval.cpp).
 //
 //   expression := term { "or" term }
 //   term       := factor { "and" factor }
