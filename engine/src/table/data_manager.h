@@ -2,6 +2,11 @@
 // cursor on that table. Holds the records, the index orders and the memo
 // headers in memory, writes behind through a write log, and counts changes so
 // that cursors know when to refresh their visible-record lists.
+//
+// Its parts: the records and the write log in RecordStore (record_store.h),
+// field values in record images through record_codec.h, index definitions,
+// stored orders and the index file in stored_orders.cpp, and the check of
+// the files in table_check.cpp.
 #pragma once
 
 #include <cstdint>
@@ -146,6 +151,8 @@ class TTblDataManager : public RecordSource {
 
  private:
   void Open();
+  // The index definitions, and what the index file holds of their orders.
+  void OpenIndexes();
   void OpenFile(std::unique_ptr<InnerFile>& f, const std::string& ext);
   OrderSet& LoadOrder(int index) const;
   // The stored order of `index` for storedCount_ records, checked; null when
