@@ -8,15 +8,6 @@
 
 namespace lark::engine {
 
-namespace {
-
-bool IsDoubleType(FieldType t) {
-  return t == FieldType::ftFloat || t == FieldType::ftCurrency || t == FieldType::ftBCD ||
-         t == FieldType::ftDateTime;
-}
-
-}  // namespace
-
 void SetImageNull(const TableLayout& l, uint8_t* img, int f, bool null) {
   uint8_t& bits = img[l.nullOffset + f / 8];
   const uint8_t bit = uint8_t(1u << (f % 8));
@@ -33,13 +24,6 @@ void PutImageCheckText(const TableLayout& l, uint8_t* img) {
   PutLPText(img + l.checkOffset, kRecordCheckSpace, CheckText(img, l.fieldsSize));
 }
 
-std::string_view DecodeNarrowText(const TableLayout& l, const uint8_t* img, int f) {
-  if (FieldIsNull(l, img, f)) return {};
-  const FieldInfo& fi = l.fields[f];
-  const char* p = reinterpret_cast<const char*>(img + fi.offset);
-  return std::string_view(p, strnlen(p, fi.dataSize));
-}
-
 std::string DecodeText(const TableLayout& l, const uint8_t* img, int f) {
   const FieldInfo& fi = l.fields[f];
   if (fi.type != FieldType::ftWideString) return std::string(DecodeNarrowText(l, img, f));
@@ -51,34 +35,6 @@ std::string DecodeText(const TableLayout& l, const uint8_t* img, int f) {
     s += static_cast<char>(c < 256 ? c : '?');
   }
   return s;
-}
-
-int64_t DecodeInteger(const TableLayout& l, const uint8_t* img, int f) {
-  if (FieldIsNull(l, img, f)) return 0;
-  const FieldInfo& fi = l.fields[f];
-  const uint8_t* p = img + fi.offset;
-  switch (fi.type) {
-    case FieldType::ftSmallint:
-    case FieldType::ftBoolean: return GetI16(p);
-    case FieldType::ftWord: return GetU16(p);
-    case FieldType::ftInteger:
-    case FieldType::ftAutoInc:
-    case FieldType::ftDate:
-    case FieldType::ftTime: return GetI32(p);
-    case FieldType::ftLargeint: return GetI64(p);
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftDateTime: return static_cast<int64_t>(GetF64(p));
-    default: return 0;
-  }
-}
-
-double DecodeFloat(const TableLayout& l, const uint8_t* img, int f) {
-  if (FieldIsNull(l, img, f)) return 0;
-  const FieldInfo& fi = l.fields[f];
-  if (IsDoubleType(fi.type)) return GetF64(img + fi.offset);
-  return static_cast<double>(DecodeInteger(l, img, f));
 }
 
 std::string_view FieldBytes(const TableLayout& l, const uint8_t* img, int f) {

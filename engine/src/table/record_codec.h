@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,15 +38,53 @@ inline void PutImageRowId(const TableLayout& l, uint8_t* img, uint32_t rowId) { 
 // Writes the check text of the field bytes (tables with a password).
 void PutImageCheckText(const TableLayout& l, uint8_t* img);
 
-// Readers; a null field reads as empty or 0.
+inline bool IsDoubleType(FieldType t) {
+  return t == FieldType::ftFloat || t == FieldType::ftCurrency || t == FieldType::ftBCD ||
+         t == FieldType::ftDateTime;
+}
+
+// Readers (inline: key comparisons run through them); a null field reads as
+// empty or 0.
 // ftString: the characters before the first zero, in place.
-std::string_view DecodeNarrowText(const TableLayout& l, const uint8_t* img, int f);
+inline std::string_view DecodeNarrowText(const TableLayout& l, const uint8_t* img, int f) {
+  if (FieldIsNull(l, img, f)) return {};
+  const FieldInfo& fi = l.fields[f];
+  const char* p = reinterpret_cast<const char*>(img + fi.offset);
+  return std::string_view(p, strnlen(p, fi.dataSize));
+}
+
 // ftString and ftWideString (a character above 255 reads as '?').
 std::string DecodeText(const TableLayout& l, const uint8_t* img, int f);
 // Integer types, ftDate and ftTime; doubles cut to an integer; 0 for others.
-int64_t DecodeInteger(const TableLayout& l, const uint8_t* img, int f);
+inline int64_t DecodeInteger(const TableLayout& l, const uint8_t* img, int f) {
+  if (FieldIsNull(l, img, f)) return 0;
+  const FieldInfo& fi = l.fields[f];
+  const uint8_t* p = img + fi.offset;
+  switch (fi.type) {
+    case FieldType::ftSmallint:
+    case FieldType::ftBoolean: return GetI16(p);
+    case FieldType::ftWord: return GetU16(p);
+    case FieldType::ftInteger:
+    case FieldType::ftAutoInc:
+    case FieldType::ftDate:
+    case FieldType::ftTime: return GetI32(p);
+    case FieldType::ftLargeint: return GetI64(p);
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftDateTime: return static_cast<int64_t>(GetF64(p));
+    default: return 0;
+  }
+}
+
 // Double types; others as DecodeInteger.
-double DecodeFloat(const TableLayout& l, const uint8_t* img, int f);
+inline double DecodeFloat(const TableLayout& l, const uint8_t* img, int f) {
+  if (FieldIsNull(l, img, f)) return 0;
+  const FieldInfo& fi = l.fields[f];
+  if (IsDoubleType(fi.type)) return GetF64(img + fi.offset);
+  return static_cast<double>(DecodeInteger(l, img, f));
+}
+
 // The field's bytes as they are (byte fields).
 std::string_view FieldBytes(const TableLayout& l, const uint8_t* img, int f);
 
