@@ -215,7 +215,7 @@ void TTblDataManager::Close() {
   // so a database file commits them in one step.
   WriteBehind();
   if (idxDirty_ || (idxCounter_ != l_.changeCounter && !IndexWriteCanWait())) WriteIndexFile();
-  scratch_ = {};
+  stored_.Release();
   store_.flush();
 }
 
@@ -363,7 +363,7 @@ RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
   // few beside it (else loading it costs less than placing them later); any
   // other is loaded before the record count moves.
   for (size_t i = 0; i < orders_.size(); ++i)
-    if (!orders_[i] && !(StoredPlusPending(static_cast<int>(i)) && pending_[i].size() < storedCount_ / 8))
+    if (!orders_[i] && !(StoredPlusPending(static_cast<int>(i)) && pending_[i].size() < stored_.count() / 8))
       Order(static_cast<int>(i));
   const uint32_t rowId = ++l_.lastRowId;
   PutImageRowId(l_, image.data(), rowId);

@@ -4,9 +4,10 @@
 // that cursors know when to refresh their visible-record lists.
 //
 // Its parts: the records and the write log in RecordStore (record_store.h),
-// field values in record images through record_codec.h, index definitions,
-// stored orders and the index file in stored_orders.cpp, and the check of
-// the files in table_check.cpp.
+// field values in record images through record_codec.h, what the index file
+// holds in StoredOrders (stored_orders.h), index definitions, orders and the
+// index file writer in stored_orders.cpp, and the check of the files in
+// table_check.cpp.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "engine/src/table/key_order.h"
 #include "engine/src/table/record_codec.h"
 #include "engine/src/table/record_store.h"
+#include "engine/src/table/stored_orders.h"
 #include "engine/src/table/table_format.h"
 
 namespace lark::engine {
@@ -155,9 +157,6 @@ class TTblDataManager : public RecordSource {
   void OpenIndexes();
   void OpenFile(std::unique_ptr<InnerFile>& f, const std::string& ext);
   OrderSet& LoadOrder(int index) const;
-  // The stored order of `index` for storedCount_ records, checked; null when
-  // it cannot be read or does not list every record once.
-  const RecNo* ReadStoredOrder(int index) const;
   // Whether the stored order and the records pending for it make up the table.
   bool StoredPlusPending(int index) const;
   OrderSet& MutableOrder(int index) {
@@ -188,18 +187,11 @@ class TTblDataManager : public RecordSource {
   mutable std::vector<std::vector<RecNo>> pending_;
   // Orders changed (or rebuilt) since the index file last received them.
   mutable std::vector<uint8_t> orderDirty_;
-  // Reused for reading stored index orders.
-  mutable std::vector<RecNo> scratch_;
-  // Where the index file holds current orders for `storedCount_` records;
-  // false when they must be rebuilt from the records.
-  bool storedOrders_ = false;
-  // The index file's orders of text keys were built under another collation.
-  bool otherCollation_ = false;
-  uint64_t ordersAt_ = 0;
-  uint32_t storedCount_ = 0;
+  // What the index file holds of the orders.
+  StoredOrders stored_;
   // Only records were added since the index file's orders were stored: they
-  // still hold for the first storedCount_ records, and a close may leave them
-  // as they are (see IndexWriteCanWait).
+  // still hold for the first stored_.count() records, and a close may leave
+  // them as they are (see IndexWriteCanWait).
   bool appendsOnly_ = false;
   int rowIdIndex_ = -1;  // the "@id" index, searched by row identifier
   BlobFile blobs_;

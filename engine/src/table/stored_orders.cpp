@@ -19,94 +19,59 @@ constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 }  // namespace
 
-// Definitions now, orders on first use.
-void TTblDataManager::OpenIndexes() {
-  std::vector<std::string> names;
-  const uint64_t idxSize = idx_->size();
-  Bytes ib(static_cast<size_t>(std::min<uint64_t>(idxSize, 65536)));
-  ib.resize(idx_->read(0, ib.data(), ib.size()));
-  auto st = DecodeIndexHeaders(ib.data(), ib.size(), idxSize, l_.changeCounter, l_.recordCount, indexes_, names,
-                               ordersAt_);
-  if (st == IndexFileState::kUnreadable && ib.size() < idxSize) {
-    ib = ReadWhole(*idx_);
-    st = DecodeIndexHeaders(ib.data(), ib.size(), idxSize, l_.changeCounter, l_.recordCount, indexes_, names,
-                            ordersAt_);
-  }
-  bool valid = st != IndexFileState::kUnreadable;
-  for (auto& ix : indexes_)
-    for (auto& kf : ix.fields)
-      if (kf.field < -1 || kf.field >= static_cast<int>(l_.fields.size()) ||
-          (kf.field >= 0 && !IsIndexableType(l_.fields[kf.field].type)))
-        valid = false;
-  if (!valid) {
-    int autos = 0;
-    for (auto& n : names) autos += !n.empty() && n[0] == '@';
-    indexes_ = AutomaticIndexes(l_, autos > 1);
-  }
+bool StoredOrders::Open(InnerFile& idx, const TableLayout& l, IndexFileState st, const Bytes& head,
+                        size_t indexCount, uint64_t ordersAt, bool valid, bool textKeys) {
+  at_ = ordersAt;
+  otherCollation_ = false;
+  const uint64_t idxSize = idx.size();
   // An index file left behind by a close (IndexWriteCanWait): its orders
   // cover the records the table had then, and since then the change counter
   // moved once per record added and for nothing else. Added records take
   // their places when an order is first used.
-  uint32_t storedCount = l_.recordCount;
+  uint32_t storedCount = l.recordCount;
   bool behind = false;
-  if (valid && st == IndexFileState::kRebuild && ib.size() >= 4 && idxSize > ordersAt_) {
-    uint64_t ordersBytes = idxSize - ordersAt_;
+  if (valid && st == IndexFileState::kRebuild && head.size() >= 4 && idxSize > at_) {
+    uint64_t ordersBytes = idxSize - at_;
     uint8_t stamp[kCollationStampSize];
-    if (ordersBytes >= sizeof stamp && idx_->read(idxSize - sizeof stamp, stamp, sizeof stamp) == sizeof stamp &&
+    if (ordersBytes >= sizeof stamp && idx.read(idxSize - sizeof stamp, stamp, sizeof stamp) == sizeof stamp &&
         GetCollationStamp(stamp) != 0)
       ordersBytes -= sizeof stamp;
-    const uint64_t perRecord = 4 * uint64_t(indexes_.size());
-    if (perRecord > 0 && ordersBytes % perRecord == 0 && ordersBytes / perRecord < l_.recordCount) {
+    const uint64_t perRecord = 4 * uint64_t(indexCount);
+    if (perRecord > 0 && ordersBytes % perRecord == 0 && ordersBytes / perRecord < l.recordCount) {
       const uint32_t prefix = static_cast<uint32_t>(ordersBytes / perRecord);
       // No close leaves more behind than IndexWriteCanWait allows.
-      const bool few = l_.recordCount - prefix <= std::max<uint32_t>(64, prefix / 16);
-      if (few && l_.changeCounter - GetU32(ib.data()) == l_.recordCount - prefix) {
+      const bool few = l.recordCount - prefix <= std::max<uint32_t>(64, prefix / 16);
+      if (few && l.changeCounter - GetU32(head.data()) == l.recordCount - prefix) {
         storedCount = prefix;
         behind = true;
       }
     }
   }
-  storedOrders_ = valid && (st == IndexFileState::kComplete || behind);
-  storedCount_ = storedOrders_ ? storedCount : l_.recordCount;
+  usable_ = valid && (st == IndexFileState::kComplete || behind);
+  count_ = usable_ ? storedCount : l.recordCount;
   // Orders of text keys built under another collation (or under one not
   // recorded) would be searched wrongly: like stale ones, they are rebuilt
   // from the records, and written back at a writable open.
-  bool textKeys = false;
-  for (size_t i = 0; i < indexes_.size(); ++i) textKeys = textKeys || TextKeyed(static_cast<int>(i));
-  if (storedOrders_ && textKeys) {
-    const uint64_t end = ordersAt_ + uint64_t(indexes_.size()) * storedCount_ * 4;
+  if (usable_ && textKeys) {
+    const uint64_t end = at_ + uint64_t(indexCount) * count_ * 4;
     uint8_t stamp[kCollationStampSize];
-    const bool stamped = idxSize == end + sizeof stamp && idx_->read(end, stamp, sizeof stamp) == sizeof stamp;
+    const bool stamped = idxSize == end + sizeof stamp && idx.read(end, stamp, sizeof stamp) == sizeof stamp;
     if (!stamped || CollationId() == 0 || GetCollationStamp(stamp) != CollationId()) {
-      storedOrders_ = false;
+      usable_ = false;
       otherCollation_ = true;
     }
   }
-  if (!storedOrders_) storedCount_ = l_.recordCount;
-  idxDirty_ = !storedOrders_;
-  idxCounter_ = idxDirty_ || behind ? l_.changeCounter - 1 : l_.changeCounter;
-  appendsOnly_ = storedOrders_;
-  orders_.clear();
-  orders_.resize(indexes_.size());
-  orderDirty_.assign(indexes_.size(), 0);
-  pending_.assign(indexes_.size(), {});
-  if (storedOrders_)
-    for (auto& p : pending_)
-      for (RecNo r = storedCount_; r < l_.recordCount; ++r) p.push_back(r);
-  for (size_t i = 0; i < indexes_.size(); ++i)
-    if (indexes_[i].fields.size() == 1 && indexes_[i].fields[0].field < 0) {
-      rowIdIndex_ = static_cast<int>(i);
-      break;
-    }
+  if (!usable_) count_ = l.recordCount;
+  return behind;
 }
 
-const RecNo* TTblDataManager::ReadStoredOrder(int i) const {
-  const size_t n = storedCount_;
+const RecNo* StoredOrders::Read(InnerFile& idx, int i) const {
+  const size_t n = count_;
   // Read through a buffer kept between loads: a fresh one would be zeroed
   // and page-faulted in for every order of a large table.
   if (scratch_.size() < n) scratch_.resize(n);
   RecNo* order = scratch_.data();
-  if (idx_->read(ordersAt_ + uint64_t(i) * n * 4, order, n * 4) != n * 4) return nullptr;
+  if (idx.read(at_ + uint64_t(i) * n * 4, order, n * 4) != n * 4) return nullptr;
   // Stored orders are trusted when the save counters agree, as long as they
   // list every record once; the check tool compares them with the keys.
   // Out of range stops at once; a repeat is collected and tested once.
@@ -131,16 +96,68 @@ const RecNo* TTblDataManager::ReadStoredOrder(int i) const {
   return repeat ? nullptr : order;
 }
 
+void StoredOrders::Written(uint64_t at, uint32_t count) {
+  usable_ = true;
+  otherCollation_ = false;
+  at_ = at;
+  count_ = count;
+}
+
+// Definitions now, orders on first use.
+void TTblDataManager::OpenIndexes() {
+  std::vector<std::string> names;
+  uint64_t ordersAt = 0;
+  const uint64_t idxSize = idx_->size();
+  Bytes ib(static_cast<size_t>(std::min<uint64_t>(idxSize, 65536)));
+  ib.resize(idx_->read(0, ib.data(), ib.size()));
+  auto st = DecodeIndexHeaders(ib.data(), ib.size(), idxSize, l_.changeCounter, l_.recordCount, indexes_, names,
+                               ordersAt);
+  if (st == IndexFileState::kUnreadable && ib.size() < idxSize) {
+    ib = ReadWhole(*idx_);
+    st = DecodeIndexHeaders(ib.data(), ib.size(), idxSize, l_.changeCounter, l_.recordCount, indexes_, names,
+                            ordersAt);
+  }
+  bool valid = st != IndexFileState::kUnreadable;
+  for (auto& ix : indexes_)
+    for (auto& kf : ix.fields)
+      if (kf.field < -1 || kf.field >= static_cast<int>(l_.fields.size()) ||
+          (kf.field >= 0 && !IsIndexableType(l_.fields[kf.field].type)))
+        valid = false;
+  if (!valid) {
+    int autos = 0;
+    for (auto& n : names) autos += !n.empty() && n[0] == '@';
+    indexes_ = AutomaticIndexes(l_, autos > 1);
+  }
+  bool textKeys = false;
+  for (size_t i = 0; i < indexes_.size(); ++i) textKeys = textKeys || TextKeyed(static_cast<int>(i));
+  const bool behind = stored_.Open(*idx_, l_, st, ib, indexes_.size(), ordersAt, valid, textKeys);
+  idxDirty_ = !stored_.usable();
+  idxCounter_ = idxDirty_ || behind ? l_.changeCounter - 1 : l_.changeCounter;
+  appendsOnly_ = stored_.usable();
+  orders_.clear();
+  orders_.resize(indexes_.size());
+  orderDirty_.assign(indexes_.size(), 0);
+  pending_.assign(indexes_.size(), {});
+  if (stored_.usable())
+    for (auto& p : pending_)
+      for (RecNo r = stored_.count(); r < l_.recordCount; ++r) p.push_back(r);
+  for (size_t i = 0; i < indexes_.size(); ++i)
+    if (indexes_[i].fields.size() == 1 && indexes_[i].fields[0].field < 0) {
+      rowIdIndex_ = static_cast<int>(i);
+      break;
+    }
+}
+
 bool TTblDataManager::StoredPlusPending(int i) const {
-  return storedOrders_ && size_t(storedCount_) + pending_[i].size() == l_.recordCount;
+  return stored_.usable() && size_t(stored_.count()) + pending_[i].size() == l_.recordCount;
 }
 
 OrderSet& TTblDataManager::LoadOrder(int i) const {
   auto set = std::make_unique<OrderSet>(KeyLess{this, i});
   bool loaded = false;
   if (StoredPlusPending(i)) {
-    if (const RecNo* order = ReadStoredOrder(i)) {
-      set->Assign(order, storedCount_);
+    if (const RecNo* order = stored_.Read(*idx_, i)) {
+      set->Assign(order, stored_.count());
       // Records added since the order was stored take their places now.
       for (RecNo r : pending_[i]) set->Insert(r);
       if (!pending_[i].empty()) orderDirty_[i] = 1;
@@ -169,14 +186,17 @@ OrderSet& TTblDataManager::LoadOrder(int i) const {
 // format stays as it is, and a reader that knows nothing of this rebuilds
 // the orders as it would for any index file older than its table.
 bool TTblDataManager::IndexWriteCanWait() const {
-  return appendsOnly_ && storedOrders_ && !idxDirty_ && !readOnly_ && l_.recordCount > storedCount_ &&
-         l_.recordCount - storedCount_ <= std::max<uint32_t>(64, storedCount_ / 16);
+  const uint32_t stored = stored_.count();
+  return appendsOnly_ && stored_.usable() && !idxDirty_ && !readOnly_ && l_.recordCount > stored &&
+         l_.recordCount - stored <= std::max<uint32_t>(64, stored / 16);
 }
 
 void TTblDataManager::WriteIndexFile() {
   const size_t n = l_.recordCount;
   // Untouched orders of an unchanged record count are already in place.
-  const bool inPlace = storedOrders_ && storedCount_ == l_.recordCount && !idxDirty_;
+  const uint32_t storedCount = stored_.count();
+  uint64_t ordersAt = stored_.at();
+  const bool inPlace = stored_.usable() && storedCount == l_.recordCount && !idxDirty_;
   // Orders go out through a bounded buffer, a piece at a time.
   const size_t piece = 16 * 1024;
   Bytes out(piece * 4);
@@ -215,7 +235,7 @@ void TTblDataManager::WriteIndexFile() {
   // An order never loaded is its stored form merged with the records added
   // since: no need to build it in memory. False when the stored form is bad.
   auto writeMerged = [&](int i, uint64_t to) {
-    const RecNo* stored = ReadStoredOrder(i);
+    const RecNo* stored = stored_.Read(*idx_, i);
     if (!stored) return false;
     std::vector<RecNo> added = pending_[i];
     const KeyLess less{this, i};
@@ -227,9 +247,9 @@ void TTblDataManager::WriteIndexFile() {
       // Galloping from the last place: added records often land together,
       // and a search near it compares with few (scattered) stored records.
       size_t pos = cur;
-      if (cur < storedCount_ && less(stored[cur], r)) {
-        size_t below = cur, step = 1, above = storedCount_;
-        while (below + step < storedCount_) {
+      if (cur < storedCount && less(stored[cur], r)) {
+        size_t below = cur, step = 1, above = storedCount;
+        while (below + step < storedCount) {
           if (!less(stored[below + step], r)) {
             above = below + step;
             break;
@@ -243,7 +263,7 @@ void TTblDataManager::WriteIndexFile() {
       emit(&r, 1);
       cur = pos;
     }
-    emit(stored + cur, storedCount_ - cur);
+    emit(stored + cur, storedCount - cur);
     drain();
     return true;
   };
@@ -253,7 +273,7 @@ void TTblDataManager::WriteIndexFile() {
     // Orders not in memory are merged from where they are stored; the file
     // only grows then, so writing from the last order down never overwrites
     // a stored order not yet read.
-    const bool merge = storedOrders_ && head == ordersAt_ && n >= storedCount_;
+    const bool merge = stored_.usable() && head == ordersAt && n >= storedCount;
     for (size_t i = 0; i < orders_.size(); ++i)
       if (!orders_[i] && !(merge && StoredPlusPending(static_cast<int>(i)))) Order(static_cast<int>(i));
     for (size_t i = orders_.size(); i-- > 0;) {
@@ -265,24 +285,22 @@ void TTblDataManager::WriteIndexFile() {
       writeOrder(Order(static_cast<int>(i)), to);
     }
     idx_->write(0, b.data(), head);
-    ordersAt_ = head;
+    ordersAt = head;
   } else {
     for (size_t i = 0; i < orders_.size(); ++i)
-      if (orders_[i] && orderDirty_[i]) writeOrder(*orders_[i], ordersAt_ + uint64_t(i) * n * 4);
+      if (orders_[i] && orderDirty_[i]) writeOrder(*orders_[i], ordersAt + uint64_t(i) * n * 4);
     uint8_t c[4];
     PutU32(c, l_.changeCounter);
     idx_->write(0, c, 4);
   }
   uint8_t stamp[kCollationStampSize];
   PutCollationStamp(stamp, CollationId());
-  const uint64_t end = ordersAt_ + uint64_t(orders_.size()) * n * 4;
+  const uint64_t end = ordersAt + uint64_t(orders_.size()) * n * 4;
   idx_->write(end, stamp, sizeof stamp);
   idx_->truncate(end + sizeof stamp);
   idx_->flush();
-  otherCollation_ = false;
   std::fill(orderDirty_.begin(), orderDirty_.end(), uint8_t(0));
-  storedOrders_ = true;
-  storedCount_ = l_.recordCount;
+  stored_.Written(ordersAt, l_.recordCount);
   idxCounter_ = l_.changeCounter;
   idxDirty_ = false;
   appendsOnly_ = true;

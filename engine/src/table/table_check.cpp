@@ -22,11 +22,11 @@ std::vector<std::string> TTblDataManager::Check() {
   if (st != IndexFileState::kComplete) stored.clear();
   // An index file left behind a few added records is checked as it is used:
   // its orders with those records placed.
-  if (st == IndexFileState::kRebuild && storedOrders_ && storedCount_ < l_.recordCount)
+  if (st == IndexFileState::kRebuild && stored_.usable() && stored_.count() < l_.recordCount)
     for (size_t i = 0; i < orders_.size(); ++i) stored.push_back(Order(static_cast<int>(i)).Flatten());
   for (size_t i = 0; i < stored.size() && i < orders_.size(); ++i) {
     // Nor are orders of text keys from another collation: rebuilt before any use.
-    if (otherCollation_ && TextKeyed(static_cast<int>(i))) continue;
+    if (stored_.otherCollation() && TextKeyed(static_cast<int>(i))) continue;
     std::vector<RecNo> want(l_.recordCount);
     for (RecNo r = 0; r < l_.recordCount; ++r) want[r] = r;
     std::sort(want.begin(), want.end(), KeyLess{this, static_cast<int>(i)});
