@@ -3,7 +3,7 @@
 // headers in memory, writes behind through a write log, and counts changes so
 // that cursors know when to refresh their visible-record lists.
 //
-// Its parts: the records and the write log in RecordStore (record_store.h),
+// Made of: the records and the write log in RecordStore (record_store.h),
 // field values in record images through record_codec.h, what the index file
 // holds in StoredOrders (stored_orders.h), index definitions, orders and the
 // index file writer in stored_orders.cpp, and the check of the files in
