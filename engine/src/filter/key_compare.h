@@ -6,6 +6,8 @@
 // the table layer), so that each caller keeps its own fast access.
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,7 +52,13 @@ int CompareKeyField(const A& a, const B& b, int field, bool caseInsensitive) {
   switch (KindOf(a.Type(field))) {
     case ValueKind::Text: return CollateCompare(a.Text(field), b.Text(field), caseInsensitive);
     case ValueKind::Integer: return order(a.Integer(field), b.Integer(field));
-    case ValueKind::Real: return order(a.Real(field), b.Real(field));
+    case ValueKind::Real: {
+      // Not-a-number compares with nothing; it sorts first, so that every
+      // order stays total and bisection over it stays sound.
+      const double x = a.Real(field), y = b.Real(field);
+      if (std::isnan(x) || std::isnan(y)) return int(std::isnan(y)) - int(std::isnan(x));
+      return order(x, y);
+    }
     case ValueKind::Boolean: return order(a.Boolean(field), b.Boolean(field));
     case ValueKind::None: return 0;
   }

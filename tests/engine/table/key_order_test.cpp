@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -150,6 +151,46 @@ TEST_F(KeyOrder, ImageComparisonAgreesWithRecordSource) {
         EXPECT_EQ((viaImages > 0) - (viaImages < 0), (viaSource > 0) - (viaSource < 0))
             << "index " << i << " records " << a << ", " << b;
       }
+}
+
+// A stored not-a-number (a value no window writes, but SetAsFloat takes)
+// sorts before every number: the order stays total and checks out.
+TEST(KeyOrderNaN, NotANumberSortsFirst) {
+  MemoryStore store;
+  TableDefinition def;
+  FieldInfo fi;
+  fi.name = "A";
+  fi.type = FieldType::ftFloat;
+  fi.dataSize = DataSizeOf(fi.type, 0);
+  def.layout.fields.push_back(fi);
+  def.layout.Compute();
+  def.indexes = AutomaticIndexes(def.layout, true);
+  TTblDataManager::Create(store, "N", def);
+  const double nan = std::nan("");
+  const double values[] = {2.0, nan, -1.0, nan, 0.5, -7.25, nan, 3.0};
+  {
+    TTblDataManager m(store, "N", false);
+    for (double v : values) {
+      Bytes img = m.BlankImage();
+      img[m.layout().nullOffset] &= uint8_t(~1u);
+      PutF64(img.data() + m.layout().fields[0].offset, v);
+      m.Insert(img, {});
+    }
+    m.Close();
+  }
+  TTblDataManager m(store, "N", true);
+  int index = -1;
+  for (int i = 0; i < m.IndexCount(); ++i)
+    if (m.GetIndex(i).fields.size() == 1 && m.GetIndex(i).fields[0].field == 0) index = i;
+  ASSERT_GE(index, 0);
+  std::vector<std::string> walked;
+  m.Order(index).ForEach([&](RecNo r) {
+    const double v = m.GetFloat(r, 0);
+    walked.push_back(std::isnan(v) ? "nan" : std::to_string(v));
+  });
+  EXPECT_EQ(walked, (std::vector<std::string>{"nan", "nan", "nan", std::to_string(-7.25), std::to_string(-1.0),
+                                              std::to_string(0.5), std::to_string(2.0), std::to_string(3.0)}));
+  EXPECT_EQ(m.Check(), std::vector<std::string>());
 }
 
 }  // namespace
