@@ -39,9 +39,8 @@ bool StoredOrders::Open(InnerFile& idx, const TableLayout& l, IndexFileState st,
     const uint64_t perRecord = 4 * uint64_t(indexCount);
     if (perRecord > 0 && ordersBytes % perRecord == 0 && ordersBytes / perRecord < l.recordCount) {
       const uint32_t prefix = static_cast<uint32_t>(ordersBytes / perRecord);
-      // No close leaves more behind than IndexWriteCanWait allows.
-      const bool few = l.recordCount - prefix <= std::max<uint32_t>(64, prefix / 16);
-      if (few && l.changeCounter - GetU32(head.data()) == l.recordCount - prefix) {
+      const uint32_t added = l.recordCount - prefix;
+      if (IndexMayLag(prefix, added) && l.changeCounter - GetU32(head.data()) == added) {
         storedCount = prefix;
         behind = true;
       }
@@ -188,7 +187,7 @@ OrderSet& TTblDataManager::LoadOrder(int i) const {
 bool TTblDataManager::IndexWriteCanWait() const {
   const uint32_t stored = stored_.count();
   return appendsOnly_ && stored_.usable() && !idxDirty_ && !readOnly_ && l_.recordCount > stored &&
-         l_.recordCount - stored <= std::max<uint32_t>(64, stored / 16);
+         IndexMayLag(stored, l_.recordCount - stored);
 }
 
 void TTblDataManager::WriteIndexFile() {

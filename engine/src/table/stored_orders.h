@@ -3,6 +3,7 @@
 // may leave them so), or nothing usable; and reading a stored order back.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,13 @@
 #include "engine/src/table/table_format.h"
 
 namespace lark::engine {
+
+// Whether an index file may lag `added` records behind a table whose stored
+// orders cover `stored` records: a close leaves at most this many behind,
+// and an open takes no larger lag for one.
+inline bool IndexMayLag(uint32_t stored, uint32_t added) {
+  return added <= std::max<uint32_t>(64, stored / 16);
+}
 
 class StoredOrders {
  public:
