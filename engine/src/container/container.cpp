@@ -736,8 +736,10 @@ void CreateContainerFile(const std::string& path, DatabaseFileMode mode, const s
                       "\" as the directory \"" + dir + "\" does not exist");
   int32_t pageSize, extentSize;
   container::PageSizes(mode, pageSize, extentSize);
-  // Made whole beside the target and renamed into place.
+  // Made whole beside the target and renamed into place, so a crash never
+  // leaves a half-made container under the database's name.
   const std::string tmp = path + ".new";
+  ::unlink(tmp.c_str());  // left by a stopped creation
   container::WriteNewContainer(tmp, pageSize, extentSize, password, container::LargestPartSize(path));
   try {
     container::Container c(tmp, password, false);
@@ -752,7 +754,9 @@ void CreateContainerFile(const std::string& path, DatabaseFileMode mode, const s
     ::unlink(tmp.c_str());
     throw EngineError("Cannot create file " + path + ". " + why);
   }
+  // A journal of a file that was here before is no journal of this one.
   ::unlink((path + "-journal").c_str());
+  container::SyncDirectoryOf(path);
 }
 
 std::unique_ptr<FileStore> OpenContainerFile(const std::string& path, const std::string& password,

@@ -174,21 +174,19 @@ void WriteNewContainer(const std::string& path, int32_t pageSize, int32_t extent
   }
   PutU32(h + hdr::kChecksum, HeaderChecksum(h));
 
-  // Written beside the target and renamed into place, so a crash never leaves
-  // a half-written new container under the database's name.
-  const std::string tmp = path + ".creating";
-  const int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A new file only: the caller builds it aside and renames it into place.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throw EngineError("Cannot create file " + path + ". " + std::strerror(errno));
   const bool ok = PwriteAll(fd, file.data(), file.size(), 0) && ::fdatasync(fd) == 0;
+  const std::string why = std::strerror(errno);
   ::close(fd);
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
+  if (!ok) {
+    ::unlink(path.c_str());
     throw EngineError("Cannot create file " + path + ". " + why);
   }
-  ::unlink((path + "-journal").c_str());
-  SyncDir(path);
 }
+
+void SyncDirectoryOf(const std::string& path) { SyncDir(path); }
 
 // ---------------------------------------------------------------------------
 

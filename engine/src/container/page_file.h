@@ -48,9 +48,13 @@ uint32_t HeaderChecksum(const uint8_t* header);
 void PageSizes(DatabaseFileMode mode, int32_t& pageSize, int32_t& extentSize);
 // The largest part size for a new container in the directory of path.
 int64_t LargestPartSize(const std::string& path);
-// Writes a new container: part header and page 0 only.
+// Writes a new container file (part header and page 0 only); refuses to
+// replace one.
 void WriteNewContainer(const std::string& path, int32_t pageSize, int32_t extentSize,
                        const std::string& password, int64_t largestPartSize);
+
+// Makes a rename or an unlink in the directory of path durable.
+void SyncDirectoryOf(const std::string& path);
 
 struct CachedPage {
   Bytes data;           // plain data area

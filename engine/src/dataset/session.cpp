@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -161,14 +160,10 @@ void TTblDatabase::Open() {
   if (IsDirectoryName(databaseName_)) {
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kDirectory, databaseName_);
   } else if (!fileName_.empty()) {
-    // Only a file that is not there is made; one that cannot be opened is an
-    // error of the open, never replaced.
+    // Only a file that is not there is made, and never for reading; any
+    // other failure is the open's to report, and nothing is replaced.
     struct stat st {};
-    if (!inMemory_ && ::stat(fileName_.c_str(), &st) != 0) {
-      if (errno != ENOENT) throw EngineError("Cannot open database file '" + fileName_ + "': " + std::strerror(errno));
-      if (ReadOnly) throw EngineError("File '" + fileName_ + "' not found");
-      CreateDatabase();
-    }
+    if (!inMemory_ && !ReadOnly && ::stat(fileName_.c_str(), &st) != 0 && errno == ENOENT) CreateDatabase();
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kFile, fileName_, Password, ReadOnly);
     if (!manager_->encrypted()) Password.clear();
   } else if (NamesMatch(databaseName_, "MEMORY") || inMemory_) {
