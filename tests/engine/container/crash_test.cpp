@@ -89,22 +89,40 @@ void Bind(TTblDatabase& db, const std::string& file) {
   }
 }
 
+// Opens the database and checks its storage and every table, as larkdb
+// check does; a failure to open is a problem like any other.
 std::vector<std::string> Check(const std::string& file, std::map<std::string, int>& counts) {
   std::vector<std::string> problems;
-  TTblDatabase db;
-  Bind(db, file);
-  auto mgr = db.Manager();
-  for (auto& name : mgr->TableNames()) {
-    try {
-      auto m = mgr->OpenTable(name, true);
-      for (auto& p : m->Check()) problems.push_back(name + ": " + p);
-      counts[name] = int(m->RecordCount());
-      mgr->ReleaseTable(m);
-    } catch (const std::exception& e) {
-      problems.push_back("Table \"" + name + "\": " + e.what());
+  try {
+    TTblDatabase db;
+    Bind(db, file);
+    problems = db.CheckStorage();
+    auto mgr = db.Manager();
+    for (auto& name : mgr->TableNames()) {
+      try {
+        auto m = mgr->OpenTable(name, true);
+        for (auto& p : m->Check()) problems.push_back(name + ": " + p);
+        counts[name] = int(m->RecordCount());
+        mgr->ReleaseTable(m);
+      } catch (const std::exception& e) {
+        problems.push_back("Table \"" + name + "\": " + e.what());
+      }
     }
+  } catch (const std::exception& e) {
+    problems.push_back(std::string("open: ") + e.what());
   }
   return problems;
+}
+
+// A new encrypted database file with the writer's two empty tables.
+void MakeDatabase(const std::string& file) {
+  TTblDatabase db;
+  Bind(db, file);
+  for (const char* name : {"Ledger", "Notes"}) {
+    TTblTable t;
+    Define(t, name);
+    t.CreateTable();
+  }
 }
 
 // larkdb next to the test binaries, when it is built: 0 when its check finds
@@ -140,15 +158,7 @@ TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
   char tmpl[] = "/tmp/ll_crash_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const std::string file = dir + "/Crash.sdb";
-  {
-    TTblDatabase db;
-    Bind(db, file);  // creates the encrypted container
-    for (const char* name : {"Ledger", "Notes"}) {
-      TTblTable t;
-      Define(t, name);
-      t.CreateTable();
-    }
-  }
+  MakeDatabase(file);
   std::mt19937 rng(20261213);
   std::map<std::string, int> committed = {{"Ledger", 0}, {"Notes", 0}};
   std::map<std::string, int> closing;  // the count of a close under way
@@ -185,12 +195,7 @@ TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
     ::close(pipefd[0]);
 
     std::map<std::string, int> counts;
-    std::vector<std::string> problems;
-    try {
-      problems = Check(file, counts);
-    } catch (const std::exception& e) {
-      problems.push_back(std::string("open: ") + e.what());
-    }
+    std::vector<std::string> problems = Check(file, counts);
     for (auto& [name, n] : committed) {
       if (closing.count(name) && counts[name] == closing[name]) n = closing[name];
       if (counts[name] != n)
@@ -219,15 +224,7 @@ TEST(ContainerCrash, AReaderBesideAWriterSeesOnlyWholeCommits) {
   char tmpl[] = "/tmp/ll_reader_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const std::string file = dir + "/Busy.sdb";
-  {
-    TTblDatabase db;
-    Bind(db, file);
-    for (const char* name : {"Ledger", "Notes"}) {
-      TTblTable t;
-      Define(t, name);
-      t.CreateTable();
-    }
-  }
+  MakeDatabase(file);
   int pipefd[2];
   ASSERT_EQ(pipe(pipefd), 0);
   const pid_t child = fork();
@@ -249,12 +246,7 @@ TEST(ContainerCrash, AReaderBesideAWriterSeesOnlyWholeCommits) {
     while (::read(pipefd[0], msg, sizeof msg) > 0) {
     }
     std::map<std::string, int> counts;
-    std::vector<std::string> problems;
-    try {
-      problems = Check(file, counts);
-    } catch (const std::exception& e) {
-      problems.push_back(std::string("open: ") + e.what());
-    }
+    std::vector<std::string> problems = Check(file, counts);
     if (i % 10 == 0 && RunLarkdbCheck(file) > 0) problems.push_back("larkdb check failed");
     if (!problems.empty() && failed++ == 0) ADD_FAILURE() << "look " << i << ": " << problems.front();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
