@@ -1,0 +1,168 @@
+#include "data/src/secure_table.h"
+
+#include <stdexcept>
+
+#include "common/qt/text_qt.h"
+#include "common/src/password_hash.h"
+#include "data/src/data_module.h"
+
+namespace lark::data {
+namespace {
+
+using engine::TTblTable;
+
+constexpr char kTable[] = "TSecure";
+constexpr char kUserName[] = "Username";
+constexpr char kPassword[] = "Password";
+constexpr char kLevel[] = "AdminLevel";
+constexpr char kActive[] = "Active";
+constexpr char kQuestion[] = "Question";
+constexpr char kAnswer[] = "Answer";
+
+// A handle of its own on TSecure, so that a caller holding the data module's
+// table object open is not disturbed; an unfinished edit is cancelled.
+struct SecureTable {
+  TTblTable t;
+  explicit SecureTable(TDM& dm) {
+    TTblTable& shared = dm.Table(kTable);
+    t.SessionName = shared.SessionName;
+    t.DatabaseName = shared.DatabaseName;
+    t.TableName = shared.TableName;
+    t.SetIndexName(shared.IndexName());
+    t.Open();
+  }
+  ~SecureTable() {
+    try {
+      if (t.State() != engine::TDataSetState::dsBrowse) t.Cancel();
+      t.Close();
+    } catch (...) {
+    }
+  }
+  bool Find(const QString& userName) {
+    t.First();
+    return t.Locate(kUserName, engine::TTblValue(QStringToWin1252(userName)), engine::loCaseInsensitive);
+  }
+  QString Text(const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
+  void Set(const char* field, const QString& text) { t.FieldByName(field).SetAsString(QStringToWin1252(text)); }
+};
+
+QString AnswerKey(const QString& answer) { return answer.trimmed().toLower(); }
+
+QString Hash(const QString& secret) {
+  return QString::fromLatin1(QByteArray::fromStdString(HashSecret(secret.toUtf8().toStdString())));
+}
+
+bool Verify(const QString& hash, const QString& secret) {
+  return VerifySecret(hash.toLatin1().toStdString(), secret.toUtf8().toStdString());
+}
+
+// Runs change on the row of userName, in edit state, and posts it.
+template <class F>
+bool ChangeUser(TDM& dm, const QString& userName, F change) {
+  SecureTable s(dm);
+  if (!s.Find(userName)) return false;
+  s.t.Edit();
+  change(s);
+  s.t.Post();
+  return true;
+}
+
+}  // namespace
+
+bool IsGuardUser(const QString& name) { return name.compare(kGuardUser, Qt::CaseInsensitive) == 0; }
+
+QString PasswordHash(const QString& password) { return Hash(password); }
+
+QString AnswerHash(const QString& answer) {
+  const QString key = AnswerKey(answer);
+  return key.isEmpty() ? QString() : Hash(key);
+}
+
+bool PasswordMatches(const UserRow& user, const QString& typed) { return Verify(user.passwordHash, typed); }
+
+bool AnswerMatches(const UserRow& user, const QString& typed) {
+  const QString key = AnswerKey(typed);
+  return !key.isEmpty() && Verify(user.answerHash, key);
+}
+
+void AppendUser(TDM& dm, const NewUser& user) {
+  if (user.userName.trimmed().isEmpty()) throw std::invalid_argument("A user needs a login ID");
+  if (IsGuardUser(user.userName.trimmed()))
+    throw std::invalid_argument(std::string(kGuardUser) + " cannot be used as a login ID");
+  // Hashing takes a moment; do it before the table is opened.
+  const QString password = PasswordHash(user.password);
+  const QString answer = AnswerHash(user.answer);
+  SecureTable s(dm);
+  s.t.Append();
+  s.Set(kUserName, user.userName);
+  s.Set(kPassword, password);
+  s.Set(kLevel, user.level);
+  s.t.FieldByName(kActive).SetAsBoolean(false);
+  s.Set(kQuestion, user.question);
+  s.Set(kAnswer, answer);
+  s.t.Post();
+}
+
+std::optional<UserRow> FindUser(TDM& dm, const QString& userName) {
+  SecureTable s(dm);
+  if (!s.Find(userName)) return std::nullopt;
+  UserRow r;
+  r.userName = s.Text(kUserName);
+  r.passwordHash = s.Text(kPassword);
+  r.level = s.Text(kLevel);
+  r.active = s.t.FieldByName(kActive).AsBoolean();
+  r.question = s.Text(kQuestion);
+  r.answerHash = s.Text(kAnswer);
+  return r;
+}
+
+QStringList UserNames(TDM& dm) {
+  SecureTable s(dm);
+  QStringList names;
+  for (s.t.First(); !s.t.Eof(); s.t.Next()) names << s.Text(kUserName);
+  return names;
+}
+
+std::optional<QString> GuardStamp(TDM& dm) {
+  SecureTable s(dm);
+  if (!s.Find(kGuardUser)) return std::nullopt;
+  return s.Text(kPassword);
+}
+
+void AppendGuardRow(TDM& dm, const QString& stamp) {
+  SecureTable s(dm);
+  s.t.Append();
+  s.Set(kUserName, kGuardUser);
+  s.Set(kPassword, stamp);
+  s.Set(kLevel, kGuardLevel);
+  s.t.FieldByName(kActive).SetAsBoolean(false);
+  s.t.Post();
+}
+
+bool MarkActive(TDM& dm, const QString& userName) {
+  return ChangeUser(dm, userName, [](SecureTable& s) { s.t.FieldByName(kActive).SetAsBoolean(true); });
+}
+
+bool SetPassword(TDM& dm, const QString& userName, const QString& password) {
+  if (!FindUser(dm, userName)) return false;
+  const QString hash = PasswordHash(password);
+  return ChangeUser(dm, userName, [&](SecureTable& s) { s.Set(kPassword, hash); });
+}
+
+bool SetQuestion(TDM& dm, const QString& userName, const QString& question, const QString& answer) {
+  if (!FindUser(dm, userName)) return false;
+  const QString hash = AnswerHash(answer);
+  return ChangeUser(dm, userName, [&](SecureTable& s) {
+    s.Set(kQuestion, question);
+    s.Set(kAnswer, hash);
+  });
+}
+
+bool DeleteUser(TDM& dm, const QString& userName) {
+  SecureTable s(dm);
+  if (!s.Find(userName)) return false;
+  s.t.Delete();
+  return true;
+}
+
+}  // namespace lark::data
