@@ -20,6 +20,7 @@
 #include "engine/src/field_list.h"
 #include "engine/src/field_types.h"
 #include "engine/src/filter/filter.h"
+#include "engine/src/filter/filter_text.h"
 #include "engine/src/filter/locate.h"
 #include "engine/src/locale/collation.h"
 #include "engine/src/locale/date_text.h"
