@@ -1,0 +1,103 @@
+#include "data/src/transaction_table.h"
+
+#include "common/qt/text_qt.h"
+#include "data/src/table_handle.h"
+
+namespace lark::data {
+namespace {
+
+using engine::TTblTable;
+
+QString Text(TTblTable& t, const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
+
+void SetText(TTblTable& t, const char* field, const QString& v) {
+  if (v.isEmpty()) t.FieldByName(field).Clear();
+  else t.FieldByName(field).SetAsString(QStringToWin1252(v));
+}
+void SetMoney(TTblTable& t, const char* field, Money v) {
+  if (v.IsZero()) t.FieldByName(field).Clear();
+  else t.FieldByName(field).SetAsMoney(v);
+}
+void SetStamp(TTblTable& t, const char* field, TDateTime v) {
+  if (v == 0) t.FieldByName(field).Clear();
+  else t.FieldByName(field).SetAsDateTime(v);
+}
+
+}  // namespace
+
+TransactionRow ReadTransaction(TTblTable& t) {
+  using namespace transact;
+  TransactionRow r;
+  r.postStamp = t.FieldByName(kPostStamp).AsDateTime();
+  r.acCode = t.FieldByName(kAcCode).AsInteger();
+  r.acTot = t.FieldByName(kAcTot).AsMoney();
+  r.details = Text(t, kDetails);
+  r.acIn = t.FieldByName(kAcIn).AsMoney();
+  r.acOut = t.FieldByName(kAcOut).AsMoney();
+  r.costCode = Text(t, kCostCode);
+  r.tranType = Text(t, kTranType);
+  r.lastTran = Text(t, kLastTran);
+  r.onStatement = Text(t, kOnStatement);
+  r.tranDate = t.FieldByName(kTranDate).AsDateTime();
+  r.acName = Text(t, kACName);
+  r.transfer = t.FieldByName(kTransfer).AsBoolean();
+  r.transferID = t.FieldByName(kTransferID).AsInteger();
+  r.chequeNum = Text(t, kChequeNum);
+  r.autoTranID = t.FieldByName(kAutoTranID).AsDateTime();
+  return r;
+}
+
+void WriteTransaction(TTblTable& t, const TransactionRow& r) {
+  using namespace transact;
+  SetStamp(t, kPostStamp, r.postStamp);
+  t.FieldByName(kAcCode).SetAsInteger(r.acCode);
+  t.FieldByName(kAcTot).SetAsMoney(r.acTot);
+  SetText(t, kDetails, r.details);
+  SetMoney(t, kAcIn, r.acIn);
+  SetMoney(t, kAcOut, r.acOut);
+  SetText(t, kCostCode, r.costCode);
+  SetText(t, kTranType, r.tranType);
+  SetText(t, kLastTran, r.lastTran);
+  SetText(t, kOnStatement, r.onStatement);
+  SetStamp(t, kTranDate, r.tranDate);
+  SetText(t, kACName, r.acName);
+  if (r.transfer) {
+    t.FieldByName(kTransfer).SetAsBoolean(true);
+    t.FieldByName(kTransferID).SetAsInteger(r.transferID);
+  } else {
+    t.FieldByName(kTransfer).Clear();
+    t.FieldByName(kTransferID).Clear();
+  }
+  SetText(t, kChequeNum, r.chequeNum);
+  SetStamp(t, kAutoTranID, r.autoTranID);
+}
+
+void AppendTransaction(TDM& dm, const TransactionRow& row) {
+  TableHandle t(dm, transact::kObject);
+  t->Open();
+  t->Last();
+  t->Append();
+  WriteTransaction(*t, row);
+  t->Post();
+}
+
+std::vector<TransactionRow> Transactions(TDM& dm, const std::string& filter) {
+  TableHandle t(dm, transact::kObject);
+  t->SetIndexName("");
+  if (!filter.empty()) {
+    t->SetFilter(filter);
+    t->SetFiltered(true);
+  }
+  t->Open();
+  std::vector<TransactionRow> rows;
+  for (t->First(); !t->Eof(); t->Next()) rows.push_back(ReadTransaction(*t));
+  return rows;
+}
+
+int TransactionCount(TDM& dm) {
+  TableHandle t(dm, transact::kObject);
+  t->Open();
+  return t->RecordCount();
+}
+
+}  // namespace lark::data
