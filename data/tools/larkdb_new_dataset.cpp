@@ -1,11 +1,18 @@
-// larkdb new-dataset DIR [--start-month MONTH]: the eight database files of a
-// new data set with their initial rows, without the first-time setup window.
-// MONTH is an English month name or 1..12; it is stored as the financial-year
-// start month, as first-time setup does. Without it no start month is stored
-// and the financial year of the initial rows starts in April.
+// larkdb new-dataset DIR [--start-month MONTH] [--user NAME [--question TEXT]]:
+// the eight database files of a new data set with their initial rows,
+// without the first-time setup window. MONTH is an English month name or
+// 1..12; it is stored as the financial-year start month, as first-time setup
+// does. Without it no start month is stored and the financial year of the
+// initial rows starts in April.
+// With --user the data set gets its first user, of level "admin", as
+// first-time setup writes it. The password comes from LEDGERLARK_USER_PASSWORD
+// and the security answer from LEDGERLARK_USER_ANSWER, never from the command
+// line, so neither shows in process lists or shell history. Everything is
+// checked before the data set is made.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +20,7 @@
 #include "common/qt/text_qt.h"
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
+#include "data/src/secure_table.h"
 
 namespace larkdb {
 using CommandFn = int (*)(const std::vector<std::string>& args);
@@ -23,26 +31,98 @@ bool SetDefaultPasswordSource(PasswordFn fn);
 
 namespace {
 
-int NewDataset(const std::vector<std::string>& args) {
+constexpr char kUsage[] = "new-dataset DIR [--start-month MONTH] [--user NAME [--question TEXT]]";
+constexpr char kPasswordVar[] = "LEDGERLARK_USER_PASSWORD";
+constexpr char kAnswerVar[] = "LEDGERLARK_USER_ANSWER";
+// As the first-time setup and user windows take them.
+constexpr int kMinPassword = 5;
+constexpr int kMaxUserName = 14;
+constexpr int kMaxQuestion = 49;
+constexpr int kMaxAnswer = 29;
+
+struct Options {
   std::string dir, month;
+  std::optional<std::string> user, question;
+};
+
+// Options, or nothing after printing the usage.
+std::optional<Options> Parse(const std::vector<std::string>& args) {
+  Options o;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--start-month" && i + 1 < args.size()) month = args[++i];
-    else if (dir.empty() && args[i].rfind("--", 0) != 0) dir = args[i];
-    else dir.clear(), i = args.size();
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--start-month" && hasValue) o.month = args[++i];
+    else if (a == "--user" && hasValue) o.user = args[++i];
+    else if (a == "--question" && hasValue) o.question = args[++i];
+    else if (o.dir.empty() && a.rfind("--", 0) != 0) o.dir = a;
+    else return std::nullopt;
   }
-  if (dir.empty()) {
-    std::cerr << "usage: larkdb new-dataset DIR [--start-month MONTH]\n";
+  if (o.dir.empty()) return std::nullopt;
+  return o;
+}
+
+QString Env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+// The first user, or the reason it cannot be made.
+std::optional<lark::data::NewUser> FirstUser(const Options& o, std::string* error) {
+  const QString name = QString::fromLocal8Bit(o.user->c_str());
+  const QString question = QString::fromLocal8Bit(o.question.value_or("").c_str());
+  lark::data::NewUser u{name, Env(kPasswordVar), "admin", question, Env(kAnswerVar)};
+  if (name.trimmed().isEmpty()) *error = "--user needs a login ID";
+  else if (name.size() > kMaxUserName)
+    *error = "The login ID " + o.user.value() + " is longer than " + std::to_string(kMaxUserName) + " characters";
+  else if (lark::data::IsGuardUser(name.trimmed()))
+    *error = std::string(lark::data::kGuardUser) + " cannot be used as a login ID";
+  else if (u.password.isEmpty())
+    *error = std::string(kPasswordVar) + " must hold the password of user " + o.user.value() + " (at least " +
+             std::to_string(kMinPassword) + " characters)";
+  else if (u.password.size() < kMinPassword)
+    *error = std::string(kPasswordVar) + " is too short: a password has at least " + std::to_string(kMinPassword) +
+             " characters";
+  else if (question.size() > kMaxQuestion)
+    *error = "The security question is longer than " + std::to_string(kMaxQuestion) + " characters";
+  else if (u.answer.trimmed().size() > kMaxAnswer)
+    *error = std::string(kAnswerVar) + " is longer than " + std::to_string(kMaxAnswer) + " characters";
+  else if (!u.answer.trimmed().isEmpty() && question.trimmed().isEmpty())
+    *error = std::string(kAnswerVar) + " is set but --question is not";
+  else return u;
+  return std::nullopt;
+}
+
+int NewDataset(const std::vector<std::string>& args) {
+  const std::optional<Options> o = Parse(args);
+  if (!o) {
+    std::cerr << "usage: larkdb " << kUsage << '\n';
     return 2;
   }
   std::string error;
-  if (!lark::data::MakeNewDataset(dir, month, &error)) {
+  std::optional<lark::data::NewUser> user;
+  if (o->question && !o->user) error = "--question needs --user";
+  else if (o->user) user = FirstUser(*o, &error);
+  if (!error.empty()) {
+    std::cerr << error << "\nNothing was made.\n";
+    return 2;
+  }
+  if (!lark::data::MakeNewDataset(o->dir, o->month, &error)) {
     std::cerr << error << '\n';
+    return 1;
+  }
+  if (!user) return 0;
+  try {
+    std::string dir = o->dir;
+    if (dir.back() != '/') dir += '/';
+    lark::data::TDM dm;
+    dm.BindDatabases(dir);
+    lark::data::AppendUser(dm, *user);
+  } catch (const std::exception& e) {
+    std::cerr << "The data set in " << o->dir << " was made, but its user could not be stored: " << e.what()
+              << '\n';
     return 1;
   }
   return 0;
 }
 
-const bool registered = larkdb::RegisterCommand("new-dataset", "new-dataset DIR [--start-month MONTH]", NewDataset);
+const bool registered = larkdb::RegisterCommand("new-dataset", kUsage, NewDataset);
 // The other subcommands open the program's files with its own password.
 const bool passwordSource = larkdb::SetDefaultPasswordSource(
     [] { return lark::QStringToWin1252(lark::DatabasePassword()); });
