@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/qt/text_qt.h"
-#include "data/src/data_module.h"
+#include "data/src/table_handle.h"
 
 namespace lark::data {
 namespace {
@@ -14,22 +14,11 @@ namespace f = account;
 
 // A handle of its own on TAccounts in name order, open for its lifetime.
 struct Accounts {
-  TTblTable t;
-  explicit Accounts(TDM& dm) {
-    const TTblTable& shared = dm.Table(f::kObject);
-    t.SessionName = shared.SessionName;
-    t.DatabaseName = shared.DatabaseName;
-    t.TableName = shared.TableName;
-    t.SetFilterOptions(shared.FilterOptions());
+  TableHandle h;
+  TTblTable& t;
+  explicit Accounts(TDM& dm) : h(dm, f::kObject), t(*h) {
     t.SetIndexName("NameIndex");
     t.Open();
-  }
-  ~Accounts() {
-    try {
-      if (t.State() != engine::TDataSetState::dsBrowse) t.Cancel();
-      t.Close();
-    } catch (...) {
-    }
   }
   QString Text(const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
   void SetText(const char* field, const QString& v) { t.FieldByName(field).SetAsString(QStringToWin1252(v)); }
