@@ -1,0 +1,89 @@
+// The sample data set: the same seed gives the same data, and balances,
+// running totals and cost code totals agree with the rows posted.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "common/qt/scripted_prompter.h"
+#include "data/src/transaction_table.h"
+#include "ledger/src/costcodeutils.h"
+#include "ledger/src/sample_data.h"
+#include "tests/ledger/ledger_fixture.h"
+
+using namespace lark;
+using namespace lark::ledger;
+
+namespace {
+
+struct Snapshot {
+  std::vector<data::TransactionRow> rows;
+  std::vector<data::AccountRow> accounts;
+  std::vector<data::CostCodeYear> costCodes;
+};
+
+Snapshot Make(uint64_t seed, int transactions, SampleSummary* summary = nullptr) {
+  fixture::LedgerData data("January");
+  ScriptedPrompter prompter;
+  const SampleSummary s = FillSampleData(data.dm, {transactions, seed, fixture::Day(2024, 8, 31)});
+  if (summary) *summary = s;
+  EXPECT_TRUE(prompter.shown().empty());
+  return {data::Transactions(data.dm), data::AllAccounts(data.dm), data::CostCodeYears(data.dm)};
+}
+
+bool SameRows(const Snapshot& a, const Snapshot& b) {
+  if (a.rows.size() != b.rows.size()) return false;
+  for (size_t i = 0; i < a.rows.size(); ++i) {
+    const data::TransactionRow &x = a.rows[i], &y = b.rows[i];
+    if (x.postStamp != y.postStamp || x.acCode != y.acCode || x.acTot != y.acTot || x.details != y.details ||
+        x.acIn != y.acIn || x.acOut != y.acOut || x.costCode != y.costCode || x.tranDate != y.tranDate ||
+        x.chequeNum != y.chequeNum || x.transferID != y.transferID)
+      return false;
+  }
+  return true;
+}
+
+TEST(SampleData, TheSameSeedGivesTheSameData) {
+  const Snapshot a = Make(7, 150), b = Make(7, 150), c = Make(8, 150);
+  EXPECT_TRUE(SameRows(a, b));
+  EXPECT_FALSE(SameRows(a, c));
+}
+
+TEST(SampleData, BalancesRunningTotalsAndCostCodesAgreeWithTheRows) {
+  SampleSummary sum;
+  const Snapshot s = Make(3, 400, &sum);
+  EXPECT_EQ(s.rows.size(), 400u);
+  EXPECT_EQ(sum.accounts, 12);
+  EXPECT_GE(sum.finYears, 4);
+  EXPECT_EQ(sum.deposits + sum.withdrawals + 2 * sum.transfers, 400);
+  EXPECT_GT(sum.transfers, 0);
+
+  std::map<int, Money> balance;
+  std::map<std::pair<QString, QString>, Money> costTotals;  // (name, year)
+  std::set<QString> years;
+  int cheques = 0;
+  for (const data::TransactionRow& r : s.rows) {
+    balance[r.acCode] += r.acIn - r.acOut;
+    EXPECT_EQ(r.acTot, balance[r.acCode]);  // the running total in posting order
+    if (r.costCode != kNoCostCode) costTotals[{r.costCode, QString::number(DecodeDate(r.tranDate).year)}] += r.acOut - r.acIn;
+    years.insert(QString::number(DecodeDate(r.tranDate).year));
+    if (!r.chequeNum.isEmpty()) ++cheques;
+  }
+  EXPECT_GT(cheques, 0);
+  EXPECT_GE(years.size(), 4u);
+  int foreign = 0;
+  for (const data::AccountRow& a : s.accounts) {
+    EXPECT_EQ(a.balance, balance[a.code]) << a.name.toStdString();
+    if (!a.homeCurrency) ++foreign;
+  }
+  EXPECT_EQ(foreign, 2);
+  for (const data::CostCodeYear& cc : s.costCodes) {
+    const Money expected = costTotals[{cc.name, cc.finYear.left(4)}];
+    EXPECT_EQ(cc.yearActual, expected) << cc.name.toStdString() << " " << cc.finYear.toStdString();
+    Money months;
+    for (const Money& m : cc.months) months += m;
+    EXPECT_EQ(months, cc.yearActual);
+  }
+}
+
+}  // namespace
