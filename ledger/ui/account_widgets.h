@@ -1,0 +1,71 @@
+// Controls of the account windows, each with its objectName, and the one
+// way these windows show what an account action returned.
+#pragma once
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/qt/dialogutils.h"
+#include "ledger/src/account_outcome.h"
+
+namespace lark::ledger::accounts_ui {
+
+inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+inline QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+inline QLineEdit* Edit(QWidget* parent, const char* name, int maxLength) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setMaxLength(maxLength);
+  return e;
+}
+
+inline QComboBox* List(QWidget* parent, const char* name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(false);
+  return c;
+}
+
+inline QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
+  auto* c = new QCheckBox(caption, parent);
+  c->setObjectName(name);
+  return c;
+}
+
+// The window's buttons on one line at the right of `outer`.
+inline void AddButtonRow(QBoxLayout* outer, std::initializer_list<QPushButton*> buttons) {
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  for (QPushButton* b : buttons) row->addWidget(b);
+  outer->addLayout(row);
+}
+
+// The box of an outcome; nothing when it has no text.
+inline void Show(const AccountOutcome& o) {
+  if (o.text.isEmpty()) return;
+  switch (o.box) {
+    case BoxKind::Error: ErrorBox(o.text); break;
+    case BoxKind::Warning: WarningBox(o.text); break;
+    default: InfoBox(o.text); break;
+  }
+}
+
+// The selected entry of a list; empty when nothing is selected.
+inline QString Chosen(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentText() : QString(); }
+
+}  // namespace lark::ledger::accounts_ui
