@@ -5,6 +5,7 @@
 #include "common/qt/text_qt.h"
 #include "common/src/password_hash.h"
 #include "data/src/data_module.h"
+#include "data/src/table_handle.h"
 
 namespace lark::data {
 namespace {
@@ -19,25 +20,12 @@ constexpr char kActive[] = "Active";
 constexpr char kQuestion[] = "Question";
 constexpr char kAnswer[] = "Answer";
 
-// A handle of its own on TSecure, so that a caller holding the data module's
-// table object open is not disturbed; an unfinished edit is cancelled.
+// A handle of its own on TSecure (see table_handle.h), open, with the
+// look-up of a login ID and text access to the current row.
 struct SecureTable {
-  TTblTable t;
-  explicit SecureTable(TDM& dm) {
-    TTblTable& shared = dm.Table(kTable);
-    t.SessionName = shared.SessionName;
-    t.DatabaseName = shared.DatabaseName;
-    t.TableName = shared.TableName;
-    t.SetIndexName(shared.IndexName());
-    t.Open();
-  }
-  ~SecureTable() {
-    try {
-      if (t.State() != engine::TDataSetState::dsBrowse) t.Cancel();
-      t.Close();
-    } catch (...) {
-    }
-  }
+  TableHandle h;
+  TTblTable& t;
+  explicit SecureTable(TDM& dm) : h(dm, kTable), t(*h) { t.Open(); }
   bool Find(const QString& userName) {
     t.First();
     return t.Locate(kUserName, engine::TTblValue(QStringToWin1252(userName)), engine::loCaseInsensitive);

@@ -1,0 +1,231 @@
+// The user windows offscreen: captions, control names, field lengths and
+// password echo, and one path through each with the boxes read from the
+// scripted prompter.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "services/ui/changequestionform.h"
+#include "services/ui/changeuserform.h"
+#include "services/ui/createuserform.h"
+#include "services/ui/deluserform.h"
+#include "services/ui/forgotpassform.h"
+#include "services/ui/loginform.h"
+#include "tests/services/users/users_fixture.h"
+
+using namespace lark;
+
+namespace {
+
+QApplication& TheApp() {
+  static int argc = 1;
+  static char name[] = "test_services_users";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct UserWindowsTest : fixture::UsersTest {
+  void SetUp() override {
+    TheApp();
+    fixture::UsersTest::SetUp();
+  }
+  template <class T = QLineEdit>
+  static T* Find(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(name);
+    if (!c) ADD_FAILURE() << "no control " << name;
+    return c;
+  }
+  // Sets a field as typing would: cut to its length.
+  static void Type(QWidget& w, const char* name, const QString& text) {
+    QLineEdit* e = Find(w, name);
+    e->clear();
+    e->insert(text);
+  }
+  static void Click(QWidget& w, const char* name) { Find<QPushButton>(w, name)->click(); }
+  static void ExpectField(QWidget& w, const char* name, int maxLength, bool password) {
+    QLineEdit* e = Find(w, name);
+    if (!e) return;
+    EXPECT_EQ(e->maxLength(), maxLength) << name;
+    EXPECT_EQ(e->echoMode() == QLineEdit::Password, password) << name;
+  }
+  std::vector<ScriptedPrompter::Shown> Boxes() const { return prompter.shown(); }
+};
+
+using Shown = ScriptedPrompter::Shown;
+
+TEST_F(UserWindowsTest, LoginWindow) {
+  TLoginForm w(*dm);
+  EXPECT_EQ(w.windowTitle(), "Please Login");
+  ExpectField(w, "username", 14, false);
+  ExpectField(w, "password", 24, true);
+  w.show();
+  EXPECT_EQ(w.Result(), "fail");
+  Type(w, "username", "ADMIN");
+  Type(w, "password", "secret1");
+  Click(w, "BLogin");
+  EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Error, "Invalid username / password entered"}}));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.Result(), "fail");
+  Type(w, "password", "Secret1");
+  Click(w, "BLogin");
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(w.UserName(), "ADMIN");
+  EXPECT_EQ(w.Result(), "admin");
+  EXPECT_FALSE(w.SecurityQuestionMissing());
+}
+
+// A wrong security answer during the login closes the login with "fail" and
+// ends the program.
+TEST_F(UserWindowsTest, WrongAnswerFromTheLoginEndsTheProgram) {
+  TLoginForm w(*dm);
+  bool ended = false;
+  w.endProgram = [&] { ended = true; };
+  w.show();
+  QTimer::singleShot(0, [&] {
+    auto* f = qobject_cast<TForgotPassForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "New Password Request");
+    Type(*f, "EdLoginID", "admin");
+    Click(*f, "BDisplayQuestion");
+    Type(*f, "EdAnswer", "Fido");
+    Click(*f, "BSubmitAnswer");
+  });
+  Click(w, "BForgotPass");
+  EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Error, "Incorrect Answer given"}}));
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_EQ(w.Result(), "fail");
+}
+
+TEST_F(UserWindowsTest, ForgottenPasswordWindow) {
+  TForgotPassForm w(*dm);
+  bool ended = false;
+  w.endProgram = [&] { ended = true; };
+  ExpectField(w, "EdLoginID", 14, false);
+  ExpectField(w, "EdAnswer", 29, false);
+  ExpectField(w, "EdNewPassword", 24, true);
+  ExpectField(w, "EdConfirmPassword", 24, true);
+  w.show();
+  EXPECT_FALSE(Find<QWidget>(w, "PanAnswer")->isVisible());
+  Type(w, "EdLoginID", "Admin");
+  Click(w, "BDisplayQuestion");
+  EXPECT_EQ(Find<QLabel>(w, "LabQuestion")->text(), "Pet's name?");
+  EXPECT_TRUE(Find<QWidget>(w, "PanAnswer")->isVisible());
+  EXPECT_TRUE(Find(w, "EdLoginID")->isReadOnly());
+  Type(w, "EdAnswer", " REX ");
+  Click(w, "BSubmitAnswer");
+  EXPECT_FALSE(Find<QWidget>(w, "PanQuestion")->isVisible());
+  EXPECT_TRUE(Find<QWidget>(w, "PanNewPassword")->isVisible());
+  Type(w, "EdNewPassword", "abc");
+  Type(w, "EdConfirmPassword", "abc");
+  Click(w, "BChangePassword");
+  Type(w, "EdNewPassword", " abcd ");
+  Type(w, "EdConfirmPassword", "abcd");
+  Click(w, "BChangePassword");
+  EXPECT_EQ(Boxes(), (std::vector<Shown>{
+                         {BoxKind::Warning, "Your Password is too short"},
+                         {BoxKind::Info, "Your password has been changed. You will now be returned to the login "
+                                         "screen to login with your new password"}}));
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_FALSE(ended);
+  EXPECT_TRUE(data::PasswordMatches(*data::FindUser(*dm, "admin"), "abcd"));
+}
+
+TEST_F(UserWindowsTest, CreateUserWindow) {
+  TCreateUserForm w(*dm);
+  EXPECT_EQ(w.windowTitle(), "Create New User");
+  ExpectField(w, "EdUserName", 14, false);
+  ExpectField(w, "EdPassword", 10, true);
+  ExpectField(w, "EdPassword2", 10, true);
+  ExpectField(w, "EdQuestion", 49, false);
+  ExpectField(w, "EdAnswer", 29, false);
+  auto* level = Find<QComboBox>(w, "CBLevel");
+  EXPECT_EQ(level->currentText(), "norm");
+  w.show();
+  Type(w, "EdUserName", "Dave");
+  Type(w, "EdPassword", "pass1");
+  Type(w, "EdPassword2", "pass1");
+  Type(w, "EdQuestion", "Town?");
+  Click(w, "BCreateUser");
+  EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Warning, "Please enter a security answer"}}));
+  EXPECT_EQ(w.focusWidget(), Find(w, "EdAnswer"));
+  Type(w, "EdAnswer", "Leeds");
+  level->setCurrentText("admin");
+  Click(w, "BCreateUser");
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  const auto dave = data::FindUser(*dm, "dave");
+  ASSERT_TRUE(dave);
+  EXPECT_EQ(dave->level, "admin");
+}
+
+TEST_F(UserWindowsTest, DeleteUserWindow) {
+  prompter.AddAnswers({Answer::Yes});
+  TDelUserForm w(*dm, "admin");
+  EXPECT_EQ(w.windowTitle(), "Delete User");
+  auto* list = Find<QListWidget>(w, "LBUsers");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->currentItem()->text(), "Carol");
+  w.show();
+  Click(w, "BDeleteUser");
+  EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::WarnYesNo, "Delete User - Are you sure"},
+                                         {BoxKind::Info, "User Deleted"}}));
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_FALSE(data::FindUser(*dm, "Carol"));
+}
+
+TEST_F(UserWindowsTest, ChangePasswordWindow) {
+  TChangeUserForm w(*dm, "Carol");
+  EXPECT_EQ(w.windowTitle(), "Change Password");
+  ExpectField(w, "EdLoginID", 14, false);
+  for (const char* n : {"EdCurrentPassword", "EdNewPassword", "EdRetypePassword"}) ExpectField(w, n, 24, true);
+  EXPECT_EQ(Find(w, "EdLoginID")->text(), "Carol");
+  w.show();
+  Type(w, "EdCurrentPassword", " pw123 ");
+  Type(w, "EdNewPassword", "newpw");
+  Type(w, "EdRetypePassword", "newpw ");
+  Click(w, "BChangePassword");
+  EXPECT_EQ(Find(w, "EdCurrentPassword")->text(), "pw123");
+  EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Info, "Password has been changed"}}));
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_TRUE(data::PasswordMatches(*data::FindUser(*dm, "carol"), "newpw"));
+}
+
+TEST_F(UserWindowsTest, SecurityQuestionWindow) {
+  {
+    TChangeQuestionForm w(*dm, "admin");
+    bool ended = false;
+    w.endProgram = [&] { ended = true; };
+    EXPECT_EQ(w.windowTitle(), "Change Security Question and Answer");
+    ExpectField(w, "EdPassword", 24, true);
+    ExpectField(w, "EdQuestion", 49, false);
+    ExpectField(w, "EdAnswer", 29, false);
+    w.show();
+    Type(w, "EdPassword", "wrong");
+    for (int i = 0; i < 4; ++i) Click(w, "BAuthenticate");
+    EXPECT_FALSE(ended);
+    Click(w, "BAuthenticate");
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(Boxes().back(), (Shown{BoxKind::Error, "Password entered incorrectly too many times. Program will shutdown"}));
+  }
+  prompter.clear();
+  TChangeQuestionForm w(*dm, "admin");
+  w.show();
+  Type(w, "EdPassword", "Secret1");
+  Click(w, "BAuthenticate");
+  EXPECT_TRUE(Find<QWidget>(w, "PanDetails")->isVisible());
+  EXPECT_FALSE(Find(w, "EdPassword")->isEnabled());
+  EXPECT_EQ(Find(w, "EdQuestion")->text(), "Pet's name?");
+  EXPECT_EQ(Find(w, "EdAnswer")->text(), "") << "the stored answer is never shown";
+  Type(w, "EdAnswer", "Fido");
+  Click(w, "BChangeDetails");
+  EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Info, "Information Saved"}}));
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_TRUE(data::AnswerMatches(*data::FindUser(*dm, "admin"), "fido"));
+}
+
+}  // namespace
