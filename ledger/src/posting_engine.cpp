@@ -6,6 +6,7 @@
 #include "common/qt/locale_format.h"
 #include "common/src/silent_abort.h"
 #include "data/src/account_table.h"
+#include "data/src/cost_code_tables.h"
 #include "data/src/settings_db.h"
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
@@ -118,9 +119,19 @@ void PostingEngine::CheckWarnings(PostingRequest& req) {
 TransferResult PostingEngine::PostBothLegs(const QString& fromName, const QString& toName, Money amount,
                                            Money received, const QString& details, TDateTime tranDate,
                                            TDateTime autoTranID) {
+  const bool automatic = autoTranID != 0;
+  // Both accounts are found before either leg is written, so that a missing
+  // one cannot leave the other leg posted on its own.
+  if (!data::FindAccountByName(dm_, toName)) {
+    ErrorBox(automatic ? "Error: Account balance not found" : "Error: To Account balance not found");
+    Abort();
+  }
+  if (!data::FindAccountByName(dm_, fromName)) {
+    ErrorBox("Error: Account balance not found");
+    Abort();
+  }
   TransferResult r;
   r.transfer_id = GetNextTranID();
-  const bool automatic = autoTranID != 0;
   PostingLeg in, out;
   for (PostingLeg* leg : {&in, &out}) {
     leg->details = details;
@@ -159,6 +170,31 @@ TransferResult PostingEngine::PostTransfer(const TransferRequest& req) {
   else r.warn_overdrawn = from->warnOverdrawn && r.from.new_balance < Money();
   UpdateWatch(req.from_name, r.from.new_balance);
   UpdateWatch(req.to_name, r.to.new_balance);
+  return r;
+}
+
+MultiEntryResult PostingEngine::PostMultiEntry(const QString& acName, const std::vector<MultiEntryLine>& lines) {
+  MultiEntryResult r;
+  for (const MultiEntryLine& line : lines) {
+    data::AddFinYearRow(dm_, FinYearOf(line.tran_date));
+    PostingLeg leg;
+    leg.ac_name = acName;
+    leg.money_in = line.money_in;
+    leg.amount = line.amount;
+    leg.details = line.details;
+    leg.cost_code = line.cost_code;
+    leg.tran_type = line.tran_type;
+    leg.cheque_num = line.cheque_num;
+    leg.tran_date = line.tran_date;
+    const LegResult posted = PostLeg(leg);
+    r.ac_code = posted.ac_code;
+    r.new_balance = posted.new_balance;
+    MoveCostCodeTotals(dm_, line.cost_code, line.amount, line.tran_date, line.money_in);
+  }
+  if (lines.empty()) return r;
+  UpdateWatch(acName, r.new_balance);
+  const std::optional<data::AccountRow> account = data::FindAccountByName(dm_, acName);
+  if (account) r.warnings = WarningsFor(*account, r.new_balance);
   return r;
 }
 

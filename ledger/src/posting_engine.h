@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "common/src/datetime.h"
 #include "common/src/money.h"
@@ -98,11 +99,28 @@ struct AutoPosting {
   TDateTime auto_tran_id = 0;
 };
 
+// One line of a multi-entry posting.
+struct MultiEntryLine {
+  bool money_in = false;
+  Money amount;
+  QString details;
+  QString cost_code = kNoCostCode;
+  QString tran_type;
+  QString cheque_num;  // kept in both directions
+  TDateTime tran_date = 0;
+};
+
 struct AccountWarnings {
   bool overdrawn = false;
   bool over_limit = false;
   bool near_limit = false;
   QString near_text;
+};
+
+struct MultiEntryResult {
+  int ac_code = 0;
+  Money new_balance;  // after the last line
+  AccountWarnings warnings;
 };
 
 // The rules of the warnings for an account at a new balance. CreditLimit and
@@ -136,8 +154,14 @@ class PostingEngine {
 
   // "Transfer In" on the receiving account, then "Transfer Out" on the
   // paying one, both with one new transfer id and cost code "[none]"; the
-  // overdrawn check of the paying account and both watched balances.
+  // overdrawn check of the paying account and both watched balances. A
+  // missing account is refused before anything is written.
   TransferResult PostTransfer(const TransferRequest& req);
+
+  // Several lines on one account, in order: each line's financial year is
+  // added to TFinYear when missing and its cost code totals moved; the
+  // watched balance and the warnings follow once, for the final balance.
+  MultiEntryResult PostMultiEntry(const QString& acName, const std::vector<MultiEntryLine>& lines);
 
   // Automatic instructions: no watch and no warnings.
   LegResult PostAutoCredit(const AutoPosting& p);

@@ -252,8 +252,10 @@ TEST_F(PostingTest, ATransferWithAMissingAccount) {
   prompter.clear();
   EXPECT_THROW(engine.PostTransfer({"Nowhere", "Current", Units(10), Units(10), "x", Day(2026, 5, 2)}), SilentAbort);
   EXPECT_EQ(prompter.texts(), std::vector<QString>{"Error: Account balance not found"});
-  EXPECT_EQ(Rows().size(), 1u);  // the receiving leg stays posted
-  EXPECT_EQ(data.Balance("Current"), Units(60));
+  // Neither leg is posted and no id is used.
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(data.Balance("Current"), Units(50));
+  EXPECT_EQ(settingsDB::GetInt("NextTranID"), 0);
 }
 
 TEST_F(PostingTest, AutomaticPostingsCarryTheInstructionAndLeaveTheWatchAlone) {
@@ -275,6 +277,35 @@ TEST_F(PostingTest, AutomaticPostingsCarryTheInstructionAndLeaveTheWatchAlone) {
   EXPECT_EQ(rows[2].acTot, Units(85));
   EXPECT_EQ(data.CostCode("House", "2025/2026")->yearActual, Units(-15));
   EXPECT_EQ(watch.entries[0].balance, Money());
+}
+
+TEST_F(PostingTest, MultiEntryPostsEveryLineAndWarnsOnceForTheFinalBalance) {
+  data::AccountRow a;
+  a.code = 5;
+  a.name = "Current";
+  a.status = data::kStatusActive;
+  a.warnOverdrawn = true;
+  data.AddAccount(a);
+  data.AddCostCode("Food", "2025/2026");
+  watch.entries[0].name = "Current";
+  const std::vector<MultiEntryLine> lines = {
+      {false, Units(30), "Shop", "Food", "Card Purchase", "", Day(2025, 7, 1)},
+      {true, Units(10), "Refund", "Food", "Refund", "000777", Day(2025, 7, 2)},
+      {false, Units(5), "Fee", kNoCostCode, "Bank Charges", "", Day(2031, 1, 1)},
+  };
+  const MultiEntryResult r = engine.PostMultiEntry("current", lines);
+  EXPECT_EQ(r.new_balance, Units(-25));
+  EXPECT_TRUE(r.warnings.overdrawn);
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].acTot, Units(-30));
+  EXPECT_EQ(rows[1].acTot, Units(-20));
+  EXPECT_EQ(rows[1].chequeNum, "000777");
+  EXPECT_EQ(data.CostCode("Food", "2025/2026")->yearActual, Units(20));
+  const std::vector<QString> years = data::FinYearRows(data.dm);
+  EXPECT_NE(std::find(years.begin(), years.end(), "2030/2031"), years.end());
+  EXPECT_EQ(watch.entries[0].balance, Units(-25));
+  EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(PostingTest, ADateChangeReachesBothLegsOfThatTransferOnly) {
