@@ -1,6 +1,7 @@
 #include "data/src/secure_table.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "common/qt/text_qt.h"
 #include "common/src/password_hash.h"
@@ -32,6 +33,14 @@ struct SecureTable {
   }
   QString Text(const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
   void Set(const char* field, const QString& text) { t.FieldByName(field).SetAsString(QStringToWin1252(text)); }
+  // A hash cut short by a narrow field would lock the user out for good.
+  void SetHash(const char* field, const QString& hash) {
+    engine::TTblField& f = t.FieldByName(field);
+    if (f.Size() < hash.size())
+      throw std::runtime_error("TSecure." + std::string(field) + " holds " + std::to_string(f.Size()) +
+                               " characters, too few for a password hash; the table needs its upgrade first");
+    f.SetAsString(hash.toStdString());
+  }
 };
 
 QString AnswerKey(const QString& answer) { return answer.trimmed().toLower(); }
@@ -83,11 +92,11 @@ void AppendUser(TDM& dm, const NewUser& user) {
   SecureTable s(dm);
   s.t.Append();
   s.Set(kUserName, user.userName);
-  s.Set(kPassword, password);
+  s.SetHash(kPassword, password);
   s.Set(kLevel, user.level);
   s.t.FieldByName(kActive).SetAsBoolean(false);
   s.Set(kQuestion, user.question);
-  s.Set(kAnswer, answer);
+  s.SetHash(kAnswer, answer);
   s.t.Post();
 }
 
@@ -134,7 +143,7 @@ bool MarkActive(TDM& dm, const QString& userName) {
 bool SetPassword(TDM& dm, const QString& userName, const QString& password) {
   if (!FindUser(dm, userName)) return false;
   const QString hash = PasswordHash(password);
-  return ChangeUser(dm, userName, [&](SecureTable& s) { s.Set(kPassword, hash); });
+  return ChangeUser(dm, userName, [&](SecureTable& s) { s.SetHash(kPassword, hash); });
 }
 
 bool SetQuestion(TDM& dm, const QString& userName, const QString& question, const QString& answer) {
@@ -142,7 +151,7 @@ bool SetQuestion(TDM& dm, const QString& userName, const QString& question, cons
   const QString hash = AnswerHash(answer);
   return ChangeUser(dm, userName, [&](SecureTable& s) {
     s.Set(kQuestion, question);
-    s.Set(kAnswer, hash);
+    s.SetHash(kAnswer, hash);
   });
 }
 

@@ -270,3 +270,30 @@ TEST_F(UserRulesTest, AppendUserKeepsAnEmptyAnswerEmptyAndRefusesTheGuardId) {
 }
 
 }  // namespace
+
+// A users table still as narrow as before hashing would cut a hash short and
+// lock the user out: the write is refused and nothing is stored.
+TEST(SecureTable, TooNarrowForHashesWritesNothing) {
+  SetHashCost(HashCost::Minimum);
+  fixture::DataSet ds;
+  data::TDM& dm = ds.Bind();
+  {
+    const engine::TTblTable& shared = dm.Table("TSecure");
+    engine::TTblTable t;
+    t.SessionName = shared.SessionName;
+    t.DatabaseName = shared.DatabaseName;
+    t.TableName = shared.TableName;
+    t.DeleteTable();
+    using engine::FieldType;
+    t.FieldDefs.Add("Username", FieldType::ftString, 15);
+    t.FieldDefs.Add("Password", FieldType::ftString, 25);
+    t.FieldDefs.Add("AdminLevel", FieldType::ftString, 5);
+    t.FieldDefs.Add("Active", FieldType::ftBoolean);
+    t.FieldDefs.Add("Question", FieldType::ftString, 50);
+    t.FieldDefs.Add("Answer", FieldType::ftString, 30);
+    t.IndexDefs.Add("UserNameIndex", "Username", engine::ixPrimary);
+    t.CreateTable();
+  }
+  EXPECT_THROW(data::AppendUser(dm, {"bob", "Secret1", "admin", "Q", "A"}), std::runtime_error);
+  EXPECT_TRUE(data::UserNames(dm).isEmpty());
+}
