@@ -17,6 +17,16 @@ namespace lark::fixture {
 inline Money Units(double v) { return Money::FromStored(v); }
 inline TDateTime Day(int y, int m, int d) { return *EncodeDate(y, m, d); }
 
+// An active home-currency account with no warnings.
+inline data::AccountRow ActiveAccount(const QString& name, int code, Money balance = {}) {
+  data::AccountRow a;
+  a.code = code;
+  a.name = name;
+  a.status = data::kStatusActive;
+  a.balance = balance;
+  return a;
+}
+
 struct LedgerData {
   DataSet ds;
   data::TDM& dm;
@@ -24,14 +34,8 @@ struct LedgerData {
   // month "" leaves the financial-year start month unset.
   explicit LedgerData(const std::string& month = "April") : ds(true, month), dm(ds.Bind()) {}
 
-  data::AccountRow AddAccount(const QString& name, Money balance, int code) {
-    data::AccountRow a;
-    a.code = code;
-    a.name = name;
-    a.status = data::kStatusActive;
-    a.balance = balance;
-    data::AppendAccount(dm, a);
-    return a;
+  void AddAccount(const QString& name, Money balance, int code) {
+    data::AppendAccount(dm, ActiveAccount(name, code, balance));
   }
   void AddAccount(const data::AccountRow& a) { data::AppendAccount(dm, a); }
   Money Balance(const QString& name) { return data::FindAccountByName(dm, name)->balance; }

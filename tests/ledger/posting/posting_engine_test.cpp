@@ -115,10 +115,7 @@ TEST_F(PostingTest, TwoWithdrawalsInOneSecondShareTheStampAndTouchNoCostCodeWith
 }
 
 TEST_F(PostingTest, AYearWithoutTheCostCodeShowsTheLedgerErrorAndThePostingStands) {
-  data::AccountRow a;
-  a.code = 2;
-  a.name = "Current";
-  a.status = data::kStatusActive;
+  data::AccountRow a = fixture::ActiveAccount("Current", 2);
   a.warnOverdrawn = true;
   data.AddAccount(a);
   data.AddCostCode("Car", "2024/2025");
@@ -169,10 +166,7 @@ TEST(AccountWarningRules, StrictAtTheLimits) {
 }
 
 TEST_F(PostingTest, WithdrawalReturnsTheWarningsOfTheNewBalance) {
-  data::AccountRow a;
-  a.code = 4;
-  a.name = "Card";
-  a.status = data::kStatusActive;
+  data::AccountRow a = fixture::ActiveAccount("Card", 4);
   a.creditLimit = Units(500);
   a.nearAmount = Units(50);
   a.warnCreditLimit = a.warnNearCreditLimit = a.warnOverdrawn = true;
@@ -207,10 +201,7 @@ TEST(TransferIds, RunFromOneTo60000AndStartAgain) {
 }
 
 TEST_F(PostingTest, TransferCreditsTheReceivingAccountFirstWithOneId) {
-  data::AccountRow from;
-  from.code = 1;
-  from.name = "Current";
-  from.status = data::kStatusActive;
+  data::AccountRow from = fixture::ActiveAccount("Current", 1);
   from.balance = Units(50);
   from.warnOverdrawn = true;
   data.AddAccount(from);
@@ -280,10 +271,7 @@ TEST_F(PostingTest, AutomaticPostingsCarryTheInstructionAndLeaveTheWatchAlone) {
 }
 
 TEST_F(PostingTest, MultiEntryPostsEveryLineAndWarnsOnceForTheFinalBalance) {
-  data::AccountRow a;
-  a.code = 5;
-  a.name = "Current";
-  a.status = data::kStatusActive;
+  data::AccountRow a = fixture::ActiveAccount("Current", 5);
   a.warnOverdrawn = true;
   data.AddAccount(a);
   data.AddCostCode("Food", "2025/2026");
