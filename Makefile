@@ -12,12 +12,11 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLL_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) 
 
-# Without ARGS the program opens a sample data set (made once with larkdb).
-SAMPLE_DATA ?= $(abspath $(BUILD)/sample-data)/
+# The program as a user starts it: first-time setup when no data directory
+# is recorded, else the login. ARGS are passed on (a data directory as the
+# first argument replaces the recorded one for this run).
 run: build
-	@if [ -z "$(ARGS)" ] && [ ! -f "$(SAMPLE_DATA)Lookups.sdb" ]; then \
-	  ./$(BUILD)/engine/larkdb new-dataset "$(SAMPLE_DATA)" --start-month April; fi
-	./$(BUILD)/shell/ledgerlark $(if $(ARGS),$(ARGS),$(SAMPLE_DATA))
+	./$(BUILD)/shell/ledgerlark $(ARGS)
 
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLL_WERROR=ON -DLL_BUILD_TESTS=ON >/dev/null

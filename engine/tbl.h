@@ -114,6 +114,9 @@ class TTblDatabase {
   std::string Name;  // component name used in numbered messages
 
   bool Encrypted() const;
+  // Connected but not writable: another program holds the file for writing,
+  // or the file or its folder may not be written.
+  bool OpenedReadOnly() const;
   bool Connected() const { return manager_ != nullptr; }
   void SetConnected(bool on) { on ? Open() : Close(); }
   void Open();

@@ -14,6 +14,8 @@ struct AppState {
   QString programDir;               // ends in "/"
   QString currentUser;
   bool securityQuestionMissing = false;
+  // The data set could only be opened read-only: nothing is written to it.
+  bool dataSetReadOnly = false;
   int ProgramBuild = kProgramBuild;
 };
 

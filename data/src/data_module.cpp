@@ -10,6 +10,7 @@
 
 #include "common/qt/app_state.h"
 #include "common/qt/dialogutils.h"
+#include "common/qt/registry_store.h"
 #include "common/qt/text_qt.h"
 #include "data/src/schema_catalogue.h"
 #include "data/src/settings_db.h"
@@ -100,7 +101,10 @@ std::vector<std::string> TDM::TableObjectNames() const {
 
 BindResult TDM::BindDatabases(const std::string& dataDir) {
   if (dataDir == "ERROR") {
-    ErrorBox("Registry Error - Data Path Error");
+    ErrorBox("Registry Error - Data Path Error\n\nNo data directory is recorded for this user (value \"DataPath\" "
+             "in " + registry::RootFile(registry::Root::CurrentUser) +
+             "). Start Ledgerlark again to set up a new data set, or give the data directory as the program's "
+             "first argument.");
     return BindResult::DataPathError;
   }
   std::error_code ec;
@@ -120,6 +124,30 @@ BindResult TDM::BindDatabases(const std::string& dataDir) {
     t.SetIndexName(o.defaultIndex);
   }
   return marker ? BindResult::Bound : BindResult::MarkerMissing;
+}
+
+std::vector<std::string> TDM::MissingDatabaseFiles() const {
+  std::vector<std::string> missing;
+  std::error_code ec;
+  for (const DatabaseDef& d : Databases())
+    if (!std::filesystem::exists(dataDir_ + d.fileName, ec)) missing.push_back(d.fileName);
+  return missing;
+}
+
+std::vector<std::string> TDM::OpenDatabases() {
+  std::vector<std::string> readOnly;
+  for (const DatabaseDef& d : Databases()) {
+    TTblDatabase& db = *databases_[d.name];
+    try {
+      db.Open();
+    } catch (const std::exception& e) {
+      const std::string what = e.what();
+      const std::string path = dataDir_ + d.fileName;
+      throw std::runtime_error(what.find(path) == std::string::npos ? path + ": " + what : what);
+    }
+    if (db.OpenedReadOnly()) readOnly.push_back(d.fileName);
+  }
+  return readOnly;
 }
 
 void TDM::CreateDatabases() {

@@ -44,6 +44,12 @@ class TDM {
   // password and gives each table its default current index. Opens nothing.
   // The data directory "ERROR" shows "Registry Error - Data Path Error".
   BindResult BindDatabases(const std::string& dataDir);
+  // The file names of the eight that are not in the data directory.
+  std::vector<std::string> MissingDatabaseFiles() const;
+  // Connects the eight databases, so that a damaged file or a wrong password
+  // shows before anything is written; the error names the file. Returns the
+  // files that could only be opened read-only.
+  std::vector<std::string> OpenDatabases();
   // Creates the eight database files (bound first), then every table, one
   // database at a time.
   void CreateDatabases();

@@ -54,7 +54,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     dc_ = std::make_unique<data::Tdc>();
     // 3.-5.
     view_.HideButtons();
-    FirstRun();
+    if (!FirstRun()) return StartupResult::Fatal;
     if (!SetDir(firstArgument)) return StartupResult::Fatal;
     // 6.-8.
     UpgradeCheck();
@@ -63,7 +63,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     // 9.
     if (!VerCheck()) return StartupResult::Fatal;
     // 10.-11.
-    Call(hooks_.updateAccounts);
+    if (!readOnly_) Call(hooks_.updateAccounts);
     if (!LoginCheck()) return StartupResult::Fatal;
     // 12.-14.
     CheckFinYear();
@@ -78,7 +78,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     Call(hooks_.loadReminderDisplay);
     Call(hooks_.rebuildCostCodeCache);
     // 16.-18.
-    Call(hooks_.archiveIfDue);
+    if (!readOnly_) Call(hooks_.archiveIfDue);
     Call(hooks_.loadBalanceWatch);
     Call(hooks_.loadFavourites);
     view_.ShowButtons();
@@ -104,11 +104,18 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
   }
 }
 
-void StartupSequence::FirstRun() {
+bool StartupSequence::FirstRun() {
   const QString path = RegReadString("HKCU", App().registryKey, "DataPath");
-  if (path != "ERROR" && !path.isEmpty()) return;
+  if (path != "ERROR" && !path.isEmpty()) return true;
   const QString v5 = RegReadString("HKLM", "Ledgerlark", "DataPath");
-  if (hooks_.firstTimeSetup) hooks_.firstTimeSetup(v5 != "ERROR" && !v5.isEmpty());
+  if (!hooks_.firstTimeSetup) return true;
+  // The wizard makes the data set with a data module of its own.
+  dc_.reset();
+  dm_.reset();
+  const bool go_on = hooks_.firstTimeSetup(v5 != "ERROR" && !v5.isEmpty());
+  dm_ = std::make_unique<data::TDM>();
+  dc_ = std::make_unique<data::Tdc>();
+  return go_on;
 }
 
 bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
@@ -116,7 +123,9 @@ bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
   // The key is created here: no installer writes it beforehand.
   if (!RegWriteString("HKLM", App().registryKey, "Version", true, "6.1"))
     PlainMessage("Registry Error - Unable to write verion info");
-  if (!RegWriteString("HKCU", App().registryKey, "DataPath", true, dir))
+  // "ERROR" (no value) is never written back: the next start would take it
+  // for a data directory and never offer first-time setup again.
+  if (dir != "ERROR" && !dir.isEmpty() && !RegWriteString("HKCU", App().registryKey, "DataPath", true, dir))
     PlainMessage("Registry Error - Unable to write data location");
   if (firstArgument && !firstArgument->isEmpty()) {
     // File names are appended to the data directory directly.
@@ -128,14 +137,39 @@ bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
   view_.SetDataDirField(dir);
   App().dataDir = dir;
   switch (dm_->BindDatabases(QStringToWin1252(dir))) {
-    case data::BindResult::Bound: return true;
+    case data::BindResult::Bound: return OpenDataSet(dir);
     case data::BindResult::DataPathError: return false;
     case data::BindResult::MarkerMissing:
       PlainMessage("Major Error - Set DataPath");
-      PlainMessage(dir);
+      PlainMessage(dir + "\n\nThis folder holds no data set (\"" + data::kMarkerFile +
+                   "\" is missing). Restore the data folder from a backup, or start Ledgerlark with the data "
+                   "directory as its first argument.");
       return false;
   }
   return false;
+}
+
+bool StartupSequence::OpenDataSet(const QString& dir) {
+  // Nothing may be written to a data set that lacks files: opening one would
+  // make it anew, empty.
+  const std::vector<std::string> missing = dm_->MissingDatabaseFiles();
+  if (!missing.empty()) {
+    QStringList names;
+    for (const std::string& m : missing) names << QStringFromWin1252(m);
+    ErrorBox("The data directory " + dir + " lacks the database file" + (names.size() > 1 ? "s " : " ") +
+             names.join(", ") +
+             ". Nothing has been changed. Restore the missing files from a backup of the data folder.");
+    return false;
+  }
+  // A damaged file or a wrong password shows here, before anything is written.
+  const std::vector<std::string> readOnly = dm_->OpenDatabases();
+  readOnly_ = !readOnly.empty();
+  App().dataSetReadOnly = readOnly_;
+  if (readOnly_)
+    WarningBox("The data set in " + dir +
+               " is open in another copy of Ledgerlark, or its files may not be written. It has been opened "
+               "read-only: you can look at your data, but nothing you change can be saved.");
+  return true;
 }
 
 void StartupSequence::UpgradeCheck() {
@@ -159,7 +193,7 @@ bool StartupSequence::VerCheck() {
     ErrorBox("The version of the datafiles do not match this program.");
     return false;
   }
-  if (!settingsDB::KeyExists("Software")) settingsDB::SetText("Software", "Bank");
+  if (!readOnly_ && !settingsDB::KeyExists("Software")) settingsDB::SetText("Software", "Bank");
   return true;
 }
 
@@ -184,7 +218,7 @@ bool StartupSequence::LoginCheck() {
 }
 
 void StartupSequence::CheckFinYear() {
-  if (!settingsDB::GetText("finmonth").isEmpty()) return;
+  if (readOnly_ || !settingsDB::GetText("finmonth").isEmpty()) return;
   engine::TTblTable& t = dm_->Table("TTransact");
   t.Open();
   const int rows = t.RecordCount();

@@ -41,8 +41,10 @@ struct LoginOutcome {
 // Filled in by the subsystems that own these steps.
 struct StartupHooks {
   // First-time setup window; the flag says a version-5 installation exists
-  // (import button shown, first "Next" captioned "No Import").
-  std::function<void(bool v5Installed)> firstTimeSetup;
+  // (import button shown, first "Next" captioned "No Import"). False ends
+  // the program without a message (the import program was started). It runs
+  // while no data module exists, as it makes one of its own.
+  std::function<bool(bool v5Installed)> firstTimeSetup;
   // Table upgrade window; brings the tables up to date and writes "MainBuild".
   std::function<void()> tableUpgrade;
   // Due automatic transactions and the monthly balance-history snapshot.
@@ -82,9 +84,15 @@ class StartupSequence {
   void Shutdown();
 
   StartupHooks& Hooks() { return hooks_; }
+  // The data module once start-up has made it.
+  data::TDM* DataModule() { return dm_.get(); }
+  // The data set could only be opened read-only (open in another copy of the
+  // program, or its files may not be written): start-up wrote nothing.
+  bool ReadOnly() const { return readOnly_; }
 
  private:
-  void FirstRun();
+  bool FirstRun();
+  bool OpenDataSet(const QString& dir);
   bool SetDir(const std::optional<QString>& firstArgument);
   void UpgradeCheck();
   bool VerCheck();
@@ -96,6 +104,7 @@ class StartupSequence {
   std::unique_ptr<data::TDM> dm_;
   std::unique_ptr<data::Tdc> dc_;
   bool friendlyBuilt_ = false, workingBuilt_ = false;
+  bool readOnly_ = false;
 };
 
 // "Version 6.120" for build 6120.

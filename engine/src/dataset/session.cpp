@@ -142,6 +142,8 @@ void TTblDatabase::SetDatabaseFileName(const std::string& v) {
 
 bool TTblDatabase::Encrypted() const { return manager_ && manager_->encrypted(); }
 
+bool TTblDatabase::OpenedReadOnly() const { return manager_ && manager_->readOnly(); }
+
 std::vector<std::string> TTblDatabase::CheckStorage() const {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   return manager_ ? manager_->CheckStorage() : std::vector<std::string>{};

@@ -255,7 +255,9 @@ TEST(BindDatabases, ReportsTheMarkerAndTheRegistryError) {
   EXPECT_EQ(dm.Table("TSystem").FilterOptions(), engine::foNoPartialCompare);
   ScriptedPrompter p;
   EXPECT_EQ(dm.BindDatabases("ERROR"), BindResult::DataPathError);
-  EXPECT_EQ(p.shown(), (std::vector<ScriptedPrompter::Shown>{{BoxKind::Error, "Registry Error - Data Path Error"}}));
+  ASSERT_EQ(p.shown().size(), 1u);
+  EXPECT_EQ(p.shown()[0].kind, BoxKind::Error);
+  EXPECT_TRUE(p.shown()[0].text.startsWith("Registry Error - Data Path Error\n\n"));
 }
 
 }  // namespace

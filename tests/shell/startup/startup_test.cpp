@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
 
 #include "common/qt/app_state.h"
 #include "common/qt/klv_reg_utils.h"
@@ -47,7 +54,10 @@ struct StartupTest : ::testing::Test {
 
   void SetUp() override {
     auto log = [this](const char* n) { return [this, n] { calls.push_back(n); }; };
-    hooks.firstTimeSetup = [this](bool v5) { calls.push_back(v5 ? "firstTimeSetup(v5)" : "firstTimeSetup"); };
+    hooks.firstTimeSetup = [this](bool v5) {
+      calls.push_back(v5 ? "firstTimeSetup(v5)" : "firstTimeSetup");
+      return true;
+    };
     hooks.tableUpgrade = log("tableUpgrade");
     hooks.updateAccounts = log("updateAccounts");
     hooks.financialYearStart = log("financialYearStart");
@@ -67,6 +77,13 @@ struct StartupTest : ::testing::Test {
     change();
     ds.dm.reset();
   }
+  // The boxes shown, each cut to its first paragraph: the described text,
+  // before the advice added below it.
+  Shows Headlines() const {
+    Shows out;
+    for (const Shown& b : prompter.shown()) out.push_back({b.kind, b.text.section("\n\n", 0, 0)});
+    return out;
+  }
   StartupResult Run(std::optional<QString> arg = std::nullopt) {
     StartupSequence s(view, hooks);
     const StartupResult r = s.Run(arg);
@@ -78,8 +95,19 @@ struct StartupTest : ::testing::Test {
 TEST_F(StartupTest, NoDataPathRunsFirstTimeSetupThenStopsOnTheRegistryError) {
   EXPECT_EQ(Run(), StartupResult::Fatal);
   EXPECT_EQ(calls, std::vector<std::string>{"firstTimeSetup"});
-  EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Error, "Registry Error - Data Path Error"}}));
+  EXPECT_EQ(Headlines(), (Shows{{BoxKind::Error, "Registry Error - Data Path Error"}}));
   EXPECT_TRUE(view.hidden);
+  // "ERROR" is not recorded as a data directory: the next start offers setup again.
+  EXPECT_EQ(Reg("HKCU", "Ledgerlark6", "DataPath"), "ERROR");
+  calls.clear();
+  Run();
+  EXPECT_EQ(calls, std::vector<std::string>{"firstTimeSetup"});
+}
+
+TEST_F(StartupTest, FirstTimeSetupThatStartsTheImportEndsTheProgramQuietly) {
+  hooks.firstTimeSetup = [](bool) { return false; };
+  EXPECT_EQ(Run(), StartupResult::Fatal);
+  EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(StartupTest, AVersion5InstallationIsPassedToFirstTimeSetup) {
@@ -98,7 +126,7 @@ TEST_F(StartupTest, AFolderWithoutTheMarkerFileEndsTheProgram) {
   const QString empty = QDir::tempPath() + "/ll_no_data_here/";
   SetDataPath(empty);
   EXPECT_EQ(Run(), StartupResult::Fatal);
-  EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Plain, "Major Error - Set DataPath"}, {BoxKind::Plain, empty}}));
+  EXPECT_EQ(Headlines(), (Shows{{BoxKind::Plain, "Major Error - Set DataPath"}, {BoxKind::Plain, empty}}));
   EXPECT_TRUE(calls.empty());
 }
 
@@ -117,7 +145,7 @@ TEST_F(StartupTest, AWrongDebugPathIsReportedThenEndsAtTheMarkerTest) {
   SetDataPath(Dir());
   const QString wrong = QDir::tempPath() + "/ll_wrong_debug/";
   EXPECT_EQ(Run(wrong), StartupResult::Fatal);
-  EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Warning, "Debug Override - Datapath forced to: " + wrong},
+  EXPECT_EQ(Headlines(), (Shows{{BoxKind::Warning, "Debug Override - Datapath forced to: " + wrong},
                                      {BoxKind::Error, "Debug path incorrect"},
                                      {BoxKind::Plain, "Major Error - Set DataPath"},
                                      {BoxKind::Plain, wrong}}));
@@ -232,3 +260,90 @@ TEST_F(StartupTest, FinancialYearStartMonthFromTheTransactionCount) {
 TEST(StartupLabel, VersionText) { EXPECT_EQ(VersionLabel(6120), "Version 6.120"); }
 
 }  // namespace
+
+namespace {
+
+// Every file of the folder with its bytes.
+std::map<QString, QByteArray> Snapshot(const QString& dir) {
+  std::map<QString, QByteArray> files;
+  for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
+    QFile in(f.filePath());
+    if (in.open(QIODevice::ReadOnly)) files[f.fileName()] = in.readAll();
+  }
+  return files;
+}
+
+// Holds the write lock of every database file, as a second copy of the
+// program would.
+struct OtherCopy {
+  std::vector<int> fds;
+  explicit OtherCopy(const QString& dir) {
+    for (const QFileInfo& f : QDir(dir).entryInfoList({"*.sdb"}, QDir::Files)) {
+      const int fd = ::open(QFile::encodeName(f.filePath()).constData(), O_RDWR);
+      if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) fds.push_back(fd);
+    }
+  }
+  ~OtherCopy() {
+    for (int fd : fds) ::close(fd);
+  }
+};
+
+}  // namespace
+
+TEST_F(StartupTest, AFailedStartChangesNoDataFile) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& dir)> spoil;
+    const char* expectedInMessage;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", [](const QString& d) { QFile::remove(d + "Transactions.sdb"); },
+       "lacks the database file Transactions.sdb"},
+      {"two missing files",
+       [](const QString& d) {
+         QFile::remove(d + "Archive.sdb");
+         QFile::remove(d + "History.sdb");
+       },
+       "lacks the database files Archive.sdb, History.sdb"},
+      {"damaged file",
+       [](const QString& d) {
+         QFile f(d + "Accounts.sdb");
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.write(QByteArray(512, '\x5a'));
+       },
+       "Accounts.sdb"},
+      {"wrong password", [](const QString&) { qputenv("LEDGERLARK_DB_PASSWORD", "not the password"); },
+       "Lookups.sdb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::DataSet set{true, "April"};
+    const QString dir = QString::fromStdString(set.Path());
+    c.spoil(dir);
+    const auto before = Snapshot(dir);
+    SetDataPath(dir);
+    prompter.clear();
+    EXPECT_EQ(Run(), StartupResult::Fatal);
+    qunsetenv("LEDGERLARK_DB_PASSWORD");
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].kind, BoxKind::Error);
+    EXPECT_TRUE(prompter.shown()[0].text.contains(c.expectedInMessage)) << prompter.shown()[0].text.toStdString();
+    EXPECT_TRUE(Snapshot(dir) == before);
+  }
+}
+
+TEST_F(StartupTest, ADataSetOpenInAnotherCopyOpensReadOnlyAndIsNotWritten) {
+  fixture::DataSet set{true, ""};  // no start month: a writing start would store one
+  const QString dir = QString::fromStdString(set.Path());
+  SetDataPath(dir);
+  const auto before = Snapshot(dir);
+  OtherCopy other(dir);
+  ASSERT_EQ(other.fds.size(), 8u);
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  ASSERT_EQ(prompter.shown().size(), 1u);
+  EXPECT_EQ(prompter.shown()[0].kind, BoxKind::Warning);
+  EXPECT_TRUE(prompter.shown()[0].text.contains("opened read-only"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateAccounts"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "financialYearStart"), 0);
+  EXPECT_TRUE(Snapshot(dir) == before);
+}

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QThread>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -156,8 +157,8 @@ TEST(MainWindowStartup, StartsOnANewDataSetAndShutsDownOnClose) {
   auto& w = sw.w;
   WaitFor([&] { return w.activated() && data::HasDC(); });
   ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
-  EXPECT_EQ(w.findChild<QLabel*>("LabVersion")->text(), "Version 6.120");
-  EXPECT_EQ(w.findChild<QLabel*>("EdDataDir")->text(), QString::fromStdString(ds.Path()));
+  EXPECT_EQ(w.findChild<QLabel*>("LabelBuild")->text(), "Version 6.120");
+  EXPECT_EQ(w.findChild<QLineEdit*>("EDataDir")->text(), QString::fromStdString(ds.Path()));
   EXPECT_TRUE(sw.p.shown().empty());
   w.close();
   EXPECT_FALSE(data::HasDM());

@@ -1,0 +1,59 @@
+// First-time setup: the rules behind the wizard TNewInstallForm and its
+// directory chooser, and the work of its steps (data location, making the
+// data set, the first user, starting the import program). Messages are
+// returned, not shown.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace lark::shell {
+
+// Added below the folder the user picks.
+inline constexpr const char* kDataFolder = "Marrowfen Software/Ledgerlark/";
+
+// The documents folder (ending in "/") followed by the data folder.
+QString DefaultDataPath(const QString& documents);
+// The directory chooser's rule: the folder is added below the picked
+// directory, directly after it when that is the root "/".
+QString DirectoryWithFolder(const QString& directory, const QString& folder);
+
+// What the message label says while a password is typed: "Password too
+// short", "Passwords dont match", or nothing.
+QString PasswordHint(const QString& password, const QString& confirmation);
+
+enum class FirstUserField { UserName, Password, Confirmation, Question, Answer };
+struct FirstUserProblem {
+  QString message;
+  FirstUserField field;
+};
+// The first user's checks, in order; nothing when all pass.
+// A blank user name is refused first: nobody could log in as that user.
+std::optional<FirstUserProblem> CheckFirstUser(const QString& userName, const QString& password, const QString& confirmation,
+                                               const QString& question, const QString& answer);
+
+// The month list of the financial-year panel.
+const QStringList& MonthNames();
+
+struct StepResult {
+  bool ok = true;
+  QString error;  // shown as an error box when not empty
+};
+
+// Makes the directory (with its parents) and records it as the data
+// directory ("DataPath"). A failed registry write is reported in error with
+// ok still true: setup goes on.
+StepResult SetDataLocation(QString& directory);
+// Creates the eight database files with their first rows and the start month
+// in directory. status receives the texts of the creating-files panel.
+// Nothing is overwritten: files in the way are refused with a message.
+StepResult CreateDataSet(const QString& directory, const QString& month,
+                         const std::function<void(const QString&)>& status);
+// Stores the first user, level "admin", in the data set of directory.
+StepResult StoreFirstUser(const QString& directory, const QString& userName, const QString& password,
+                          const QString& question, const QString& answer);
+// Starts the import program "carrydown" of programDir with "clearrun".
+bool StartImport(const QString& programDir);
+
+}  // namespace lark::shell
