@@ -5,11 +5,13 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
-#include "services/ui/user_widgets.h"
+#include "data/ui/widget_factory.h"
+#include "services/ui/end_program.h"
 
 namespace lark {
 
-using namespace users_ui;
+using namespace ui;
+using users_ui::EndProgramOf;
 
 TChangeQuestionForm::TChangeQuestionForm(data::TDM& dm, const QString& currentUser, QWidget* parent)
     : QDialog(parent), rules_(dm, currentUser) {
@@ -17,11 +19,11 @@ TChangeQuestionForm::TChangeQuestionForm(data::TDM& dm, const QString& currentUs
   setWindowTitle("Change Security Question and Answer");
   endProgram = EndProgramOf(this);
   auto* outer = new QVBoxLayout(this);
-  outer->addWidget(Label(this, "LabHeading", "Change your security question and answer"));
+  outer->addWidget(MakeLabel(this, "LabHeading", "Change your security question and answer"));
   outer->addWidget(
-      Label(this, "LabExtra", "For extra security please enter your password below and click authenticate"));
-  password_ = Edit(this, "EdPassword", 24, true);
-  auto* auth = Button(this, "BAuthenticate", "Authenticate");
+      MakeLabel(this, "LabExtra", "For extra security please enter your password below and click authenticate"));
+  password_ = MakeEdit(this, "EdPassword", 24, true);
+  auto* auth = MakeButton(this, "BAuthenticate", "Authenticate");
   auth->setDefault(true);
   auto* pw = new QHBoxLayout();
   pw->addWidget(password_);
@@ -31,16 +33,16 @@ TChangeQuestionForm::TChangeQuestionForm(data::TDM& dm, const QString& currentUs
   panDetails_ = new QWidget(this);
   panDetails_->setObjectName("PanDetails");
   auto* form = new QFormLayout(panDetails_);
-  question_ = Edit(panDetails_, "EdQuestion", 49);
-  answer_ = Edit(panDetails_, "EdAnswer", 29);
+  question_ = MakeEdit(panDetails_, "EdQuestion", 49);
+  answer_ = MakeEdit(panDetails_, "EdAnswer", 29);
   form->addRow("Security Question", question_);
   form->addRow("Security Answer", answer_);
-  auto* change = Button(panDetails_, "BChangeDetails", "Change Details");
+  auto* change = MakeButton(panDetails_, "BChangeDetails", "Change Details");
   form->addRow(change);
   panDetails_->hide();
   outer->addWidget(panDetails_);
 
-  auto* cancel = Button(this, "BCancel", "Cancel");
+  auto* cancel = MakeButton(this, "BCancel", "Cancel");
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   buttons->addWidget(cancel);

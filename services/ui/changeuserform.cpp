@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
-#include "services/ui/user_widgets.h"
+#include "data/ui/widget_factory.h"
 
 namespace lark {
 
-using namespace users_ui;
+using namespace ui;
 
 TChangeUserForm::TChangeUserForm(data::TDM& dm, const QString& currentUser, QWidget* parent)
     : QDialog(parent), rules_(dm) {
@@ -17,20 +17,20 @@ TChangeUserForm::TChangeUserForm(data::TDM& dm, const QString& currentUser, QWid
   setWindowTitle("Change Password");
   auto* outer = new QVBoxLayout(this);
   auto* form = new QFormLayout();
-  loginId_ = Edit(this, "EdLoginID", 14);
+  loginId_ = MakeEdit(this, "EdLoginID", 14);
   loginId_->setText(currentUser);
-  current_ = Edit(this, "EdCurrentPassword", 24, true);
-  new_ = Edit(this, "EdNewPassword", 24, true);
-  retyped_ = Edit(this, "EdRetypePassword", 24, true);
+  current_ = MakeEdit(this, "EdCurrentPassword", 24, true);
+  new_ = MakeEdit(this, "EdNewPassword", 24, true);
+  retyped_ = MakeEdit(this, "EdRetypePassword", 24, true);
   form->addRow("Login ID", loginId_);
   form->addRow("Current Password", current_);
   form->addRow("New Password", new_);
   form->addRow("Re-Type New Password", retyped_);
   outer->addLayout(form);
-  outer->addWidget(Label(this, "LabCaseNote", "Passwords are now case sensitive"));
-  auto* change = Button(this, "BChangePassword", "Change Password");
+  outer->addWidget(MakeLabel(this, "LabCaseNote", "Passwords are now case sensitive"));
+  auto* change = MakeButton(this, "BChangePassword", "Change Password");
   change->setDefault(true);
-  auto* cancel = Button(this, "BCancel", "Cancel");
+  auto* cancel = MakeButton(this, "BCancel", "Cancel");
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   buttons->addWidget(change);

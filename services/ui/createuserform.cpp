@@ -6,30 +6,29 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
-#include "services/ui/user_widgets.h"
+#include "data/ui/widget_factory.h"
 
 namespace lark {
 
-using namespace users_ui;
+using namespace ui;
 
 TCreateUserForm::TCreateUserForm(data::TDM& dm, QWidget* parent) : QDialog(parent), rules_(dm) {
   setObjectName("CreateUserForm");
   setWindowTitle("Create New User");
   auto* outer = new QVBoxLayout(this);
   auto* form = new QFormLayout();
-  userName_ = Edit(this, "EdUserName", 14);
+  userName_ = MakeEdit(this, "EdUserName", 14);
   userName_->setToolTip("Username should be no more than 10 characters");
-  password_ = Edit(this, "EdPassword", 10, true);
-  password2_ = Edit(this, "EdPassword2", 10, true);
+  password_ = MakeEdit(this, "EdPassword", 10, true);
+  password2_ = MakeEdit(this, "EdPassword2", 10, true);
   // Passwords are compared exactly, at login as everywhere.
   for (QLineEdit* e : {password_, password2_})
     e->setToolTip("password can be up to 10 characters in length and is case sensitive");
-  level_ = new QComboBox(this);
-  level_->setObjectName("CBLevel");
+  level_ = MakeList(this, "CBLevel");
   level_->addItems({"norm", "admin"});
   level_->setCurrentIndex(0);
-  question_ = Edit(this, "EdQuestion", 49);
-  answer_ = Edit(this, "EdAnswer", 29);
+  question_ = MakeEdit(this, "EdQuestion", 49);
+  answer_ = MakeEdit(this, "EdAnswer", 29);
   form->addRow("Login ID", userName_);
   form->addRow("Password", password_);
   form->addRow("Re-enter Password", password2_);
@@ -37,9 +36,9 @@ TCreateUserForm::TCreateUserForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   form->addRow("Security Question", question_);
   form->addRow("Security Answer", answer_);
   outer->addLayout(form);
-  auto* create = Button(this, "BCreateUser", "Create User");
+  auto* create = MakeButton(this, "BCreateUser", "Create User");
   create->setDefault(true);
-  auto* cancel = Button(this, "BCancel", "Cancel");
+  auto* cancel = MakeButton(this, "BCancel", "Cancel");
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   buttons->addWidget(create);

@@ -5,25 +5,25 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
-#include "services/ui/user_widgets.h"
+#include "data/ui/widget_factory.h"
 
 namespace lark {
 
-using namespace users_ui;
+using namespace ui;
 
 TDelUserForm::TDelUserForm(data::TDM& dm, const QString& currentUser, QWidget* parent)
     : QDialog(parent), rules_(dm, currentUser) {
   setObjectName("DelUserForm");
   setWindowTitle("Delete User");
   auto* outer = new QVBoxLayout(this);
-  outer->addWidget(Label(this, "LabSelect", "Select Login ID to Delete"));
+  outer->addWidget(MakeLabel(this, "LabSelect", "Select Login ID to Delete"));
   users_ = new QListWidget(this);
   users_->setObjectName("LBUsers");
   users_->addItems(rules_.Choices());
   if (users_->count() > 0) users_->setCurrentRow(0);
   outer->addWidget(users_);
-  auto* del = Button(this, "BDeleteUser", "Delete User");
-  auto* cancel = Button(this, "BCancel", "Cancel");
+  auto* del = MakeButton(this, "BDeleteUser", "Delete User");
+  auto* cancel = MakeButton(this, "BCancel", "Cancel");
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   buttons->addWidget(del);

@@ -5,11 +5,13 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
-#include "services/ui/user_widgets.h"
+#include "data/ui/widget_factory.h"
+#include "services/ui/end_program.h"
 
 namespace lark {
 
-using namespace users_ui;
+using namespace ui;
+using users_ui::EndProgramOf;
 
 TForgotPassForm::TForgotPassForm(data::TDM& dm, QWidget* parent) : QDialog(parent), rules_(dm) {
   setObjectName("ForgotPassForm");
@@ -23,20 +25,20 @@ TForgotPassForm::TForgotPassForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   auto* ql = new QVBoxLayout(panQuestion_);
   auto* idRow = new QFormLayout();
   // As wide as a login ID can be.
-  loginId_ = Edit(panQuestion_, "EdLoginID", 14);
+  loginId_ = MakeEdit(panQuestion_, "EdLoginID", 14);
   idRow->addRow("Login ID", loginId_);
   ql->addLayout(idRow);
-  display_ = Button(panQuestion_, "BDisplayQuestion", "Display Security Question");
+  display_ = MakeButton(panQuestion_, "BDisplayQuestion", "Display Security Question");
   ql->addWidget(display_);
   panAnswer_ = new QWidget(panQuestion_);
   panAnswer_->setObjectName("PanAnswer");
   auto* al = new QFormLayout(panAnswer_);
-  question_ = Label(panAnswer_, "LabQuestion", QString());
-  answer_ = Edit(panAnswer_, "EdAnswer", 29);
+  question_ = MakeLabel(panAnswer_, "LabQuestion", QString());
+  answer_ = MakeEdit(panAnswer_, "EdAnswer", 29);
   al->addRow("Security Question", question_);
   al->addRow("Answer", answer_);
-  al->addRow(Label(panAnswer_, "LabWarning", "If you get your answer wrong the program will terminate"));
-  auto* submit = Button(panAnswer_, "BSubmitAnswer", "Submit Answer");
+  al->addRow(MakeLabel(panAnswer_, "LabWarning", "If you get your answer wrong the program will terminate"));
+  auto* submit = MakeButton(panAnswer_, "BSubmitAnswer", "Submit Answer");
   al->addRow(submit);
   panAnswer_->hide();
   ql->addWidget(panAnswer_);
@@ -46,18 +48,18 @@ TForgotPassForm::TForgotPassForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   panNewPassword_ = new QWidget(this);
   panNewPassword_->setObjectName("PanNewPassword");
   auto* nl = new QFormLayout(panNewPassword_);
-  nl->addRow(Label(panNewPassword_, "LabEnterNew", "Please enter your new password below "));
-  newPassword_ = Edit(panNewPassword_, "EdNewPassword", 24, true);
-  confirm_ = Edit(panNewPassword_, "EdConfirmPassword", 24, true);
+  nl->addRow(MakeLabel(panNewPassword_, "LabEnterNew", "Please enter your new password below "));
+  newPassword_ = MakeEdit(panNewPassword_, "EdNewPassword", 24, true);
+  confirm_ = MakeEdit(panNewPassword_, "EdConfirmPassword", 24, true);
   nl->addRow("New Password", newPassword_);
   nl->addRow("Confirm Password", confirm_);
-  nl->addRow(Label(panNewPassword_, "LabCaseNote", "Passwords are case sensitive"));
-  auto* change = Button(panNewPassword_, "BChangePassword", "Change Password");
+  nl->addRow(MakeLabel(panNewPassword_, "LabCaseNote", "Passwords are case sensitive"));
+  auto* change = MakeButton(panNewPassword_, "BChangePassword", "Change Password");
   nl->addRow(change);
   panNewPassword_->hide();
   outer->addWidget(panNewPassword_);
 
-  auto* cancel = Button(this, "BCancel", "Cancel");
+  auto* cancel = MakeButton(this, "BCancel", "Cancel");
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   buttons->addWidget(cancel);

@@ -6,12 +6,14 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/widget_factory.h"
+#include "services/ui/end_program.h"
 #include "services/ui/forgotpassform.h"
-#include "services/ui/user_widgets.h"
 
 namespace lark {
 
-using namespace users_ui;
+using namespace ui;
+using users_ui::EndProgramOf;
 
 TLoginForm::TLoginForm(data::TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm), login_(dm) {
   setObjectName("LoginForm");
@@ -19,16 +21,16 @@ TLoginForm::TLoginForm(data::TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm
   endProgram = EndProgramOf(this);
   auto* outer = new QVBoxLayout(this);
   auto* form = new QFormLayout();
-  username_ = Edit(this, "username", 14);
-  password_ = Edit(this, "password", 24, true);
+  username_ = MakeEdit(this, "username", 14);
+  password_ = MakeEdit(this, "password", 24, true);
   form->addRow("Login ID", username_);
   form->addRow("Password", password_);
   outer->addLayout(form);
-  outer->addWidget(Label(this, "LabCaseNote", "Passwords are now case sensitive"));
-  auto* login = Button(this, "BLogin", "Login");
+  outer->addWidget(MakeLabel(this, "LabCaseNote", "Passwords are now case sensitive"));
+  auto* login = MakeButton(this, "BLogin", "Login");
   login->setDefault(true);
-  auto* cancel = Button(this, "BCancel", "Cancel");
-  auto* forgot = Button(this, "BForgotPass", "Forgotten Password");
+  auto* cancel = MakeButton(this, "BCancel", "Cancel");
+  auto* forgot = MakeButton(this, "BForgotPass", "Forgotten Password");
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(forgot);
   buttons->addStretch();
