@@ -195,6 +195,7 @@ MultiEntryResult PostingEngine::PostMultiEntry(const QString& acName, const std:
   UpdateWatch(acName, r.new_balance);
   const std::optional<data::AccountRow> account = data::FindAccountByName(dm_, acName);
   if (account) r.warnings = WarningsFor(*account, r.new_balance);
+  else InfoBox("Func SHOWWARN Unable to find ac_code in accounts");
   return r;
 }
 
