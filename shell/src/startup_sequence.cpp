@@ -15,6 +15,7 @@
 #include "data/src/friendly_names.h"
 #include "data/src/locale/engine_locale_qt.h"
 #include "data/src/settings_db.h"
+#include "ledger/src/costcodeutils.h"
 
 namespace lark::shell {
 namespace {
@@ -76,7 +77,8 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     workingBuilt_ = true;
     Call(hooks_.generateReminders);
     Call(hooks_.loadReminderDisplay);
-    Call(hooks_.rebuildCostCodeCache);
+    if (hooks_.rebuildCostCodeCache) hooks_.rebuildCostCodeCache();
+    else ledger::RebuildCostCodeCache(*dm_, *dc_);
     // 16.-18.
     if (!readOnly_) Call(hooks_.archiveIfDue);
     Call(hooks_.loadBalanceWatch);
@@ -218,13 +220,8 @@ bool StartupSequence::LoginCheck() {
 }
 
 void StartupSequence::CheckFinYear() {
-  if (readOnly_ || !settingsDB::GetText("finmonth").isEmpty()) return;
-  engine::TTblTable& t = dm_->Table("TTransact");
-  t.Open();
-  const int rows = t.RecordCount();
-  t.Close();
-  if (rows > 4) settingsDB::SetText("finmonth", "April");
-  else Call(hooks_.financialYearStart);
+  if (readOnly_) return;
+  ledger::CheckFinYear(*dm_, [this] { Call(hooks_.financialYearStart); });
 }
 
 void StartupSequence::Shutdown() {

@@ -59,6 +59,7 @@ struct StartupHooks {
   // Reminders: generation of the due ones, then the display cache.
   std::function<void()> generateReminders;
   std::function<void()> loadReminderDisplay;
+  // Replaces the rebuild of the cost code cache (tests).
   std::function<void()> rebuildCostCodeCache;
   // Archiving window, which runs when archiving is due.
   std::function<void()> archiveIfDue;

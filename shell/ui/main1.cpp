@@ -57,7 +57,6 @@ Tmain1::Tmain1(QWidget* parent) : QMainWindow(parent), sequence_(std::make_uniqu
   setWindowTitle("Ledgerlark");
   resize(980, 680);
   endProgram = [](int code) { QCoreApplication::exit(code); };
-  watchFigures = [this] { return DataModule() ? shell::ReadWatchFigures(*DataModule()) : shell::WatchFigures{}; };
 
   BuildMenus();
   auto* central = new QWidget(this);
@@ -345,19 +344,19 @@ void Tmain1::ShowButtons() {
 }
 
 void Tmain1::ShowWatch() {
-  const shell::WatchFigures w = watchFigures ? watchFigures() : shell::WatchFigures{};
   for (int i = 0; i < 4; ++i) {
-    const bool shown = w.on && i < w.count;
+    const ledger::TBalanceWatchs::Entry& e = watch_.entries[i];
+    const bool shown = watch_.status && i < watch_.count;
     watchNames_[i]->setVisible(shown);
     watchValues_[i]->setVisible(shown);
-    watchNames_[i]->setText(w.names[i]);
-    watchValues_[i]->setText(MoneyToFixed2Text(w.balances[i]));
-    watchValues_[i]->setProperty("negative", w.balances[i].IsNegative());
-    watchValues_[i]->setStyleSheet(w.balances[i].IsNegative() ? "QLineEdit { background: #d4d0c8; color: red; }"
-                                                               : "QLineEdit { background: #d4d0c8; }");
+    watchNames_[i]->setText(e.name);
+    watchValues_[i]->setText(MoneyToFixed2Text(e.balance));
+    watchValues_[i]->setProperty("negative", e.balance.IsNegative());
+    watchValues_[i]->setStyleSheet(e.balance.IsNegative() ? "QLineEdit { background: #d4d0c8; color: red; }"
+                                                           : "QLineEdit { background: #d4d0c8; }");
   }
-  watchStatus_->setVisible(!w.on);
-  watchStatus_->setEnabled(!w.on);
+  watchStatus_->setVisible(!watch_.status);
+  watchStatus_->setEnabled(!watch_.status);
 }
 
 void Tmain1::GridTidy() {

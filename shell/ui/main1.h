@@ -16,7 +16,7 @@
 
 #include "shell/src/favourites.h"
 #include "shell/src/startup_sequence.h"
-#include "shell/src/watch_figures.h"
+#include "ledger/src/balance_watch_list.h"
 
 class QAction;
 class QGroupBox;
@@ -63,8 +63,8 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   void LoadFavourites();
   const shell::Favourites& favourites() const { return favourites_; }
   void SetFavourites(const shell::Favourites& f) { favourites_ = f; }
-  // Replaces how the watched balances are read (the balance-watch unit).
-  std::function<shell::WatchFigures()> watchFigures;
+  // The balance-watch list shown in the watch area; postings keep it current.
+  ledger::TBalanceWatchs& Watch() { return watch_; }
   // Shows the overdrawn accounts whose warning is set; no window when none.
   void CheckOverdrawn();
   // The reminder grid is shown over the display cache once it exists.
@@ -107,6 +107,7 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   QMap<QString, QAction*> actions_;
   QMultiMap<QString, QPushButton*> buttons_;  // by function key
   shell::Favourites favourites_;
+  ledger::TBalanceWatchs watch_;
   QPushButton* favButtons_[4] = {};
   QLabel* versionLabel_ = nullptr;
   QLabel* workingLabel_ = nullptr;

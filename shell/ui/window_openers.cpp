@@ -3,7 +3,25 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <QTimer>
+
 #include "common/qt/app_state.h"
+#include "data/src/data_module.h"
+#include "data/src/friendly_names.h"
+#include "ledger/src/balance_watch_utils.h"
+#include "ledger/ui/acceditform.h"
+#include "ledger/ui/accfindcloseform.h"
+#include "ledger/ui/accnewform.h"
+#include "ledger/ui/defaultacform.h"
+#include "ledger/ui/delaccform.h"
+#include "ledger/ui/fin_year_start_form.h"
+#include "ledger/ui/trantypeform.h"
+#include "services/src/reminders/account_reminder_store.h"
+#include "services/ui/changequestionform.h"
+#include "services/ui/changeuserform.h"
+#include "services/ui/createuserform.h"
+#include "services/ui/deluserform.h"
+#include "services/ui/loginform.h"
 #include "common/qt/dialogutils.h"
 #include "shell/src/support.h"
 #include "shell/ui/aboutbox.h"
@@ -22,6 +40,31 @@ template <class Make>
 bool Modal(Make make) {
   auto f = make();
   return f->exec() == QDialog::Accepted;
+}
+
+// Ends the program from inside a window: the main window closes once the
+// window's handler has returned.
+std::function<void()> EndProgramOf(Tmain1* mw) {
+  return [mw] {
+    QTimer::singleShot(0, mw, [mw] {
+      mw->close();
+      if (mw->endProgram) mw->endProgram(1);
+    });
+  };
+}
+
+// A window of the accounts: built with the account reminders of the data set.
+template <class Form>
+void AccountWindow(Tmain1* mw) {
+  services::AccountReminderStore reminders(*mw->DataModule(), data::Today);
+  Form f(*mw->DataModule(), reminders, mw);
+  f.exec();
+}
+
+template <class Form>
+void DataWindow(Tmain1* mw) {
+  Form f(*mw->DataModule(), mw);
+  f.exec();
 }
 
 }  // namespace
@@ -45,6 +88,30 @@ void ConnectWindows(Tmain1& w) {
     TFavouriteButtonsChangeForm f(mw->favourites(), mw);
     if (f.exec() == QDialog::Accepted) mw->SetFavourites(f.Chosen());
   });
+
+  // Accounts.
+  w.Connect("openaccount", [mw] { AccountWindow<ledger::Taccnewform>(mw); });
+  w.Connect("EditAccount", [mw] { AccountWindow<ledger::Tacceditform>(mw); });
+  w.Connect("CloseAccount", [mw] { AccountWindow<ledger::TAccFindCloseForm>(mw); });
+  w.Connect("Action1", [mw] { DataWindow<ledger::Tdefaultacform>(mw); });
+  w.Connect("Delaccounts", [mw] { DataWindow<ledger::TDelAccForm>(mw); });
+  w.Connect("EditTranType", [mw] { DataWindow<ledger::TTranTypeForm>(mw); });
+
+  // Users.
+  w.Connect("CreateUser", [mw] { DataWindow<TCreateUserForm>(mw); });
+  w.Connect("deluser", [mw] {
+    TDelUserForm f(*mw->DataModule(), App().currentUser, mw);
+    f.exec();
+  });
+  w.Connect("Changepass", [mw] {
+    TChangeUserForm f(*mw->DataModule(), App().currentUser, mw);
+    f.exec();
+  });
+  w.Connect("ChangeSecurityQA", [mw] {
+    TChangeQuestionForm f(*mw->DataModule(), App().currentUser, mw);
+    f.endProgram = EndProgramOf(mw);
+    f.exec();
+  });
 }
 
 void InstallStartupWindows(Tmain1& w) {
@@ -55,7 +122,25 @@ void InstallStartupWindows(Tmain1& w) {
     f.exec();
     return !f.ImportChosen();
   };
+  h.login = [mw] {
+    TLoginForm f(*mw->DataModule(), mw);
+    // A wrong security answer closes the login with "fail", which ends start-up.
+    f.endProgram = [] {};
+    f.exec();
+    App().securityQuestionMissing = f.SecurityQuestionMissing();
+    return shell::LoginOutcome{f.UserName(), f.Result()};
+  };
+  h.changeSecurityQuestion = [mw] {
+    TChangeQuestionForm f(*mw->DataModule(), App().currentUser, mw);
+    f.endProgram = EndProgramOf(mw);
+    f.exec();
+  };
+  h.financialYearStart = [mw] {
+    ledger::TFinYearStartForm f(mw);
+    f.exec();
+  };
   h.checkOverdrawn = [mw] { mw->CheckOverdrawn(); };
+  h.loadBalanceWatch = [mw] { ledger::LoadBalanceWatch(*mw->DataModule(), mw->Watch()); };
   h.loadFavourites = [mw] { mw->LoadFavourites(); };
 }
 

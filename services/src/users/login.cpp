@@ -47,7 +47,7 @@ LoginAttempt Login::Attempt(const QString& userName, const QString& password, co
       r.notice = Error("Database File Error - Unable to login");
       return r;
     }
-  } else {
+  } else if (!App().dataSetReadOnly) {
     settingsDB::SetText(kPassfileKey, stamp);
     data::AppendGuardRow(dm_, stamp);
   }
@@ -62,7 +62,8 @@ LoginAttempt Login::Attempt(const QString& userName, const QString& password, co
   r.outcome = LoginAttempt::Outcome::LoggedIn;
   r.result = user->level;
   r.securityQuestionMissing = user->answerHash.trimmed().isEmpty();
-  data::MarkActive(dm_, user->userName);
+  // A data set opened read-only is not written; the flag is only a record.
+  if (!App().dataSetReadOnly) data::MarkActive(dm_, user->userName);
   return r;
 }
 

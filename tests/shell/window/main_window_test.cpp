@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QComboBox>
 #include <QEventLoop>
+#include <QTableView>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
@@ -18,7 +22,13 @@
 #include "common/qt/scripted_prompter.h"
 #include "common/src/silent_abort.h"
 #include "shell/ui/lark_application.h"
+#include "shell/ui/balanceform.h"
+#include "shell/ui/favouritebuttonschangeform.h"
 #include "shell/ui/main1.h"
+#include "shell/ui/overdrawnwarningform.h"
+#include "shell/src/favourites.h"
+#include "data/src/account_table.h"
+#include "ledger/src/balance_watch_utils.h"
 
 using namespace lark;
 
@@ -177,6 +187,193 @@ TEST(MainWindowStartup, AFatalStartEndsTheProgram) {
   EXPECT_FALSE(sw.w.isVisible());
   EXPECT_FALSE(data::HasDM());
   EXPECT_EQ(sw.p.texts(), std::vector<QString>{"The version of the datafiles do not match this program."});
+}
+
+}  // namespace
+
+namespace {
+
+// A main window started on a new data set; the data set may be changed
+// first through a data module of its own.
+struct ReadyWindow {
+  fixture::DataSet ds;
+  std::unique_ptr<StartedWindow> sw;
+  explicit ReadyWindow(const std::function<void()>& prepare = {}) {
+    TheApp();
+    if (prepare) {
+      ds.Bind();
+      prepare();
+      ds.dm.reset();
+    }
+    sw = std::make_unique<StartedWindow>(ds);
+    WaitFor([&] { return sw->w.activated() && data::HasDC(); });
+  }
+  Tmain1& w() { return sw->w; }
+  bool PanelsShown() { return w().findChild<QWidget*>("Panel2")->isVisibleTo(&w()); }
+};
+
+void AddAccount(const char* name, Money balance, bool warnOverdrawn = false, bool fastPay = false,
+                const char* status = "Active") {
+  data::AccountRow a;
+  a.code = data::NextAccountCode(data::DM());
+  a.name = name;
+  a.status = status;
+  a.balance = balance;
+  a.warnOverdrawn = warnOverdrawn;
+  a.fastPay = fastPay;
+  data::AppendAccount(data::DM(), a);
+}
+
+TEST(MainWindowFunctions, AFunctionIsDisabledUntilConnectedAndThenRunsInsideHiddenPanels) {
+  ReadyWindow r;
+  ASSERT_EQ(r.w().startupResult(), shell::StartupResult::Ready);
+  QAction* open = r.w().ActionFor("openaccount");
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open->isEnabled());
+  bool panelsDuring = true;
+  r.w().Connect("openaccount", [&] { panelsDuring = r.PanelsShown(); });
+  EXPECT_TRUE(open->isEnabled());
+  open->trigger();
+  EXPECT_FALSE(panelsDuring);
+  EXPECT_TRUE(r.PanelsShown());
+}
+
+TEST(MainWindowFunctions, AFailedTestBeforeOpeningShowsItsMessageAndOpensNothing) {
+  ReadyWindow r;
+  struct Case {
+    const char* key;
+    BoxKind kind;
+    const char* text;
+  };
+  for (const Case& c : {Case{"EditAutoDebit", BoxKind::Info, "There are no Automatic Debits to Display"},
+                        Case{"PostForCurr", BoxKind::Info, "No Foreign Transactions Pending"},
+                        Case{"BBalanceHist", BoxKind::Warning, "Insufficent Data to show any history"},
+                        Case{"ViewArchivedAccounts", BoxKind::Warning, "No Account Details Archived yet"}}) {
+    SCOPED_TRACE(c.key);
+    bool opened = false;
+    r.w().Connect(c.key, [&] { opened = true; });
+    r.sw->p.clear();
+    r.w().RunFunction(c.key);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(r.sw->p.shown(), (std::vector<ScriptedPrompter::Shown>{{c.kind, c.text}}));
+    EXPECT_TRUE(r.PanelsShown());
+  }
+}
+
+TEST(MainWindowFunctions, AdminOnlyActionsAreDisabledForOtherLevels) {
+  for (const auto& [level, enabled] : {std::pair<const char*, bool>{"norm", false}, {"Admin", true}, {"admin", true}}) {
+    SCOPED_TRACE(level);
+    ReadyWindow r;
+    r.w().Connect("CloseAccount", [] {});
+    r.w().Connect("openaccount", [] {});
+    r.w().SetLevelField(level);
+    r.w().ShowButtons();
+    EXPECT_EQ(r.w().ActionFor("CloseAccount")->isEnabled(), enabled);
+    EXPECT_TRUE(r.w().ActionFor("openaccount")->isEnabled());
+  }
+}
+
+TEST(MainWindowFunctions, FavouritesStartWithTheDefaultsAndRunTheirReportButton) {
+  ReadyWindow r;
+  r.w().LoadFavourites();
+  r.w().ShowButtons();
+  EXPECT_EQ(settingsDB::GetText("FavBut2"), "Statement");
+  auto* fav2 = r.w().findChild<QPushButton*>("BFav2");
+  ASSERT_NE(fav2, nullptr);
+  EXPECT_EQ(fav2->text(), "Statement");
+  int statements = 0;
+  r.w().Connect("Bstatement", [&] { ++statements; });
+  fav2->click();
+  EXPECT_EQ(statements, 1);
+  // A stored name that is none of the twelve gives a button that does nothing.
+  r.w().SetFavourites({"Display Balances", "Not A Report", "Statement", "Balance Forecast"});
+  r.w().ShowButtons();
+  fav2->click();
+  EXPECT_EQ(statements, 1);
+}
+
+TEST(MainWindowFunctions, TheFavouritesWindowStoresTheFourChoices) {
+  TheApp();
+  fixture::DataSet ds;
+  ds.Bind();
+  TFavouriteButtonsChangeForm f(shell::LoadFavourites());
+  auto* list3 = f.findChild<QComboBox*>("CBFav3");
+  ASSERT_NE(list3, nullptr);
+  EXPECT_EQ(list3->count(), 12);
+  EXPECT_EQ(list3->currentText(), "Find Transactions");
+  list3->setCurrentText("Balance Forecast");
+  f.findChild<QPushButton*>("BSave")->click();
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_EQ(settingsDB::GetText("FavBut3"), "Balance Forecast");
+  EXPECT_EQ(f.Chosen()[2], "Balance Forecast");
+}
+
+TEST(MainWindowFunctions, TheWatchAreaShowsWhatTheSettingsAsk) {
+  struct Case {
+    bool on;
+    int count;
+    std::vector<bool> shown;  // name boxes 1..4
+    bool disabledLabel;
+  };
+  for (const Case& c : {Case{false, 2, {false, false, false, false}, true},
+                        Case{true, 2, {true, true, false, false}, false},
+                        Case{true, 4, {true, true, true, true}, false}}) {
+    ReadyWindow r([&] {
+      AddAccount("Minus", Money::FromRaw(-100));
+      AddAccount("Zero", Money());
+      settingsDB::SetBool("BalWStatus", c.on);
+      settingsDB::SetInt("BalWNum", c.count);
+      settingsDB::SetText("BalWatch1", "minus");
+      settingsDB::SetText("BalWatch2", "Zero");
+    });
+    r.w().Hooks().loadBalanceWatch = {};
+    ledger::LoadBalanceWatch(data::DM(), r.w().Watch());
+    r.w().ShowButtons();
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(r.w().findChild<QLineEdit*>(QString("EdBal%1Name").arg(i + 1))->isVisibleTo(&r.w()), c.shown[i]);
+    EXPECT_EQ(r.w().findChild<QLabel*>("LBalStatus")->isVisibleTo(&r.w()), c.disabledLabel);
+    if (c.on) {
+      auto* v1 = r.w().findChild<QLineEdit*>("EdBal1Val");
+      auto* v2 = r.w().findChild<QLineEdit*>("EdBal2Val");
+      EXPECT_EQ(v1->text(), "-0.01");
+      EXPECT_TRUE(v1->property("negative").toBool());
+      EXPECT_EQ(v2->text(), "0.00");
+      EXPECT_FALSE(v2->property("negative").toBool());
+    }
+  }
+}
+
+TEST(MainWindowFunctions, OverdrawnWarningListsFlaggedAccountsBelowZero) {
+  TheApp();
+  fixture::DataSet ds;
+  ds.Bind();
+  AddAccount("Flagged", Money::FromUnits(-5), true);
+  AddAccount("Unflagged", Money::FromUnits(-5), false);
+  AddAccount("ClosedFlagged", Money::FromRaw(-1), true, false, "Closed");
+  AddAccount("AtZero", Money(), true);
+  ToverdrawnwarningForm f(*ds.dm);
+  EXPECT_EQ(f.RowCount(), 2);
+  auto* grid = f.findChild<QTableWidget*>();
+  ASSERT_NE(grid, nullptr);
+  QStringList names;
+  for (int r = 0; r < f.RowCount(); ++r) names << grid->item(r, 1)->text();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"ClosedFlagged", "Flagged"}));
+}
+
+TEST(MainWindowFunctions, BalancesShowActiveAccountsWithNegativeRedAndFastPayBlue) {
+  TheApp();
+  fixture::DataSet ds;
+  ds.Bind();
+  AddAccount("Card", Money::FromUnits(-20), false, true);
+  AddAccount("Gone", Money(), false, false, "Closed");
+  TBalanceForm f(*ds.dm);
+  QAbstractItemModel* m = f.Grid()->model();
+  ASSERT_EQ(m->rowCount(), 2);  // "Card" and the sample account
+  EXPECT_EQ(m->data(m->index(0, 0)).toString(), "Card");
+  EXPECT_EQ(m->data(m->index(0, 2), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+  EXPECT_EQ(m->data(m->index(0, 4), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+  EXPECT_FALSE(m->data(m->index(1, 4), Qt::ForegroundRole).isValid());
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// Loading the balance-watch list from its settings: "BalWatch1".."BalWatch4"
+// (the watched account names), "BalWStatus" (on) and "BalWNum" (2 or 4),
+// with the balances read from the accounts.
+#pragma once
+
+#include "ledger/src/balance_watch_list.h"
+
+namespace lark::data {
+class TDM;
+}
+
+namespace lark::ledger {
+
+// "BalWStatus"; false when absent.
+bool BalanceWatchEnabled();
+// "BalWNum"; 2 when absent or 0.
+int BalanceWatchCount();
+
+// Reads the names, status and count, then the balances. An empty or
+// "ERROR" name reads as "[-none-]".
+void LoadBalanceWatch(data::TDM& dm, TBalanceWatchs& list);
+// The balances of the watched accounts. Entries 1 and 2 whose account is gone
+// read "Account not Found"; entries 3 and 4 go back to "[-none-]"; either
+// with a balance of 0.
+void RefreshWatchedBalances(data::TDM& dm, TBalanceWatchs& list);
+
+}  // namespace lark::ledger
