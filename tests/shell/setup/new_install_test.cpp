@@ -1,0 +1,172 @@
+// First-time setup: the wizard driven panel by panel under the offscreen
+// platform, and the rules behind it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "common/qt/app_state.h"
+#include "common/qt/klv_reg_utils.h"
+#include "common/qt/scripted_prompter.h"
+#include "common/src/password_hash.h"
+#include "data/src/data_module.h"
+#include "data/src/secure_table.h"
+#include "data/src/settings_db.h"
+#include "shell/src/new_install.h"
+#include "shell/ui/newinstallform.h"
+
+using namespace lark;
+
+namespace {
+
+QApplication& TheApp() {
+  static int argc = 1;
+  static char name[] = "test_shell_setup";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct Wizard {
+  QTemporaryDir config, parent;
+  ScriptedPrompter prompter;
+  std::unique_ptr<TNewInstallForm> form;
+
+  explicit Wizard(bool v5 = false) {
+    TheApp();
+    qputenv("LEDGERLARK_CONFIG_DIR", config.path().toLocal8Bit());
+    qunsetenv("LEDGERLARK_DB_PASSWORD");
+    SetHashCost(HashCost::Minimum);
+    ResetAppState();
+    form = std::make_unique<TNewInstallForm>(v5);
+    form->startImport = [] { return true; };
+  }
+  template <class W>
+  W* Get(const char* name) {
+    W* w = form->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void Click(const char* name) { Get<QPushButton>(name)->click(); }
+  void Type(const char* name, const QString& text) { Get<QLineEdit>(name)->setText(text); }
+  QString Dir() const { return parent.path() + "/Money/"; }
+
+  // Through the panels up to the first user, with the data set made in Dir().
+  void ToFirstUser(const QString& month) {
+    Click("ButPan1Next");
+    Get<QComboBox>("CBFinYear")->setCurrentText(month);
+    Click("ButPan5Next");
+    Type("EdDataPath", Dir());
+    Click("ButPan2Next");
+    ASSERT_EQ(Get<QLineEdit>("EdStatus")->text(), "Tables Created ok");
+    Click("ButPan3Next");
+    ASSERT_EQ(form->CurrentPanel(), TNewInstallForm::FirstUser);
+  }
+};
+
+TEST(NewInstall, TheWizardMakesADataSetWithItsStartMonthAndOneAdmin) {
+  Wizard w;
+  w.form->show();
+  EXPECT_EQ(w.Get<QPushButton>("ButPan1Next")->text(), "Next");
+  EXPECT_FALSE(w.Get<QPushButton>("ButImport")->isVisibleTo(w.form.get()));
+  w.ToFirstUser("July");
+  w.Type("edusername", "Ann");
+  w.Type("edpass", "abcd");
+  w.Type("edpass2", "abcd");
+  auto* label = w.Get<QLabel>("LabPass");
+  EXPECT_EQ(label->text(), "Password too short");
+  w.Click("ButPan4Next");
+  EXPECT_EQ(w.form->CurrentPanel(), TNewInstallForm::FirstUser);
+  // The window may not close before the first user exists.
+  w.form->close();
+  EXPECT_TRUE(w.form->isVisible());
+  w.Type("edpass", "abcde");
+  EXPECT_EQ(label->text(), "Passwords dont match");
+  w.Type("edpass2", "abcde");
+  EXPECT_FALSE(label->isVisibleTo(w.form.get()));
+  w.Type("Edquestion", "First pet?");
+  w.Type("Edanswer", "Rex");
+  w.Click("ButPan4Next");
+  EXPECT_EQ(w.form->CurrentPanel(), TNewInstallForm::Complete);
+  w.Click("Butpan5Complete");
+  EXPECT_EQ(w.form->result(), QDialog::Accepted);
+  EXPECT_TRUE(w.prompter.shown().empty());
+
+  EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), w.Dir());
+  data::TDM dm;
+  ASSERT_EQ(dm.BindDatabases(w.Dir().toStdString()), data::BindResult::Bound);
+  EXPECT_EQ(settingsDB::GetText("finmonth"), "July");
+  QStringList users = data::UserNames(dm);
+  ASSERT_EQ(users, QStringList{"Ann"});
+  const auto ann = data::FindUser(dm, "ann");
+  ASSERT_TRUE(ann);
+  EXPECT_EQ(ann->level, "admin");
+  EXPECT_FALSE(ann->passwordHash.contains("abcde"));
+  EXPECT_TRUE(data::PasswordMatches(*ann, "abcde"));
+  EXPECT_TRUE(data::AnswerMatches(*ann, " rex "));
+  dm.Session().Close();
+}
+
+TEST(NewInstall, FirstUserChecksInOrder) {
+  struct Case {
+    const char *user, *pass, *pass2, *question, *answer, *message;
+  };
+  for (const Case& c : {Case{"", "abcde", "abcde", "q", "a", "User Name not set"},
+                        Case{"Ann", "abcd", "abcd", "", "", "Password too short"},
+                        Case{"Ann", "abcde", "abcdE", "", "", "Passwords dont match"},
+                        Case{"Ann", "abcde", "abcde", "", "", "Security Question not set"},
+                        Case{"Ann", "abcde", "abcde", "q", "", "Security Answer not set"}}) {
+    SCOPED_TRACE(c.message);
+    const auto p = shell::CheckFirstUser(c.user, c.pass, c.pass2, c.question, c.answer);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->message, c.message);
+  }
+  EXPECT_FALSE(shell::CheckFirstUser("Ann", "abcde", "abcde", "q", "a"));
+}
+
+TEST(NewInstall, FilesInTheWayAreRefusedAndTheLocationCanBeChosenAgain) {
+  Wizard w;
+  QDir().mkpath(w.Dir());
+  QFile f(w.Dir() + "Accounts.sdb");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("precious");
+  f.close();
+  w.Click("ButPan1Next");
+  w.Click("ButPan5Next");
+  w.Type("EdDataPath", w.Dir());
+  w.Click("ButPan2Next");
+  ASSERT_EQ(w.prompter.shown().size(), 1u);
+  EXPECT_EQ(w.prompter.shown()[0].kind, BoxKind::Error);
+  EXPECT_TRUE(w.prompter.shown()[0].text.contains("Accounts.sdb"));
+  EXPECT_EQ(w.form->CurrentPanel(), TNewInstallForm::DataLocation);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "precious");
+}
+
+TEST(NewInstall, TheImportOfferStartsTheImportProgramAndEndsSetup) {
+  Wizard w(true);
+  EXPECT_EQ(w.Get<QPushButton>("ButPan1Next")->text(), "No Import");
+  EXPECT_TRUE(w.Get<QPushButton>("ButImport")->isVisibleTo(w.form.get()));
+  bool started = false;
+  w.form->startImport = [&] { return started = true; };
+  w.form->show();
+  w.Click("ButImport");
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(w.form->ImportChosen());
+  EXPECT_FALSE(w.form->isVisible());
+  EXPECT_EQ(w.prompter.texts(), std::vector<QString>{"Ledgerlark will now exit and start off the import program"});
+}
+
+TEST(NewInstall, TheChosenFolderGetsTheDataFolderBelowIt) {
+  EXPECT_EQ(shell::DirectoryWithFolder("/", "Marrowfen Software/Ledgerlark/"), "/Marrowfen Software/Ledgerlark/");
+  EXPECT_EQ(shell::DirectoryWithFolder("/data", "Marrowfen Software/Ledgerlark/"),
+            "/data/Marrowfen Software/Ledgerlark/");
+  EXPECT_EQ(shell::DefaultDataPath("/home/ann/Documents/"), "/home/ann/Documents/Marrowfen Software/Ledgerlark/");
+}
+
+}  // namespace
