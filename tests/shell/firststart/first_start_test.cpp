@@ -1,0 +1,141 @@
+// The program's first start on a machine with no settings, as a user goes
+// through it: the setup wizard, the login, the main window with its menus and
+// buttons; and the next start, which goes straight to the login.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include "common/qt/scripted_prompter.h"
+#include "common/src/password_hash.h"
+#include "data/src/caching.h"
+#include "data/src/data_module.h"
+#include "services/ui/loginform.h"
+#include "shell/ui/lark_application.h"
+#include "shell/ui/main1.h"
+#include "shell/ui/newinstallform.h"
+#include "shell/ui/window_openers.h"
+
+using namespace lark;
+
+namespace {
+
+LarkApplication& TheApp() {
+  static int argc = 1;
+  static char name[] = "test_shell_firststart";
+  static char* argv[] = {name, nullptr};
+  static LarkApplication* app = new LarkApplication(argc, argv);
+  return *app;
+}
+
+template <class W>
+W* Child(QWidget* parent, const char* name) {
+  W* w = parent->findChild<W*>(name);
+  if (!w) ADD_FAILURE() << "no " << name;
+  return w;
+}
+
+void Click(QWidget* parent, const char* name) {
+  if (auto* b = Child<QPushButton>(parent, name)) b->click();
+}
+void Type(QWidget* parent, const char* name, const QString& text) {
+  if (auto* e = Child<QLineEdit>(parent, name)) e->setText(text);
+}
+
+// Answers the modal windows of start-up as they come up, as the user would.
+struct User {
+  QString dataDir;
+  QStringList seen;  // the windows in the order they came up
+  QTimer timer;
+  User() {
+    QObject::connect(&timer, &QTimer::timeout, [this] { Act(); });
+    timer.start(10);
+  }
+  void Act() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || (!seen.isEmpty() && seen.back() == modal->objectName() && modal->objectName() != "NewInstallForm"))
+      return;
+    if (auto* wizard = qobject_cast<TNewInstallForm*>(modal)) {
+      if (seen.isEmpty() || seen.back() != "NewInstallForm") seen << "NewInstallForm";
+      timer.stop();  // the steps below run modal work of their own
+      Click(wizard, "ButPan1Next");
+      Child<QComboBox>(wizard, "CBFinYear")->setCurrentText("April");
+      Click(wizard, "ButPan5Next");
+      Type(wizard, "EdDataPath", dataDir);
+      Click(wizard, "ButPan2Next");
+      Click(wizard, "ButPan3Next");
+      Type(wizard, "edusername", "Ann");
+      Type(wizard, "edpass", "Secret1");
+      Type(wizard, "edpass2", "Secret1");
+      Type(wizard, "Edquestion", "First pet?");
+      Type(wizard, "Edanswer", "Rex");
+      Click(wizard, "ButPan4Next");
+      Click(wizard, "Butpan5Complete");
+      timer.start(10);
+    } else if (auto* login = qobject_cast<TLoginForm*>(modal)) {
+      seen << "LoginForm";
+      Type(login, "username", "ANN");
+      Type(login, "password", "Secret1");
+      Click(login, "BLogin");
+    }
+  }
+};
+
+void WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000 && !done(); ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+}
+
+TEST(FirstStart, SetupThenLoginThenTheMainWindowAndTheNextStartLogsIn) {
+  TheApp();
+  QTemporaryDir config, data;
+  qputenv("LEDGERLARK_CONFIG_DIR", config.path().toLocal8Bit());
+  qunsetenv("LEDGERLARK_DB_PASSWORD");
+  SetHashCost(HashCost::Minimum);
+  ScriptedPrompter boxes;
+  User user;
+  user.dataDir = data.path() + "/Money/";
+  {
+    Tmain1 w;
+    ConnectWindows(w);
+    InstallStartupWindows(w);
+    int ended = -1;
+    w.endProgram = [&](int code) { ended = code; };
+    w.show();
+    WaitFor([&] { return w.activated() && data::HasDC(); });
+    ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
+    EXPECT_EQ(user.seen, (QStringList{"NewInstallForm", "LoginForm"}));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front().toStdString();
+    EXPECT_EQ(w.findChild<QLineEdit*>("username")->text(), "ANN");
+    EXPECT_EQ(w.findChild<QLineEdit*>("adminlevel")->text(), "admin");
+    EXPECT_EQ(w.findChild<QLineEdit*>("EDataDir")->text(), user.dataDir);
+    EXPECT_EQ(w.menuBar()->actions().size(), 10);
+    EXPECT_TRUE(w.findChild<QWidget*>("Panel2")->isVisible());
+    EXPECT_TRUE(w.ActionFor("openaccount")->isEnabled());
+    EXPECT_TRUE(w.ActionFor("sysdefaults")->isEnabled());
+    EXPECT_EQ(w.findChild<QPushButton*>("BFav1")->text(), "Display Balances");
+    w.close();
+    EXPECT_EQ(ended, -1);
+  }
+  user.seen.clear();
+  {
+    Tmain1 w;
+    ConnectWindows(w);
+    InstallStartupWindows(w);
+    w.show();
+    WaitFor([&] { return w.activated() && data::HasDC(); });
+    ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
+    EXPECT_EQ(user.seen, QStringList{"LoginForm"});
+    w.close();
+  }
+}
+
+}  // namespace
