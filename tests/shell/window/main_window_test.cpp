@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QLabel>
@@ -22,7 +23,10 @@
 #include "common/qt/scripted_prompter.h"
 #include "common/src/silent_abort.h"
 #include "shell/ui/lark_application.h"
+#include "shell/ui/aboutbox.h"
 #include "shell/ui/balanceform.h"
+#include "shell/ui/directorygetform.h"
+#include "shell/ui/supportemailform.h"
 #include "shell/ui/favouritebuttonschangeform.h"
 #include "shell/ui/main1.h"
 #include "shell/ui/overdrawnwarningform.h"
@@ -374,6 +378,43 @@ TEST(MainWindowFunctions, BalancesShowActiveAccountsWithNegativeRedAndFastPayBlu
   EXPECT_EQ(m->data(m->index(0, 2), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
   EXPECT_EQ(m->data(m->index(0, 4), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
   EXPECT_FALSE(m->data(m->index(1, 4), Qt::ForegroundRole).isValid());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SmallWindows, TheDirectoryChooserAddsTheDataFolderBelowTheChosenDirectory) {
+  TheApp();
+  QTemporaryDir docs;
+  TDirectoryGetForm f(docs.path() + "/", "Marrowfen Software/Ledgerlark/");
+  EXPECT_EQ(f.Directory(), docs.path() + "/Marrowfen Software/Ledgerlark/");
+  f.DirChange("/srv");
+  EXPECT_EQ(f.findChild<QLineEdit*>("EdDirectory")->text(), "/srv/Marrowfen Software/Ledgerlark/");
+  f.CBDriveChange("/");
+  EXPECT_EQ(f.Directory(), "/Marrowfen Software/Ledgerlark/");
+  EXPECT_FALSE(f.findChild<QLineEdit*>("EdAddDir")->isVisibleTo(&f));
+}
+
+TEST(SmallWindows, AboutShowsTheProductAndVersionAndSupportMailCarriesTheRequest) {
+  TheApp();
+  TAboutBox about(6120);
+  EXPECT_EQ(about.findChild<QLabel*>("ProductName")->text(), "Ledgerlark");
+  EXPECT_EQ(about.findChild<QLabel*>("Version")->text(), "Version 6.120");
+
+  ScriptedPrompter p;
+  TSupportEmailForm mail(6120);
+  QString opened;
+  mail.openUrl = [&](const QString& url) {
+    opened = url;
+    return true;
+  };
+  mail.findChild<QPlainTextEdit*>("MemoProblem")->setPlainText("Totals & <odd> results");
+  mail.findChild<QPushButton*>("BSend")->click();
+  EXPECT_TRUE(opened.startsWith("mailto:support@marrowfen.example?subject=Ledgerlark%20support%20request&body="));
+  EXPECT_TRUE(opened.contains("Totals%20%26%20%3Codd%3E%20results"));
+  EXPECT_EQ(mail.result(), QDialog::Accepted);
+  EXPECT_TRUE(p.shown().empty());
 }
 
 }  // namespace
