@@ -10,41 +10,23 @@
 #include <QPushButton>
 
 #include "common/qt/dialogutils.h"
+#include "data/ui/widget_factory.h"
 #include "ledger/src/account_outcome.h"
 
 namespace lark::ledger::accounts_ui {
 
 inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
+  return ui::MakeButton(parent, name, caption);
 }
-
 inline QLabel* Label(QWidget* parent, const char* name, const QString& text) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  return l;
+  return ui::MakeLabel(parent, name, text);
 }
-
 inline QLineEdit* Edit(QWidget* parent, const char* name, int maxLength) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setMaxLength(maxLength);
-  return e;
+  return ui::MakeEdit(parent, name, maxLength);
 }
-
-inline QComboBox* List(QWidget* parent, const char* name) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  c->setEditable(false);
-  return c;
-}
-
+inline QComboBox* List(QWidget* parent, const char* name) { return ui::MakeList(parent, name); }
 inline QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
+  return ui::MakeCheck(parent, name, caption);
 }
 
 // The window's buttons on one line at the right of `outer`.
