@@ -1,0 +1,26 @@
+#include "ledger/src/short_codes.h"
+
+#include "common/qt/text_qt.h"
+#include "data/src/caching.h"
+
+namespace lark::ledger {
+
+QString ShortCodeText(const QString& code) {
+  engine::TTblTable& t = data::DC().Table("TCacheFastCodes");
+  const bool wasOpen = t.Active();
+  if (!wasOpen) t.Open();
+  t.First();
+  QString details;
+  if (t.Locate("FastCode", engine::TTblValue(QStringToWin1252(code)), engine::loCaseInsensitive))
+    details = QStringFromWin1252(t.FieldByName("Details").AsString());
+  if (!wasOpen) t.Close();
+  return details.trimmed().isEmpty() ? QString(kShortCodeNotSet) : details;
+}
+
+std::optional<QString> ExpandShortCode(const QString& details) {
+  const QString code = details.trimmed();
+  if (code.size() != 2 || code[0] != '#') return std::nullopt;
+  return ShortCodeText(code);
+}
+
+}  // namespace lark::ledger
