@@ -112,6 +112,7 @@ void Tmain1::BuildMenus() {
       QAction* a = menu->addAction(e.caption);
       a->setObjectName(e.key);
       const QString key = e.key;
+      if (key == "HelpContents1") a->setShortcut(QKeySequence::HelpContents);
       ConnectHandler(a, &QAction::triggered, this, [this, key] { RunFunction(key); });
       actions_.insert(key, a);
     }
