@@ -1,0 +1,233 @@
+// The program's postings and its start on sample data sets (FillSampleData)
+// of 1,000 and 100,000 transactions:
+//   - the median time of one deposit and of one transfer, posted as the
+//     windows post them: PostingEngine, which opens the tables of each step
+//     and closes them again, on the encrypted database files of a data set
+//     whose databases are connected, as the program keeps them;
+//   - "posting growth": the deposit and transfer times on the large data set
+//     over those on the small one (goal: at most 1.5);
+//   - "start-up": the time from starting `ledgerlark` to its main window
+//     ready (--quit-when-ready, offscreen, security off so no login waits,
+//     the data directory in the registry) on the large data set with a warm
+//     cache, the median of a few runs after one warm-up (goal: at most
+//     0.4 s). The time runs to the end of the process, so it includes
+//     closing the program.
+// The sample data sets are made once and kept in the bench build folder
+// (delete them to make them again); every run works on a copy.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/qt/registry_store.h"
+#include "common/src/silent_abort.h"
+#include "data/src/data_module.h"
+#include "data/src/new_dataset.h"
+#include "data/src/settings_db.h"
+#include "ledger/src/posting_engine.h"
+#include "ledger/src/sample_data.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace lark;
+
+namespace {
+
+constexpr int kSmall = 1000;
+constexpr int kLarge = 100000;
+constexpr uint64_t kSeed = 1;
+constexpr int kWarmUp = 3;
+constexpr int kPostings = 41;
+constexpr int kStarts = 5;
+constexpr int kStartTimeoutSeconds = 120;
+constexpr char kDoneFile[] = "complete";
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The cached sample data set of `transactions` rows, made when missing (or
+// left unfinished by a stopped run).
+std::string CachedSample(int transactions) {
+  const std::string dir = std::string(LL_BENCH_DATA_DIR) + "/sample-" + std::to_string(transactions) + "-seed" +
+                          std::to_string(kSeed) + "/";
+  if (fs::exists(dir + kDoneFile)) return dir;
+  fs::remove_all(dir);
+  std::printf("making the sample data set of %d transactions in %s\n", transactions, dir.c_str());
+  std::fflush(stdout);
+  const Clock::time_point t0 = Clock::now();
+  std::string error;
+  if (!data::MakeNewDataset(dir, "", &error)) throw std::runtime_error(error);
+  {
+    data::TDM dm;
+    dm.BindDatabases(dir);
+    dm.OpenDatabases();
+    ledger::FillSampleData(dm, {transactions, kSeed, 0});
+  }
+  std::ofstream(dir + kDoneFile) << transactions << '\n';
+  std::printf("  made in %.1f s\n", Seconds(t0));
+  return dir;
+}
+
+// A working copy of the cached data set, so the cache stays as made.
+std::string WorkingCopy(const std::string& cached, const std::string& under) {
+  const std::string dir = under + "/" + fs::path(cached).parent_path().filename().string() + "/";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const fs::directory_entry& e : fs::directory_iterator(cached))
+    if (e.path().extension() == ".sdb") fs::copy_file(e.path(), dir + e.path().filename().string());
+  return dir;
+}
+
+double MedianOf(const std::function<void()>& op) {
+  std::vector<double> times;
+  for (int i = 0; i < kWarmUp + kPostings; ++i) {
+    const Clock::time_point t0 = Clock::now();
+    op();
+    if (i >= kWarmUp) times.push_back(Seconds(t0));
+  }
+  return Median(times);
+}
+
+struct PostingTimes {
+  double deposit = 0, transfer = 0;
+};
+
+// Deposits into and transfers between the sample's accounts, dated in the
+// sample's last year, on a data module connected as the program connects it.
+// Also switches the login off for the start-up runs.
+PostingTimes TimePostings(const std::string& dir) {
+  data::TDM dm;
+  dm.BindDatabases(dir);
+  dm.OpenDatabases();
+  settingsDB::SetBool("Security", false);
+  ledger::PostingEngine engine(dm, nullptr);
+  const TDateTime day = *EncodeDate(2025, 12, 15);
+  PostingTimes r;
+  r.deposit = MedianOf([&] {
+    ledger::PostingRequest req;
+    req.ac_name = "Everyday Current";
+    req.amount = Money::FromUnits(25);
+    req.details = "Corner Shop";
+    req.cost_code = "Gifts";
+    req.tran_type = "Paid In";
+    req.tran_date = day;
+    engine.PostDeposit(req);
+  });
+  r.transfer = MedianOf([&] {
+    engine.PostTransfer({"Rainy Day Savings", "Everyday Current", Money::FromUnits(40), Money::FromUnits(40),
+                         "Rainy Day Savings > Everyday Current", day});
+  });
+  return r;
+}
+
+// Seconds from spawning the program to its end, or a negative value when it
+// failed or did not end in time. Its messages go to `log`.
+double TimeOneStart(const std::string& log) {
+  const std::string exe = LL_LEDGERLARK_EXE;
+  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--quit-when-ready"), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const Clock::time_point t0 = Clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Seconds(t0) > kStartTimeoutSeconds) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    usleep(500);
+  }
+  const double s = Seconds(t0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+}
+
+// The median start-up time after one warm-up run, or a negative value after
+// showing the failed run's messages.
+double TimeStartUp(const std::string& dir, const std::string& log) {
+  if (!registry::WriteValue(registry::Root::CurrentUser, "SOFTWARE/Marrowfen Software/Ledgerlark6", "DataPath",
+                            registry::Value::Text(QString::fromStdString(dir)), true))
+    return -1;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::vector<double> times;
+  for (int i = 0; i <= kStarts; ++i) {
+    const double s = TimeOneStart(log);
+    if (s < 0) {
+      std::ifstream in(log);
+      std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
+      return -1;
+    }
+    if (i > 0) times.push_back(s);
+  }
+  return Median(times);
+}
+
+}  // namespace
+
+int main() {
+  // A registry of its own, and the program's own database password, for the
+  // bench and the program it starts.
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) {
+    std::fprintf(stderr, "no temporary folder\n");
+    return 1;
+  }
+  const std::string work = scratch.path().toStdString();
+  fs::create_directories(work + "/config");
+  setenv("LEDGERLARK_CONFIG_DIR", (work + "/config").c_str(), 1);
+  unsetenv("LEDGERLARK_DB_PASSWORD");
+  try {
+    const std::string small = WorkingCopy(CachedSample(kSmall), work);
+    const std::string large = WorkingCopy(CachedSample(kLarge), work);
+
+    const PostingTimes s = TimePostings(small);
+    const PostingTimes l = TimePostings(large);
+    std::printf("deposit  at %6d transactions: %.3f ms (median of %d)\n", kSmall, s.deposit * 1e3, kPostings);
+    std::printf("transfer at %6d transactions: %.3f ms\n", kSmall, s.transfer * 1e3);
+    std::printf("deposit  at %6d transactions: %.3f ms\n", kLarge, l.deposit * 1e3);
+    std::printf("transfer at %6d transactions: %.3f ms\n", kLarge, l.transfer * 1e3);
+    std::printf("deposit growth %.2f, transfer growth %.2f\n", l.deposit / s.deposit, l.transfer / s.transfer);
+    std::printf("posting growth %.2f (goal <= 1.5)\n", (l.deposit + l.transfer) / (s.deposit + s.transfer));
+    std::fflush(stdout);
+
+    const double start = TimeStartUp(large, work + "/ledgerlark.log");
+    if (start < 0) {
+      std::printf("start-up failed: %s did not reach its main window and end within %d s\n", LL_LEDGERLARK_EXE,
+                  kStartTimeoutSeconds);
+      return 1;
+    }
+    std::printf("start-up %.3f s (goal <= 0.4, median of %d after one warm-up, %d transactions)\n", start, kStarts,
+                kLarge);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_ledger: %s\n", e.what());
+    return 1;
+  } catch (const SilentAbort&) {
+    std::fprintf(stderr, "bench_ledger: a posting was refused (message above)\n");
+    return 1;
+  }
+  return 0;
+}
