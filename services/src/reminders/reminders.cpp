@@ -1,0 +1,214 @@
+#include "services/src/reminders/reminders.h"
+
+#include <vector>
+
+#include "common/qt/locale_format.h"
+#include "common/qt/text_qt.h"
+#include "common/src/month_steps.h"
+#include "data/src/account_table.h"
+#include "data/src/caching.h"
+#include "data/src/data_module.h"
+#include "data/src/table_handle.h"
+#include "services/src/reminders/own_reminders.h"
+
+namespace lark::services {
+namespace {
+
+using engine::TTblTable;
+using engine::TTblValue;
+
+constexpr char kAccountTable[] = "TReminders";
+constexpr char kOwnTable[] = "TOwnReminders";
+constexpr char kDisplayTable[] = "TReminderDisp";
+constexpr char kCacheTable[] = "TCacheReminders";
+
+std::string Table(const QString& s) { return QStringToWin1252(s); }
+QString Text(const TTblTable& t, const char* field) {
+  return QStringFromWin1252(const_cast<TTblTable&>(t).FieldByName(field).AsString());
+}
+
+// The text as the display table keeps it, so that a comparison with a stored
+// text sees what was stored.
+QString Stored(const QString& text) { return text.left(kMessageWidth); }
+
+}  // namespace
+
+TDateTime NextMonthDay(int day, TDateTime today) {
+  const CivilDate t = DecodeDate(today);
+  const TDateTime thisMonth = MonthDay(t.year, t.month, day);
+  return day < t.day ? MonthsOn(thisMonth, 1, day) : thisMonth;
+}
+
+Reminders::Reminders(data::TDM& dm, Clock today) : dm_(dm), today_(std::move(today)) {}
+
+TDateTime Reminders::Today() const { return DateOf(today_()); }
+
+void Reminders::AddSystemReminder(const QString& period, bool system, const QString& remType, const QString& message,
+                                  int day, const QString& accountName) {
+  TDateTime next = NextMonthDay(day, Today());
+  data::TableHandle h(dm_, kAccountTable);
+  TTblTable& t = *h;
+  t.Open();
+  t.First();
+  if (t.Locate("Account;RemType", {TTblValue(Table(accountName)), TTblValue(Table(remType))},
+               engine::loCaseInsensitive)) {
+    const TDateTime stored = DateOf(t.FieldByName("NextDate").AsDateTime());
+    if (t.FieldByName("Monthday").AsInteger() == day && stored > next) next = stored;
+    t.Edit();
+  } else {
+    t.Append();
+  }
+  t.FieldByName("Period").SetAsString(Table(period));
+  t.FieldByName("System").SetAsBoolean(system);
+  t.FieldByName("RemType").SetAsString(Table(remType));
+  t.FieldByName("Account").SetAsString(Table(accountName));
+  t.FieldByName("Monthday").SetAsInteger(day);
+  t.FieldByName("NextDate").SetAsDateTime(next);
+  t.FieldByName("Messagetxt").SetAsString(Table(message));
+  t.Post();
+}
+
+void Reminders::RemoveSystemReminder(bool system, const QString& remType, const QString& accountName) {
+  data::TableHandle h(dm_, kAccountTable);
+  TTblTable& t = *h;
+  t.Open();
+  const std::vector<TTblValue> key = {TTblValue(system), TTblValue(Table(remType)), TTblValue(Table(accountName))};
+  for (t.First(); t.Locate("System;RemType;Account", key, engine::loCaseInsensitive); t.First()) t.Delete();
+}
+
+void Reminders::RemoveAccountReminders(const QString& accountName) {
+  data::TableHandle h(dm_, kAccountTable);
+  TTblTable& t = *h;
+  t.Open();
+  const std::string name = Table(accountName);
+  // Deleting moves to the following row, which is tested in turn.
+  for (t.First(); !t.Eof();) {
+    if (t.FieldByName("Account").AsString() == name)
+      t.Delete();
+    else
+      t.Next();
+  }
+}
+
+void Reminders::GenerateReminders() {
+  const ReminderSettings s = LoadReminderSettings();
+  const TDateTime today = Today();
+  GenerateAccountReminders(s, today);
+  GenerateOwnReminders(s, today);
+}
+
+// A reminder is due when its date lies within the days ahead, counted from
+// today: with 0 days ahead only today's and earlier ones are.
+void Reminders::GenerateAccountReminders(const ReminderSettings& s, TDateTime today) {
+  data::TableHandle h(dm_, kAccountTable);
+  TTblTable& t = *h;
+  t.SetIndexName("AccountIndex");
+  t.Open();
+  for (t.First(); !t.Eof(); t.Next()) {
+    const bool payment = Text(t, "RemType") == ledger::kRemTypePayment;
+    const int ahead = payment ? s.paymentAhead : s.statementAhead;
+    const TDateTime due = DateOf(t.FieldByName("NextDate").AsDateTime());
+    if (due >= today + ahead + 1) continue;
+    const QString account = Text(t, "Account");
+    QString message = QString(payment ? "Payment Due: " : "Statement Due: ") + DateToShortText(due) + " for " + account;
+    if (s.showBalance) {
+      if (const auto a = data::FindAccountByName(dm_, account))
+        message += " - Balance is " + MoneyToLocaleText(a->balance) + " as of " + DateToShortText(today);
+    }
+    AddDisplayRow(message, due, true);
+    const int day = t.FieldByName("Monthday").AsInteger();
+    t.Edit();
+    t.FieldByName("NextDate").SetAsDateTime(MonthsOn(due, 1, day > 0 ? day : DecodeDate(due).day));
+    t.Post();
+  }
+}
+
+void Reminders::GenerateOwnReminders(const ReminderSettings& s, TDateTime today) {
+  data::TableHandle h(dm_, kOwnTable);
+  TTblTable& t = *h;
+  t.SetIndexName("DetailsIndex");
+  t.Open();
+  // A deleted one-off leaves the cursor on the following row, which is
+  // considered in turn.
+  for (t.First(); !t.Eof();) {
+    const TDateTime due = DateOf(t.FieldByName("NextTranDate").AsDateTime());
+    if (due >= today + s.ownAhead + 1) {
+      t.Next();
+      continue;
+    }
+    AddDisplayRow("Own Reminder: " + DateToShortText(due) + " : " + Text(t, "Details"), due, false);
+    const auto next = NextOwnDate(Text(t, "Period"), due, t.FieldByName("DayofMonth").AsInteger());
+    if (!next) {
+      t.Delete();
+      continue;
+    }
+    t.Edit();
+    t.FieldByName("NextTranDate").SetAsDateTime(*next);
+    t.Post();
+    t.Next();
+  }
+}
+
+void Reminders::AddDisplayRow(const QString& message, TDateTime dispDate, bool unique) {
+  const std::string text = Table(Stored(message));
+  data::TableHandle h(dm_, kDisplayTable);
+  TTblTable& t = *h;
+  t.Open();
+  if (unique) {
+    t.First();
+    if (t.Locate("Messagetxt", TTblValue(text), engine::loCaseInsensitive)) return;
+  }
+  t.Append();
+  t.FieldByName("DispDate").SetAsDateTime(dispDate);
+  t.FieldByName("Messagetxt").SetAsString(text);
+  t.FieldByName("Clear").SetAsString("n");
+  t.Post();
+}
+
+void Reminders::FillReminderDisplay() {
+  if (!data::HasDC()) return;
+  TTblTable& cache = data::DC().Table(kCacheTable);
+  if (!cache.Active()) cache.Open();
+  if (cache.State() != engine::TDataSetState::dsBrowse) cache.Cancel();
+  for (cache.First(); !cache.Eof();) cache.Delete();
+  data::TableHandle h(dm_, kDisplayTable);
+  TTblTable& t = *h;
+  t.Open();
+  for (t.First(); !t.Eof(); t.Next()) {
+    cache.Append();
+    cache.FieldByName("Messagetxt").SetAsString(t.FieldByName("Messagetxt").AsString());
+    cache.FieldByName("Clear").SetAsString(t.FieldByName("Clear").AsString());
+    cache.FieldByName("DispDate").SetAsDateTime(t.FieldByName("DispDate").AsDateTime());
+    cache.Post();
+  }
+  cache.First();
+}
+
+void Reminders::ProcessClearedReminders() {
+  if (!data::HasDC()) return;
+  TTblTable& cache = data::DC().Table(kCacheTable);
+  if (!cache.Active()) return FillReminderDisplay();
+  if (cache.State() != engine::TDataSetState::dsBrowse) cache.Post();
+  data::TableHandle h(dm_, kDisplayTable);
+  TTblTable& disp = *h;
+  disp.Open();
+  for (cache.First(); !cache.Eof();) {
+    if (Text(cache, "Clear").trimmed().toUpper() != "Y") {
+      cache.Next();
+      continue;
+    }
+    const std::vector<TTblValue> key = {TTblValue(cache.FieldByName("Messagetxt").AsString()),
+                                        TTblValue::Date(cache.FieldByName("DispDate").AsDateTime())};
+    disp.First();
+    if (disp.Locate("Messagetxt;DispDate", key, engine::loCaseInsensitive)) disp.Delete();
+    cache.Delete();
+  }
+  disp.Close();
+  FillReminderDisplay();
+}
+
+void ProcessReminders(data::TDM& dm, Reminders::Clock today) {
+  Reminders(dm, std::move(today)).ProcessClearedReminders();
+}
+
+}  // namespace lark::services
