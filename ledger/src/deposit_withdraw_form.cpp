@@ -79,11 +79,9 @@ EntryResult DepositWithdrawForm::Ok(MoneyEntryInput& in, const MoneyEntryHooks& 
   req.tran_date = *date;
   if (!IsDeposit()) req.cheque_num = in.chequeNum;
 
-  if (settingsDB::GetBool("simwarn")) {
-    EnteredTransaction t{req.ac_name, IsDeposit(), req.amount, req.details, req.cost_code, req.tran_date};
-    const std::vector<data::TransactionRow> similar = FindSimilar(dm_, t);
-    if (!similar.empty() && hooks.confirmSimilar && !hooks.confirmSimilar(t, similar)) return EntryResult::Stop();
-  }
+  if (settingsDB::GetBool("simwarn") &&
+      !findtran({req.ac_name, IsDeposit(), req.amount, req.details, req.cost_code, req.tran_date}, hooks))
+    return EntryResult::Stop();
 
   try {
     IsDeposit() ? engine_.PostDeposit(req) : engine_.PostWithdrawal(req);
@@ -99,6 +97,11 @@ EntryResult DepositWithdrawForm::Ok(MoneyEntryInput& in, const MoneyEntryHooks& 
     if (req.warn_near_limit) InfoBox(who + " is within " + req.near_text + " of account credit limit");
   }
   return EntryResult::Posted();
+}
+
+bool DepositWithdrawForm::findtran(const EnteredTransaction& t, const MoneyEntryHooks& hooks) {
+  const std::vector<data::TransactionRow> similar = FindSimilar(dm_, t);
+  return similar.empty() || !hooks.confirmSimilar || hooks.confirmSimilar(t, similar);
 }
 
 }  // namespace lark::ledger

@@ -67,6 +67,9 @@ class DepositWithdrawForm {
   QString ReportText(const QString& amountText, const PostingRequest& posted) const;
 
  private:
+  // Asks about transactions like `t`, when there are any; false to stop.
+  bool findtran(const EnteredTransaction& t, const MoneyEntryHooks& hooks);
+
   data::TDM& dm_;
   EntryDirection direction_;
   TDateTime today_;

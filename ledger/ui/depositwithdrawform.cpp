@@ -30,6 +30,7 @@ MoneyEntryWindow::MoneyEntryWindow(data::TDM& dm, TBalanceWatchs* watch, EntryDi
   const bool deposit = rules_.IsDeposit();
   setObjectName(deposit ? "DepositForm" : "WithdrawForm");
   setWindowTitle(deposit ? "Deposit Funds" : "Withdraw");
+  setMinimumWidth(420);
   similarWindow = [this](const EnteredTransaction& t, const std::vector<data::TransactionRow>& rows) {
     return TSimTranDispForm::Proceed(t, rows, this);
   };
@@ -105,7 +106,7 @@ void MoneyEntryWindow::AccNameSelect() {
   const bool foreign = a.found && !a.homeCurrency;
   foreignWarning_->setVisible(foreign);
   moneyType_->setText(a.currencyType);
-  moneyType_->setVisible(foreign && rules_.IsDeposit());
+  moneyType_->setVisible(foreign);
   if (foreign) costCode_->setCurrentIndex(costCode_->findText(kNoCostCode, Qt::MatchExactly));
   costCode_->setEnabled(!foreign);
 }

@@ -22,6 +22,7 @@ TTransferForm::TTransferForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* pare
     : QDialog(parent), rules_(dm, watch, data::Today()) {
   setObjectName("TransferForm");
   setWindowTitle("Transfer Between Accounts");
+  setMinimumWidth(460);
   auto* outer = new QVBoxLayout(this);
   auto* form = new QFormLayout();
 

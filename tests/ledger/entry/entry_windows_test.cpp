@@ -136,7 +136,12 @@ TEST_F(WindowTest, WithdrawFormAsksAboutSimilarTransactions) {
   Find<QPushButton>(w, "OkButton1")->click();
   EXPECT_EQ(prompter.texts(), std::vector<QString>{"Please select an Account for this transaction"});
 
+  // A foreign account forces "[none]"; a home account afterwards keeps it.
+  Choose(w, "AccName", "Euro Card");
+  EXPECT_EQ(Find<QComboBox>(w, "CostCode")->currentText(), "[none]");
   Choose(w, "AccName", "Visa");
+  EXPECT_TRUE(Find<QComboBox>(w, "CostCode")->isEnabled());
+  EXPECT_EQ(Find<QComboBox>(w, "CostCode")->currentText(), "[none]");
   Choose(w, "TranType", "Cheque");
   Type(w, "payee", "Garage");
   Type(w, "Amount", "20");
