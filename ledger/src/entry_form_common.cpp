@@ -12,6 +12,13 @@
 
 namespace lark::ledger {
 
+namespace {
+// The cost code cache of the cache module, one row per cost code and year.
+constexpr char kCostCodeCache[] = "TCacheCostCodes";
+constexpr char kCacheFinYear[] = "FinYear";
+constexpr char kCacheCostCode[] = "CostCode";
+}  // namespace
+
 AccountFacts FactsOfChoice(data::TDM& dm, const QString& merged) {
   AccountFacts f;
   if (merged.isEmpty()) return f;
@@ -50,14 +57,14 @@ Choices AccountChoices() {
 
 Choices CostCodeChoices(TDateTime date, const QString& remembered, const QString& fallback) {
   Choices c;
-  engine::TTblTable& t = data::DC().Table("TCacheCostCodes");
+  engine::TTblTable& t = data::DC().Table(kCostCodeCache);
   const bool wasOpen = t.Active();
   const std::string oldFilter = t.Filter();
   const bool wasFiltered = t.Filtered();
   if (!wasOpen) t.Open();
-  t.SetFilter(engine::FilterEquals("FinYear", QStringToWin1252(FinYearOf(date))));
+  t.SetFilter(engine::FilterEquals(kCacheFinYear, QStringToWin1252(FinYearOf(date))));
   t.SetFiltered(true);
-  for (t.First(); !t.Eof(); t.Next()) c.items << QStringFromWin1252(t.FieldByName("CostCode").AsString());
+  for (t.First(); !t.Eof(); t.Next()) c.items << QStringFromWin1252(t.FieldByName(kCacheCostCode).AsString());
   t.SetFiltered(false);
   t.SetFilter(oldFilter);
   if (wasFiltered) t.SetFiltered(true);

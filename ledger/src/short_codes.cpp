@@ -5,14 +5,21 @@
 
 namespace lark::ledger {
 
+namespace {
+// The short-code cache of the cache module, a copy of TFastDetails.
+constexpr char kShortCodeCache[] = "TCacheFastCodes";
+constexpr char kFastCode[] = "FastCode";
+constexpr char kDetails[] = "Details";
+}  // namespace
+
 QString ShortCodeText(const QString& code) {
-  engine::TTblTable& t = data::DC().Table("TCacheFastCodes");
+  engine::TTblTable& t = data::DC().Table(kShortCodeCache);
   const bool wasOpen = t.Active();
   if (!wasOpen) t.Open();
   t.First();
   QString details;
-  if (t.Locate("FastCode", engine::TTblValue(QStringToWin1252(code)), engine::loCaseInsensitive))
-    details = QStringFromWin1252(t.FieldByName("Details").AsString());
+  if (t.Locate(kFastCode, engine::TTblValue(QStringToWin1252(code)), engine::loCaseInsensitive))
+    details = QStringFromWin1252(t.FieldByName(kDetails).AsString());
   if (!wasOpen) t.Close();
   return details.trimmed().isEmpty() ? QString(kShortCodeNotSet) : details;
 }

@@ -148,7 +148,9 @@ void MoneyEntryWindow::OkButton1Click() {
   MoneyEntryHooks hooks;
   hooks.confirmSimilar = similarWindow;
   hooks.processing = [this] {
-    if (processing_) processing_->show();
+    if (!processing_) return;
+    processing_->show();
+    processing_->repaint();  // the search and the posting run before the next paint
   };
   hooks.showReport = [this](const QString& text) {
     if (!rules_.IsDeposit()) hide();
