@@ -35,4 +35,28 @@ void RefreshWatchedBalances(data::TDM& dm, TBalanceWatchs& list) {
   }
 }
 
+namespace {
+
+void SaveBalanceWatch(TBalanceWatchs& list, const std::array<QString, 4>& names, bool on, int count) {
+  for (int i = 0; i < 4; ++i) {
+    settingsDB::SetText("BalWatch" + QString::number(i + 1), names[i]);
+    list.entries[i].name = names[i];
+  }
+  settingsDB::SetBool("BalWStatus", on);
+  settingsDB::SetInt("BalWNum", count);
+  list.status = on;
+  list.count = count;
+}
+
+}  // namespace
+
+void SaveBalanceWatch2(TBalanceWatchs& list, const QString& name1, const QString& name2, bool on) {
+  SaveBalanceWatch(list, {name1, name2, kNoWatch, kNoWatch}, on, 2);
+}
+
+void SaveBalanceWatch4(TBalanceWatchs& list, const QString& name1, const QString& name2, const QString& name3,
+                       const QString& name4, bool on) {
+  SaveBalanceWatch(list, {name1, name2, name3, name4}, on, 4);
+}
+
 }  // namespace lark::ledger

@@ -1,6 +1,6 @@
-// Loading the balance-watch list from its settings: "BalWatch1".."BalWatch4"
-// (the watched account names), "BalWStatus" (on) and "BalWNum" (2 or 4),
-// with the balances read from the accounts.
+// The balance-watch list and its settings: "BalWatch1".."BalWatch4" (the
+// watched account names), "BalWStatus" (on) and "BalWNum" (2 or 4), loaded
+// with the balances read from the accounts, and saved from the watch window.
 #pragma once
 
 #include "ledger/src/balance_watch_list.h"
@@ -23,5 +23,12 @@ void LoadBalanceWatch(data::TDM& dm, TBalanceWatchs& list);
 // read "Account not Found"; entries 3 and 4 go back to "[-none-]"; either
 // with a balance of 0.
 void RefreshWatchedBalances(data::TDM& dm, TBalanceWatchs& list);
+
+// Two watched accounts: names 1 and 2, "[-none-]" for 3 and 4, the status
+// and a count of 2, into the settings and the list.
+void SaveBalanceWatch2(TBalanceWatchs& list, const QString& name1, const QString& name2, bool on);
+// Four watched accounts, the status and a count of 4.
+void SaveBalanceWatch4(TBalanceWatchs& list, const QString& name1, const QString& name2, const QString& name3,
+                       const QString& name4, bool on);
 
 }  // namespace lark::ledger
