@@ -14,6 +14,8 @@
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
 #include "ledger/src/sample_data.h"
+#include "ledger/src/sample_instructions.h"
+#include "ledger/src/sample_instructions.h"
 
 namespace larkdb {
 using CommandFn = int (*)(const std::vector<std::string>& args);
@@ -104,6 +106,9 @@ int Sample(const std::vector<std::string>& args) {
       return 1;
     }
     const lark::ledger::SampleSummary s = lark::ledger::FillSampleData(dm, {o->transactions, o->seed, 0});
+    // Standing instructions relative to today, some of them due already, so
+    // the next start of the program has postings to make.
+    lark::ledger::AddSampleInstructions(dm, o->seed, lark::data::Today());
     std::cout << "Sample data in " << o->dir << ": " << s.deposits + s.withdrawals + 2 * s.transfers
               << " transactions (" << s.deposits << " deposits, " << s.withdrawals << " withdrawals, "
               << s.transfers << " transfers) on " << s.accounts << " accounts, " << s.costCodeRows

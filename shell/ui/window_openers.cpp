@@ -10,9 +10,16 @@
 #include "data/src/friendly_names.h"
 #include "ledger/src/balance_watch_utils.h"
 #include "ledger/ui/acceditform.h"
+#include "ledger/ui/autoeditform.h"
+#include "ledger/ui/autofindbyacform.h"
+#include "ledger/ui/autonewform.h"
+#include "ledger/ui/autotrantidyform.h"
+#include "ledger/ui/updateaccountsform.h"
 #include "ledger/ui/accfindcloseform.h"
 #include "ledger/ui/accnewform.h"
 #include "ledger/ui/defaultacform.h"
+#include "ledger/ui/depositwithdrawform.h"
+#include "ledger/ui/transferform.h"
 #include "ledger/ui/delaccform.h"
 #include "ledger/ui/fin_year_start_form.h"
 #include "ledger/ui/trantypeform.h"
@@ -67,6 +74,12 @@ void DataWindow(Tmain1* mw) {
   f.exec();
 }
 
+template <class Form>
+void PostingWindow(Tmain1* mw) {
+  Form f(*mw->DataModule(), &mw->Watch(), mw);
+  f.exec();
+}
+
 }  // namespace
 
 void ConnectWindows(Tmain1& w) {
@@ -97,6 +110,22 @@ void ConnectWindows(Tmain1& w) {
   w.Connect("Delaccounts", [mw] { DataWindow<ledger::TDelAccForm>(mw); });
   w.Connect("EditTranType", [mw] { DataWindow<ledger::TTranTypeForm>(mw); });
 
+  // Deposit, withdrawal and transfer: postings keep the watched balances
+  // of the main window current.
+  w.Connect("depositbut", [mw] { PostingWindow<ledger::TDepositForm>(mw); });
+  w.Connect("withdrawbut", [mw] { PostingWindow<ledger::TWithdrawForm>(mw); });
+  w.Connect("transferbut", [mw] { PostingWindow<ledger::TTransferForm>(mw); });
+
+  // Standing instructions.
+  w.Connect("CreateAutoCredit", [mw] { DataWindow<ledger::TAutoCredNewForm>(mw); });
+  w.Connect("CreateAutoDebit", [mw] { DataWindow<ledger::TAutoDebtNewForm>(mw); });
+  w.Connect("CreateAutoTransfer", [mw] { DataWindow<ledger::TAutoTranNewForm>(mw); });
+  w.Connect("EditAutoCredits", [mw] { DataWindow<ledger::TAutoCredEditForm>(mw); });
+  w.Connect("EditAutoDebit", [mw] { DataWindow<ledger::TAutoDebtEditForm>(mw); });
+  w.Connect("EditAutoTransfer", [mw] { DataWindow<ledger::TAutoTranEditForm>(mw); });
+  w.Connect("FindAutosbyAcc", [mw] { DataWindow<ledger::TAutoFindByAcForm>(mw); });
+  w.Connect("DelExpiredAutoTrans", [mw] { DataWindow<ledger::TAutoTranTidyForm>(mw); });
+
   // Users.
   w.Connect("CreateUser", [mw] { DataWindow<TCreateUserForm>(mw); });
   w.Connect("deluser", [mw] {
@@ -121,6 +150,10 @@ void InstallStartupWindows(Tmain1& w) {
     TNewInstallForm f(v5Installed, mw);
     f.exec();
     return !f.ImportChosen();
+  };
+  h.updateAccounts = [mw] {
+    ledger::TUpdateAccountsForm f(*mw->DataModule(), data::Today(), {}, mw);
+    f.exec();
   };
   h.login = [mw] {
     TLoginForm f(*mw->DataModule(), mw);
