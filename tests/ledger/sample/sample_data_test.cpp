@@ -50,12 +50,16 @@ TEST(SampleData, TheSameSeedGivesTheSameData) {
 }
 
 TEST(SampleData, BalancesRunningTotalsAndCostCodesAgreeWithTheRows) {
+  // LL_SAMPLE_TRANSACTIONS=20000 checks a larger sample on request.
+  const int n = qEnvironmentVariableIntValue("LL_SAMPLE_TRANSACTIONS") > 0
+                    ? qEnvironmentVariableIntValue("LL_SAMPLE_TRANSACTIONS")
+                    : 400;
   SampleSummary sum;
-  const Snapshot s = Make(3, 400, &sum);
-  EXPECT_EQ(s.rows.size(), 400u);
+  const Snapshot s = Make(3, n, &sum);
+  EXPECT_EQ(int(s.rows.size()), n);
   EXPECT_EQ(sum.accounts, 12);
   EXPECT_GE(sum.finYears, 4);
-  EXPECT_EQ(sum.deposits + sum.withdrawals + 2 * sum.transfers, 400);
+  EXPECT_EQ(sum.deposits + sum.withdrawals + 2 * sum.transfers, n);
   EXPECT_GT(sum.transfers, 0);
 
   std::map<int, Money> balance;
