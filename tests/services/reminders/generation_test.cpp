@@ -232,6 +232,12 @@ TEST_F(GenerationTest, AccountRowsAddedReplacedAndRemoved) {
   EXPECT_EQ(AccountNext("Visa", "Pay"), 0);
   EXPECT_EQ(AccountNext("VISA", "State"), Day(2025, 4, 10));
   EXPECT_EQ(AccountNext("Loan", "Pay"), Day(2025, 4, 4));
+  // The account's two rows follow each other at the end of the table.
+  reminders.AddSystemReminder("Monthly", true, "State", "Statement Due", 20, "Loan");
+  reminders.RemoveAccountReminders("Loan");
+  EXPECT_EQ(AccountNext("Loan", "Pay"), 0);
+  EXPECT_EQ(AccountNext("Loan", "State"), 0);
+  EXPECT_EQ(AccountNext("VISA", "State"), Day(2025, 4, 10));
 }
 
 }  // namespace
