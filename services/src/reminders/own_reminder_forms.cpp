@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/qt/text_qt.h"
+#include "data/src/own_reminder_table.h"
 
 namespace lark::services {
 namespace {
@@ -33,7 +34,7 @@ OwnSaveResult AddOwnReminderFrom(data::TDM& dm, Reminders& reminders, const OwnR
 }
 
 OwnReminderEditor::OwnReminderEditor(data::TDM& dm, Reminders& reminders)
-    : dm_(dm), reminders_(reminders), table_(dm, "TOwnReminders") {
+    : dm_(dm), reminders_(reminders), table_(dm, data::ownreminder::kObject) {
   table_->SetIndexName("PeriodDetailsIndex");
   table_->Open();
   Load(nullptr);
@@ -45,10 +46,10 @@ void OwnReminderEditor::Load(const engine::TBookmark* keep) {
   pos_ = 0;
   for (t.First(); !t.Eof(); t.Next()) {
     Row r;
-    r.reminder.period = QStringFromWin1252(t.FieldByName("Period").AsString());
-    r.reminder.nextDate = t.FieldByName("NextTranDate").AsDateTime();
-    r.reminder.dayOfMonth = t.FieldByName("DayofMonth").AsInteger();
-    r.reminder.details = QStringFromWin1252(t.FieldByName("Details").AsString());
+    r.reminder.period = QStringFromWin1252(t.FieldByName(data::ownreminder::kPeriod).AsString());
+    r.reminder.nextDate = t.FieldByName(data::ownreminder::kNextTranDate).AsDateTime();
+    r.reminder.dayOfMonth = t.FieldByName(data::ownreminder::kDayofMonth).AsInteger();
+    r.reminder.details = QStringFromWin1252(t.FieldByName(data::ownreminder::kDetails).AsString());
     r.mark = t.GetBookmark();
     if (keep && r.mark == *keep) pos_ = static_cast<int>(rows_.size());
     rows_.push_back(std::move(r));
@@ -84,9 +85,9 @@ OwnSaveResult OwnReminderEditor::Save(const OwnReminderInput& in) {
   engine::TTblTable& t = *table_;
   t.GotoBookmark(mark);
   t.Edit();
-  t.FieldByName("DayofMonth").SetAsInteger(monthly ? in.day : 1);
-  t.FieldByName("NextTranDate").SetAsDateTime(next);
-  t.FieldByName("Details").SetAsString(QStringToWin1252(in.text.left(kOwnTextLength)));
+  t.FieldByName(data::ownreminder::kDayofMonth).SetAsInteger(monthly ? in.day : 1);
+  t.FieldByName(data::ownreminder::kNextTranDate).SetAsDateTime(next);
+  t.FieldByName(data::ownreminder::kDetails).SetAsString(QStringToWin1252(in.text.left(kOwnTextLength)));
   t.Post();
   Load(&mark);
   return {true, std::nullopt};

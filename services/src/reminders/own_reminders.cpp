@@ -1,7 +1,7 @@
 #include "services/src/reminders/own_reminders.h"
 
-#include "common/qt/text_qt.h"
 #include "common/src/month_steps.h"
+#include "data/src/own_reminder_table.h"
 #include "data/src/table_handle.h"
 
 namespace lark::services {
@@ -39,19 +39,11 @@ std::optional<TDateTime> NextOwnDate(const QString& period, TDateTime date, int 
 }
 
 void AppendOwnReminder(data::TDM& dm, const OwnReminder& r) {
-  data::TableHandle h(dm, "TOwnReminders");
-  engine::TTblTable& t = *h;
-  t.Open();
-  t.Append();
-  t.FieldByName("NextTranDate").SetAsDateTime(DateOf(r.nextDate));
-  t.FieldByName("Period").SetAsString(QStringToWin1252(r.period));
-  t.FieldByName("DayofMonth").SetAsInteger(r.dayOfMonth);
-  t.FieldByName("Details").SetAsString(QStringToWin1252(r.details));
-  t.Post();
+  data::AppendOwnReminder(dm, {DateOf(r.nextDate), r.period, r.dayOfMonth, r.details});
 }
 
 bool HasOwnReminders(data::TDM& dm) {
-  data::TableHandle h(dm, "TOwnReminders");
+  data::TableHandle h(dm, data::ownreminder::kObject);
   h->Open();
   return !h->IsEmpty();
 }

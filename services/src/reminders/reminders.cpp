@@ -8,6 +8,7 @@
 #include "data/src/account_table.h"
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
+#include "data/src/own_reminder_table.h"
 #include "data/src/table_handle.h"
 #include "services/src/reminders/own_reminders.h"
 
@@ -18,7 +19,6 @@ using engine::TTblTable;
 using engine::TTblValue;
 
 constexpr char kAccountTable[] = "TReminders";
-constexpr char kOwnTable[] = "TOwnReminders";
 constexpr char kDisplayTable[] = "TReminderDisp";
 constexpr char kCacheTable[] = "TCacheReminders";
 
@@ -124,26 +124,26 @@ void Reminders::GenerateAccountReminders(const ReminderSettings& s, TDateTime to
 }
 
 void Reminders::GenerateOwnReminders(const ReminderSettings& s, TDateTime today) {
-  data::TableHandle h(dm_, kOwnTable);
+  data::TableHandle h(dm_, data::ownreminder::kObject);
   TTblTable& t = *h;
   t.SetIndexName("DetailsIndex");
   t.Open();
   // A deleted one-off leaves the cursor on the following row, which is
   // considered in turn.
   for (t.First(); !t.Eof();) {
-    const TDateTime due = DateOf(t.FieldByName("NextTranDate").AsDateTime());
+    const TDateTime due = DateOf(t.FieldByName(data::ownreminder::kNextTranDate).AsDateTime());
     if (due >= today + s.ownAhead + 1) {
       t.Next();
       continue;
     }
-    AddDisplayRow("Own Reminder: " + DateToShortText(due) + " : " + Text(t, "Details"), due, false);
-    const auto next = NextOwnDate(Text(t, "Period"), due, t.FieldByName("DayofMonth").AsInteger());
+    AddDisplayRow("Own Reminder: " + DateToShortText(due) + " : " + Text(t, data::ownreminder::kDetails), due, false);
+    const auto next = NextOwnDate(Text(t, data::ownreminder::kPeriod), due, t.FieldByName(data::ownreminder::kDayofMonth).AsInteger());
     if (!next) {
       t.Delete();
       continue;
     }
     t.Edit();
-    t.FieldByName("NextTranDate").SetAsDateTime(*next);
+    t.FieldByName(data::ownreminder::kNextTranDate).SetAsDateTime(*next);
     t.Post();
     t.Next();
   }
