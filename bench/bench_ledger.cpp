@@ -36,6 +36,10 @@
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 #include "data/src/settings_db.h"
+#include "common/qt/klv_reg_utils.h"
+#include "data/src/account_table.h"
+#include "ledger/src/auto_due_processing.h"
+#include "ledger/src/auto_instructions.h"
 #include "ledger/src/posting_engine.h"
 #include "ledger/src/sample_data.h"
 
@@ -139,6 +143,43 @@ PostingTimes TimePostings(const std::string& dir) {
   return r;
 }
 
+constexpr int kDueInstructions = 200;
+constexpr int kWeeksBehind = 20;
+
+// Start-up processing of weekly credits and debits each kWeeksBehind weeks
+// behind (a few thousand postings), as the program runs it before the login.
+double TimeDueProcessing(const std::string& dir) {
+  data::TDM dm;
+  dm.BindDatabases(dir);
+  dm.OpenDatabases();
+  const TDateTime today = *EncodeDate(2026, 1, 15);
+  const auto account = data::FindAccountByName(dm, "Everyday Current");
+  if (!account) throw std::runtime_error("the sample has no account \"Everyday Current\"");
+  for (int i = 0; i < kDueInstructions; ++i) {
+    ledger::AutoInstruction a;
+    a.postStamp = today - 400 + i / 86400.0 * 60;  // distinct stamps, a minute apart
+    a.acCode = account->code;
+    a.details = QString("Weekly %1").arg(i);
+    a.amount = Money::FromUnits(1 + i % 7);
+    a.costCode = ledger::kNoCostCode;
+    a.tranType = i % 2 ? "Standing Order" : "Paid In";
+    a.tranDate = today - 7 * kWeeksBehind;
+    a.startDate = a.tranDate;
+    a.period = "Weekly";
+    a.continuous = true;
+    ledger::AppendInstruction(dm, i % 2 ? ledger::AutoKind::Debit : ledger::AutoKind::Credit, a);
+  }
+  KLVRegUtils::RegWriteDate("HKCU", "Ledgerlark6", "LastAcRun", today - 7 * kWeeksBehind);
+  const Clock::time_point t0 = Clock::now();
+  const ledger::DueRunReport r = ledger::ProcessDueInstructions(dm, today);
+  const double seconds = Seconds(t0);
+  // The start-up runs after this must not find a last run months ago.
+  registry::DeleteKey(registry::Root::CurrentUser, "SOFTWARE/Marrowfen Software/Ledgerlark6/Date-LastAcRun");
+  std::printf("due processing posted %d occurrences of %d weekly instructions %d weeks behind\n", r.postings,
+              kDueInstructions, kWeeksBehind);
+  return seconds;
+}
+
 // Seconds from spawning the program to its end, or a negative value when it
 // failed or did not end in time. Its messages go to `log`.
 double TimeOneStart(const std::string& log) {
@@ -212,6 +253,10 @@ int main() {
     std::printf("transfer at %6d transactions: %.3f ms\n", kLarge, l.transfer * 1e3);
     std::printf("deposit growth %.2f, transfer growth %.2f\n", l.deposit / s.deposit, l.transfer / s.transfer);
     std::printf("posting growth %.2f (goal <= 1.5)\n", (l.deposit + l.transfer) / (s.deposit + s.transfer));
+    std::fflush(stdout);
+
+    const double due = TimeDueProcessing(WorkingCopy(CachedSample(kLarge), work + "/due"));
+    std::printf("due processing %.3f s (goal < 1, %d transactions)\n", due, kLarge);
     std::fflush(stdout);
 
     const double start = TimeStartUp(large, work + "/ledgerlark.log");

@@ -168,7 +168,9 @@ DueRunReport ProcessDueInstructions(data::TDM& dm, TDateTime today, const DueRun
       report.outcome = DueRunOutcome::BalanceNotFound;
       return report;
     }
-    if (hooks.pause) hooks.pause();
+    // The wait lets the user follow the progress; with nothing posted there
+    // is nothing to follow, and every start would be slower for it.
+    if (hooks.pause && report.postings > 0) hooks.pause();
     if (hooks.phaseDone) hooks.phaseDone();
   }
   if (hooks.snapshot) hooks.snapshot();

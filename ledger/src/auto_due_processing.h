@@ -32,7 +32,7 @@ struct DueRunHooks {
   std::function<bool()> rebind;
   // After each of the three phases (the progress bar's step).
   std::function<void()> phaseDone;
-  // The short wait between the phases.
+  // The short wait between the phases, once something has been posted.
   std::function<void()> pause;
   // The monthly balance-history snapshot taken at the end of a full run.
   // Empty: TakeMonthlyBalanceSnapshot.

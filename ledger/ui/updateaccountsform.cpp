@@ -48,6 +48,8 @@ void TUpdateAccountsForm::FormActivate() {
   bar_->setValue(0);
   try {
     report_ = ProcessDueInstructions(dm_, today_, hooks_);
+    // Nothing posted: nothing to read in the window either.
+    if (report_.postings == 0) timer_->setInterval(0);
   } catch (...) {
     timer_->start();  // start-up goes on whatever happened
     throw;
