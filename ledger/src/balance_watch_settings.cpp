@@ -28,7 +28,8 @@ void SaveWatchChoices(data::TDM& dm, TBalanceWatchs& list, const std::array<QStr
                       bool enabled) {
   std::array<QString, 4> names;
   for (int i = 0; i < 4; ++i) {
-    QString name = chosen[i].isEmpty() || chosen[i] == kNoWatch ? QString("ERROR") : FriendlyNames::AccountNameOf(chosen[i]);
+    const QString name =
+        chosen[i].isEmpty() || chosen[i] == kNoWatch ? QString("ERROR") : FriendlyNames::AccountNameOf(chosen[i]);
     names[i] = name == "ERROR" ? QString(kNoWatch) : name;
   }
   if (four)

@@ -137,7 +137,8 @@ void Reminders::GenerateOwnReminders(const ReminderSettings& s, TDateTime today)
       continue;
     }
     AddDisplayRow("Own Reminder: " + DateToShortText(due) + " : " + Text(t, data::ownreminder::kDetails), due, false);
-    const auto next = NextOwnDate(Text(t, data::ownreminder::kPeriod), due, t.FieldByName(data::ownreminder::kDayofMonth).AsInteger());
+    const auto next = NextOwnDate(Text(t, data::ownreminder::kPeriod), due,
+                                  t.FieldByName(data::ownreminder::kDayofMonth).AsInteger());
     if (!next) {
       t.Delete();
       continue;

@@ -82,7 +82,8 @@ struct RemindersData {
     if (!wasOpen) t.Open();
     std::vector<DisplayRow> rows;
     for (t.First(); !t.Eof(); t.Next())
-      rows.push_back({QStringFromWin1252(t.FieldByName("Messagetxt").AsString()), t.FieldByName("DispDate").AsDateTime()});
+      rows.push_back(
+          {QStringFromWin1252(t.FieldByName("Messagetxt").AsString()), t.FieldByName("DispDate").AsDateTime()});
     if (closeAfter && !wasOpen) t.Close();
     return rows;
   }
