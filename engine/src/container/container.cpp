@@ -259,6 +259,8 @@ void Container::take(int32_t page, std::vector<int32_t>* out) {
   refreshExtent((page - 1) / E_);
   if (out) out->push_back(page);
   if (page + 1 > pf_.header(hdr::kPageCount)) pf_.setHeader(hdr::kPageCount, page + 1);
+  // A cut after freed pages may have left the file short of this extent.
+  pf_.reserve(int64_t(page) + 1);
 }
 
 void Container::takeFromExtent(int64_t ext, int64_t count, std::vector<int32_t>& out) {

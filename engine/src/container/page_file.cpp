@@ -575,7 +575,7 @@ CachedPage& PageFile::load(int32_t page, uint8_t kind, const std::string& failTe
 
 CachedPage& PageFile::modify(int32_t page, uint8_t kind, const std::string& failText) {
   CachedPage& p = load(page, kind, failText);
-  markDirty(p);
+  markDirty(page, p);
   return p;
 }
 
@@ -585,7 +585,7 @@ CachedPage& PageFile::fresh(int32_t page, uint8_t kind) {
   p.next = -1;
   p.kind = kind;
   p.pinned = Pinned(kind);
-  markDirty(p);
+  markDirty(page, p);
   return p;
 }
 
@@ -637,11 +637,17 @@ void PageFile::beginJournal() {
 void PageFile::appendFrames(bool commit) {
   std::vector<int32_t> pages;
   pages.reserve(dirtyCount_ + 1);
-  for (const auto& [no, p] : cache_)
-    if (p.dirty) pages.push_back(no);
+  for (int32_t no : dirtyPages_) {
+    const auto it = cache_.find(no);
+    if (it != cache_.end() && it->second.dirty) pages.push_back(no);
+  }
   std::sort(pages.begin(), pages.end());
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
   const bool withHeader = commit;  // every commit ends with the header's frame
-  if (pages.empty() && !withHeader) return;
+  if (pages.empty() && !withHeader) {
+    dirtyPages_.clear();
+    return;
+  }
   if (journalEnd_ == 0) beginJournal();
 
   const size_t ps = size_t(pageSize_), frame = kFrameHeaderSize + ps;
@@ -664,6 +670,7 @@ void PageFile::appendFrames(bool commit) {
   for (size_t i = 0; i < count; ++i) journalPages_[i == pages.size() ? 0 : pages[i]] = at + i * frame + kFrameHeaderSize;
   for (int32_t no : pages) cache_[no].dirty = false;
   dirtyCount_ = 0;
+  dirtyPages_.clear();
   if (withHeader) {
     headerDirty_ = false;
     committedFrames_ = frames_;
@@ -674,7 +681,9 @@ void PageFile::appendFrames(bool commit) {
 void PageFile::commit() {
   if (readOnly_) return;
   if (pendingCut_ >= 0) {
-    fileSize_ = std::min<uint64_t>(fileSize_, dataOffset_ + uint64_t(pendingCut_) * uint64_t(pageSize_));
+    // Pages taken since the cut was asked for stay.
+    const int64_t keep = std::max<int64_t>(pendingCut_, header(hdr::kPageCount));
+    fileSize_ = std::min<uint64_t>(fileSize_, dataOffset_ + uint64_t(keep) * uint64_t(pageSize_));
     pendingCut_ = -1;
   }
   if (dirtyCount_ == 0 && !headerDirty_ && committedFrames_ == frames_) return;

@@ -134,10 +134,11 @@ class PageFile {
   void appendFrames(bool commit);
   void copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
                     uint64_t salt, uint64_t fileSize);
-  void markDirty(CachedPage& p) {
+  void markDirty(int32_t page, CachedPage& p) {
     if (p.dirty) return;
     p.dirty = true;
     ++dirtyCount_;
+    dirtyPages_.push_back(page);
   }
 
   std::string path_;
@@ -157,6 +158,9 @@ class PageFile {
   std::unordered_map<int32_t, CachedPage> cache_;
   Bytes rawBuf_, frameBuf_;  // reused: page reads, journal frames
   size_t dirtyCount_ = 0;
+  // Pages made dirty since the last frames were written, so that a commit
+  // need not look through the whole cache; may name pages dropped since.
+  std::vector<int32_t> dirtyPages_;
   int64_t pendingCut_ = -1;
 
   // A reader's copy of the file as of the last commit.

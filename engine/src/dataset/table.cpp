@@ -287,8 +287,8 @@ void TTblTable::CreateTable() {
 
   auto db = Storage(true);
   CheckNotBusy(db, "InternalCreateTable");
-  if (db->TableExists(TableName)) TTblDataManager::Remove(db->store(), TableName);
-  TTblDataManager::Create(db->store(), TableName, def);
+  if (db->TableExists(TableName)) db->RemoveTableFiles(TableName);
+  db->CreateTableFiles(TableName, def);
 }
 
 void TTblTable::ReadDefinitions() {
@@ -338,7 +338,7 @@ void TTblTable::DeleteTable() {
   if (Active()) throw EngineError("Error in TTblDataset.InternalDeleteTable - table is opened.");
   auto db = Storage(false);
   CheckNotBusy(db, "InternalDeleteTable");
-  TTblDataManager::Remove(db->store(), TableName);
+  db->RemoveTableFiles(TableName);
 }
 
 void TTblTable::RestructureTable() {
@@ -346,10 +346,9 @@ void TTblTable::RestructureTable() {
   if (Active()) throw EngineError("Error in TTblDataset.InternalRestructureTable - table is opened.");
   auto db = Storage(false);
   CheckNotBusy(db, "InternalRestructureTable");
-  FileStore& st = db->store();
   std::string backup = TableName + "_backup";
   for (int i = 0; db->TableExists(backup); ++i) backup = TableName + "_backup" + std::to_string(i);
-  TTblDataManager::Rename(st, TableName, backup);
+  db->RenameTableFiles(TableName, backup);
 
   TTblTable old;
   old.DatabaseName = DatabaseName;
@@ -375,8 +374,8 @@ void TTblTable::RestructureTable() {
     IndexDefs = saved;
   } catch (const std::exception& e) {
     old.Close();
-    if (db->TableExists(TableName) && !db->IsOpen(TableName)) TTblDataManager::Remove(st, TableName);
-    TTblDataManager::Rename(st, backup, TableName);
+    if (db->TableExists(TableName) && !db->IsOpen(TableName)) db->RemoveTableFiles(TableName);
+    db->RenameTableFiles(backup, TableName);
     throw EngineError(std::string("Error in TTblDataset.RestructureTable - ") + e.what());
   }
 
@@ -409,12 +408,12 @@ void TTblTable::RestructureTable() {
     Cancel();
     Close();
     old.Close();
-    if (db->TableExists(TableName)) TTblDataManager::Remove(st, TableName);
-    TTblDataManager::Rename(st, backup, TableName);
+    if (db->TableExists(TableName)) db->RemoveTableFiles(TableName);
+    db->RenameTableFiles(backup, TableName);
     throw EngineError(std::string("Error in TTblDataset.RestructureTable - error while saving data. Restructure aborted. ") +
                       e.what());
   }
-  TTblDataManager::Remove(st, backup);
+  db->RemoveTableFiles(backup);
 }
 
 bool TTblTable::AddRecords(TTblDataset& source, TAddRecordsMode mode, std::string& errors) {

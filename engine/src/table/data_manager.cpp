@@ -219,6 +219,16 @@ void TTblDataManager::Close() {
   store_.flush();
 }
 
+void TTblDataManager::Park() {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  if (readOnly_ || !dat_) return;
+  WriteBehind();
+  if (idxDirty_ || (idxCounter_ != l_.changeCounter && !IndexWriteCanWait() && !IndexWriteCanWaitOpen()))
+    WriteIndexFile();
+  stored_.Release();
+  store_.flush();
+}
+
 void TTblDataManager::Flush() {
   std::lock_guard<std::recursive_mutex> g(mu_);
   if (readOnly_ || !dat_) return;
@@ -379,6 +389,7 @@ RecNo TTblDataManager::Insert(Bytes& image, const BlobValues& blobs) {
   }
   IndexAll(rec);
   ++l_.changeCounter;
+  ++unsavedIdxChanges_;
   ++changes_;
   Logged(rec);
   MaybeFlush();
@@ -407,6 +418,7 @@ void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& 
   }
   for (int i : moved) MutableOrder(i).Insert(rec);
   ++l_.changeCounter;
+  ++unsavedIdxChanges_;
   ++changes_;
   Logged(rec);
   MaybeFlush();
@@ -432,6 +444,7 @@ RecNo TTblDataManager::Delete(RecNo rec) {
     Logged(rec);
   }
   ++l_.changeCounter;
+  ++unsavedIdxChanges_;
   ++changes_;
   headerDirty_ = true;
   if (records_.LogEmpty()) Flush();
@@ -452,6 +465,7 @@ void TTblDataManager::Empty() {
     blobsDirty_ = true;
   }
   ++l_.changeCounter;
+  ++unsavedIdxChanges_;
   ++changes_;
   headerDirty_ = true;
   WriteBehind();

@@ -86,6 +86,11 @@ class TTblDataManager : public RecordSource {
   void Close();
   // Writes the log, the header and the memo headers out.
   void Flush();
+  // The last cursor is gone but the handler stays open for the next one:
+  // commits every change to the store, keeping records and orders in memory.
+  // The index file may be left behind by a few changes (IndexWriteCanWait,
+  // IndexWriteCanWaitOpen); a later Park or Close writes it.
+  void Park();
 
   const std::string& tableName() const { return table_; }
   const TableLayout& layout() const { return l_; }
@@ -202,6 +207,11 @@ class TTblDataManager : public RecordSource {
   // Whether closing may leave the index file behind the records: only a few
   // records were added since it was written, and nothing else changed.
   bool IndexWriteCanWait() const;
+  // Whether a handler that stays open may leave the index file behind: few
+  // changes of any kind since it was written. A reopen after a crash finds
+  // its counter stale and rebuilds the orders from the records.
+  bool IndexWriteCanWaitOpen() const;
+  uint32_t unsavedIdxChanges_ = 0;  // changes since the index file was written
   uint64_t changes_ = 1;
   uint32_t idxCounter_ = 0;  // change counter the index file holds
   bool idxDirty_ = false, headerDirty_ = false, blobsDirty_ = false;

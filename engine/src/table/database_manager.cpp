@@ -107,29 +107,107 @@ std::shared_ptr<TTblDataManager> TTblDatabaseManager::OpenTable(const std::strin
   const std::string k = LowerName(table);
   auto it = tables_.find(k);
   if (it != tables_.end()) {
-    ++it->second.users;
-    return it->second.m;
+    Entry& e = it->second;
+    // A parked handler is taken again only as it was opened: for a table
+    // with its own password, the password is checked again by opening it.
+    const bool reusable =
+        e.users > 0 || (e.readOnly == readOnly && (e.m->layout().encryption == 0 || e.password == password));
+    if (reusable) {
+      ++e.users;
+      return e.m;
+    }
+    CloseParked(k);
   }
   auto m = std::make_shared<TTblDataManager>(*store_, table, readOnly, password);
-  tables_[k] = Entry{m, 1};
+  tables_[k] = Entry{m, 1, readOnly, m->layout().encryption != 0 ? password : std::string(), 0};
   return m;
 }
 
 std::string TTblDatabaseManager::ReleaseTable(const std::shared_ptr<TTblDataManager>& m) {
   const std::string k = LowerName(m->tableName());
   auto it = tables_.find(k);
-  if (it == tables_.end() || it->second.m != m) return {};
+  if (it == tables_.end() || it->second.m != m || it->second.users <= 0) return {};
   if (--it->second.users > 0) return {};
-  tables_.erase(it);
+  const bool park = kind_ == Kind::kFile;
   try {
+    if (park) {
+      m->Park();
+      it->second.parkedAt = ++parkClock_;
+      TrimParked();
+      return {};
+    }
+    tables_.erase(it);
     m->Close();
   } catch (const std::exception&) {
+    // A handler that failed to write is not kept.
+    if (park) {
+      tables_.erase(k);
+      try {
+        m->Close();
+      } catch (...) {
+      }
+    }
     return "TTblDataManager.CloseTable - Cannot flush changes. Probably the table is opened by other application.";
   }
   return {};
 }
 
-bool TTblDatabaseManager::IsOpen(const std::string& table) const { return tables_.count(LowerName(table)) > 0; }
-int TTblDatabaseManager::OpenCount() const { return static_cast<int>(tables_.size()); }
+void TTblDatabaseManager::CloseParked(const std::string& k) {
+  auto it = tables_.find(k);
+  if (it == tables_.end() || it->second.users > 0) return;
+  auto m = it->second.m;
+  tables_.erase(it);
+  // Its changes are committed; what Close adds is the index file, which a
+  // later open rebuilds when it is behind.
+  try {
+    m->Close();
+  } catch (...) {
+  }
+}
+
+void TTblDatabaseManager::TrimParked() {
+  for (;;) {
+    size_t parked = 0;
+    const std::string* oldest = nullptr;
+    uint64_t oldestAt = UINT64_MAX;
+    for (auto& kv : tables_) {
+      if (kv.second.users > 0) continue;
+      ++parked;
+      if (kv.second.parkedAt < oldestAt) {
+        oldestAt = kv.second.parkedAt;
+        oldest = &kv.first;
+      }
+    }
+    if (parked <= kMaxParked || !oldest) return;
+    CloseParked(std::string(*oldest));
+  }
+}
+
+void TTblDatabaseManager::CreateTableFiles(const std::string& table, const TableDefinition& def) {
+  CloseParked(LowerName(table));
+  TTblDataManager::Create(*store_, table, def);
+}
+
+void TTblDatabaseManager::RemoveTableFiles(const std::string& table) {
+  CloseParked(LowerName(table));
+  TTblDataManager::Remove(*store_, table);
+}
+
+void TTblDatabaseManager::RenameTableFiles(const std::string& from, const std::string& to) {
+  CloseParked(LowerName(from));
+  CloseParked(LowerName(to));
+  TTblDataManager::Rename(*store_, from, to);
+}
+
+bool TTblDatabaseManager::IsOpen(const std::string& table) const {
+  auto it = tables_.find(LowerName(table));
+  return it != tables_.end() && it->second.users > 0;
+}
+
+int TTblDatabaseManager::OpenCount() const {
+  int n = 0;
+  for (auto& kv : tables_) n += kv.second.users > 0;
+  return n;
+}
 
 }  // namespace lark::engine

@@ -40,18 +40,35 @@ class TTblDatabaseManager {
   // Opens (or shares) the handler of a table.
   std::shared_ptr<TTblDataManager> OpenTable(const std::string& table, bool readOnly,
                                              const std::string& password = {});
-  // Drops one user; the last one closes the handler. Returns the message of a
-  // failed write-back, empty on success.
+  // Drops one user. The last one commits the handler's changes; in a
+  // database file the handler then stays open (parked) with its records and
+  // orders for the next cursor, as the writer holds the file's lock and no
+  // other process can change it; elsewhere it is closed. Returns the message
+  // of a failed write-back, empty on success.
   std::string ReleaseTable(const std::shared_ptr<TTblDataManager>& m);
   // Whether some cursor has the table open.
   bool IsOpen(const std::string& table) const;
   int OpenCount() const;
 
+  // Table files are created, removed and renamed through these, which first
+  // close a parked handler of the names involved.
+  void CreateTableFiles(const std::string& table, const TableDefinition& def);
+  void RemoveTableFiles(const std::string& table);
+  void RenameTableFiles(const std::string& from, const std::string& to);
+
  private:
   struct Entry {
     std::shared_ptr<TTblDataManager> m;
-    int users = 0;
+    int users = 0;  // 0: parked
+    bool readOnly = false;
+    std::string password;  // of a table with its own password
+    uint64_t parkedAt = 0;
   };
+  // Parked handlers kept at most; the one parked longest ago goes first.
+  static constexpr size_t kMaxParked = 24;
+  void CloseParked(const std::string& table);
+  void TrimParked();
+  uint64_t parkClock_ = 0;
   std::unique_ptr<FileStore> store_;
   Kind kind_;
   std::string key_;

@@ -132,6 +132,7 @@ void TTblDataManager::OpenIndexes() {
   const bool behind = stored_.Open(*idx_, l_, st, ib, indexes_.size(), ordersAt, valid, textKeys);
   idxDirty_ = !stored_.usable();
   idxCounter_ = idxDirty_ || behind ? l_.changeCounter - 1 : l_.changeCounter;
+  unsavedIdxChanges_ = behind ? l_.recordCount - stored_.count() : 0;
   appendsOnly_ = stored_.usable();
   orders_.clear();
   orders_.resize(indexes_.size());
@@ -188,6 +189,11 @@ bool TTblDataManager::IndexWriteCanWait() const {
   const uint32_t stored = stored_.count();
   return appendsOnly_ && stored_.usable() && !idxDirty_ && !readOnly_ && l_.recordCount > stored &&
          IndexMayLag(stored, l_.recordCount - stored);
+}
+
+bool TTblDataManager::IndexWriteCanWaitOpen() const {
+  return stored_.usable() && !idxDirty_ && !readOnly_ &&
+         unsavedIdxChanges_ <= std::max<uint32_t>(64, stored_.count() / 16);
 }
 
 void TTblDataManager::WriteIndexFile() {
@@ -301,6 +307,7 @@ void TTblDataManager::WriteIndexFile() {
   std::fill(orderDirty_.begin(), orderDirty_.end(), uint8_t(0));
   stored_.Written(ordersAt, l_.recordCount);
   idxCounter_ = l_.changeCounter;
+  unsavedIdxChanges_ = 0;
   idxDirty_ = false;
   appendsOnly_ = true;
 }

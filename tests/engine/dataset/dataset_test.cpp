@@ -9,6 +9,7 @@
 #include "engine/src/locale/collation.h"
 #include "engine/src/table/table_format.h"
 #include "engine/tbl.h"
+#include "tests/engine/dataset/error_text.h"
 
 using namespace lark::engine;
 
@@ -59,15 +60,6 @@ struct Fixture {
     return r;
   }
 };
-
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 }  // namespace
 

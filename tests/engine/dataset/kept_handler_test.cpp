@@ -1,0 +1,219 @@
+// Tables of a connected database file keep their handler after the last
+// cursor closes: the next open must still see the table as it is on disk,
+// with its own password checked, and a process that dies with the handler
+// kept must leave a table that opens whole.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/tbl.h"
+#include "tests/engine/dataset/error_text.h"
+
+using namespace lark::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A connected encrypted database file "KeptDb" in a fresh directory.
+struct KeptDb {
+  std::string dir, file;
+  TTblDatabase db;
+  KeptDb() {
+    dir = (fs::temp_directory_path() / ("ll_kept_" + std::to_string(::getpid()))).string();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = dir + "/Kept.sdb";
+    Connect(db);
+  }
+  ~KeptDb() {
+    db.Close();
+    fs::remove_all(dir);
+  }
+  void Connect(TTblDatabase& d) const {
+    d.SetDatabaseName("KeptDb");
+    d.SetDatabaseFileName(file);
+    d.Password = "kept pw";
+    d.Open();
+  }
+};
+
+void Define(TTblTable& t, const std::string& password = {}) {
+  t.DatabaseName = "KeptDb";
+  t.TableName = "Accounts";
+  t.Password = password;
+  t.FieldDefs.Clear();
+  t.FieldDefs.Add("Name", FieldType::ftString, 30);
+  t.FieldDefs.Add("Code", FieldType::ftInteger);
+  t.IndexDefs.Clear();
+  t.IndexDefs.Add("NameIndex", "Name");
+}
+
+void Add(TTblTable& t, const std::string& name, int code) {
+  t.Insert();
+  t.FieldByName("Name").SetAsString(name);
+  t.FieldByName("Code").SetAsInteger(code);
+  t.Post();
+}
+
+// Names in NameIndex order, from a table opened and closed for the purpose.
+std::vector<std::string> NamesInOrder() {
+  TTblTable t;
+  Define(t);
+  t.SetIndexName("NameIndex");
+  t.Open();
+  std::vector<std::string> r;
+  for (t.First(); !t.Eof(); t.Next()) r.push_back(t.FieldByName("Name").AsString());
+  t.Close();
+  return r;
+}
+
+// Opens, renames the row with `code`, closes.
+void Rename(int code, const std::string& to) {
+  TTblTable t;
+  Define(t);
+  t.Open();
+  ASSERT_TRUE(t.Locate("Code", TTblValue(int64_t(code))));
+  t.Edit();
+  t.FieldByName("Name").SetAsString(to);
+  t.Post();
+  t.Close();
+}
+
+}  // namespace
+
+TEST(KeptTables, ReopenFollowsEditsAndReplacedTableFiles) {
+  KeptDb kd;
+  TTblTable t;
+  Define(t);
+  t.CreateTable();
+  t.Open();
+  Add(t, "b", 1);
+  Add(t, "c", 2);
+  t.Close();
+  Rename(2, "a");
+  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"a", "b"}));
+
+  // Each of these replaces the files behind a kept handler.
+  struct Case {
+    const char* what;
+    std::function<void(TTblTable&)> change;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"empty", [](TTblTable& x) { x.EmptyTable(); }, {}},
+      {"create", [](TTblTable& x) { x.CreateTable(); }, {}},
+      {"delete and create",
+       [](TTblTable& x) {
+         x.DeleteTable();
+         x.CreateTable();
+       },
+       {}},
+      {"restructure",
+       [](TTblTable& x) {
+         x.FieldDefs.Add("Extra", FieldType::ftInteger);
+         x.RestructureTable();
+       },
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Define(t);
+    t.CreateTable();
+    t.Open();
+    Add(t, "b", 1);
+    Add(t, "a", 2);
+    t.Close();
+    c.change(t);
+    EXPECT_EQ(NamesInOrder(), c.names) << c.what;
+    Define(t);
+    Add(*[&] {
+      t.Open();
+      return &t;
+    }(), "z", 9);
+    t.Close();
+    std::vector<std::string> withZ = c.names;
+    withZ.push_back("z");
+    EXPECT_EQ(NamesInOrder(), withZ) << c.what;
+    if (std::string(c.what) == "restructure") {
+      TTblTable r;
+      r.DatabaseName = "KeptDb";
+      r.TableName = "Accounts";
+      r.Open();
+      EXPECT_NE(r.FindField("Extra"), nullptr);
+    }
+  }
+}
+
+TEST(KeptTables, OwnPasswordAndReadOnlyAreHonouredAgain) {
+  KeptDb kd;
+  TTblTable t;
+  Define(t, "table pw");
+  t.CreateTable();
+  t.Open();
+  Add(t, "a", 1);
+  t.Close();
+
+  TTblTable other;
+  Define(other, "wrong");
+  EXPECT_EQ(Message([&] { other.Open(); }), "TTblDataset.OpenTable - invalid password.");
+  Define(other);
+  EXPECT_EQ(Message([&] { other.Open(); }), "TTblDataset.OpenTable - no password specified.");
+
+  Define(other, "table pw");
+  other.ReadOnly = true;
+  other.Open();
+  EXPECT_EQ(Message([&] { other.Edit(); }), "Error in TTblDataSet.InternalPost - table is read only.");
+  other.Close();
+  other.ReadOnly = false;
+  other.Open();
+  other.Edit();
+  other.FieldByName("Code").SetAsInteger(5);
+  other.Post();
+  other.Close();
+  t.Open();
+  EXPECT_EQ(t.FieldByName("Code").AsInteger(), 5);
+}
+
+// A writer that ends without closing its database (as if killed) after
+// closing the table: the index file it kept back must not be taken as
+// current, and every closed change is there.
+TEST(KeptTables, DyingWithKeptHandlersLosesNoClosedChange) {
+  KeptDb kd;
+  {
+    TTblTable t;
+    Define(t);
+    t.CreateTable();
+    t.Open();
+    for (int i = 0; i < 200; ++i) Add(t, "n" + std::to_string(1000 + i), i);
+    t.Close();
+  }
+  kd.db.Close();
+  const pid_t child = fork();
+  if (child == 0) {
+    kd.Connect(kd.db);
+    Rename(5, "a first");    // moves in NameIndex
+    Rename(150, "zz last");
+    TTblTable t;
+    Define(t);
+    t.Open();
+    Add(t, "b second", 500);
+    t.First();
+    t.Delete();  // the record moved into the hole changes place
+    t.Close();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  kd.Connect(kd.db);
+  const auto names = NamesInOrder();
+  ASSERT_EQ(names.size(), 200u);
+  EXPECT_EQ(names.front(), "a first");
+  EXPECT_EQ(names[1], "b second");
+  EXPECT_EQ(names.back(), "zz last");
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_TRUE(kd.db.CheckStorage().empty());
+}
