@@ -259,6 +259,11 @@ void Tmain1::AttachReminderGrid() {
   GridTidy();
 }
 
+void Tmain1::ReloadReminders() {
+  AttachReminderGrid();
+  if (reminderModel_) reminderModel_->Reload();
+}
+
 void Tmain1::SetWorking(bool on) { workingLabel_->setVisible(on); }
 
 bool Tmain1::event(QEvent* e) {

@@ -69,6 +69,8 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   void CheckOverdrawn();
   // The reminder grid is shown over the display cache once it exists.
   void AttachReminderGrid();
+  // Shows the display cache again after reminders were cleared or made.
+  void ReloadReminders();
   void SetWorking(bool on);
 
   // StartupView.

@@ -23,7 +23,12 @@
 #include "ledger/ui/delaccform.h"
 #include "ledger/ui/fin_year_start_form.h"
 #include "ledger/ui/trantypeform.h"
-#include "services/src/reminders/account_reminder_store.h"
+#include "ledger/ui/balancewatchform.h"
+#include "reports/ui/monthlystatusform.h"
+#include "services/src/reminders/reminders.h"
+#include "services/ui/ownremindersaddform.h"
+#include "services/ui/ownreminderseditform.h"
+#include "services/ui/remindersettingsform.h"
 #include "services/ui/changequestionform.h"
 #include "services/ui/changeuserform.h"
 #include "services/ui/createuserform.h"
@@ -60,10 +65,10 @@ std::function<void()> EndProgramOf(Tmain1* mw) {
   };
 }
 
-// A window of the accounts: built with the account reminders of the data set.
+// A window that changes reminders: built with the reminders of the data set.
 template <class Form>
-void AccountWindow(Tmain1* mw) {
-  services::AccountReminderStore reminders(*mw->DataModule(), data::Today);
+void ReminderWindow(Tmain1* mw) {
+  services::Reminders reminders(*mw->DataModule(), data::Today);
   Form f(*mw->DataModule(), reminders, mw);
   f.exec();
 }
@@ -103,9 +108,9 @@ void ConnectWindows(Tmain1& w) {
   });
 
   // Accounts.
-  w.Connect("openaccount", [mw] { AccountWindow<ledger::Taccnewform>(mw); });
-  w.Connect("EditAccount", [mw] { AccountWindow<ledger::Tacceditform>(mw); });
-  w.Connect("CloseAccount", [mw] { AccountWindow<ledger::TAccFindCloseForm>(mw); });
+  w.Connect("openaccount", [mw] { ReminderWindow<ledger::Taccnewform>(mw); });
+  w.Connect("EditAccount", [mw] { ReminderWindow<ledger::Tacceditform>(mw); });
+  w.Connect("CloseAccount", [mw] { ReminderWindow<ledger::TAccFindCloseForm>(mw); });
   w.Connect("Action1", [mw] { DataWindow<ledger::Tdefaultacform>(mw); });
   w.Connect("Delaccounts", [mw] { DataWindow<ledger::TDelAccForm>(mw); });
   w.Connect("EditTranType", [mw] { DataWindow<ledger::TTranTypeForm>(mw); });
@@ -125,6 +130,27 @@ void ConnectWindows(Tmain1& w) {
   w.Connect("EditAutoTransfer", [mw] { DataWindow<ledger::TAutoTranEditForm>(mw); });
   w.Connect("FindAutosbyAcc", [mw] { DataWindow<ledger::TAutoFindByAcForm>(mw); });
   w.Connect("DelExpiredAutoTrans", [mw] { DataWindow<ledger::TAutoTranTidyForm>(mw); });
+
+  // Reminders and the balance watch.
+  w.Connect("AddReminders", [mw] { ReminderWindow<TOwnRemindersAddForm>(mw); });
+  w.Connect("EditReminders", [mw] { ReminderWindow<TOwnRemindersEditForm>(mw); });
+  w.Connect("ReminderSettings", [mw] {
+    services::Reminders reminders(*mw->DataModule(), data::Today);
+    TReminderSettingsForm f(reminders, mw);
+    f.exec();
+  });
+  w.Connect("BProcessReminders", [mw] {
+    services::ProcessReminders(*mw->DataModule(), data::Today);
+    mw->ReloadReminders();
+  });
+  w.Connect("BalanceWatchSet", [mw] {
+    ledger::TBalanceWatchForm f(*mw->DataModule(), mw->Watch(), mw);
+    f.exec();
+  });
+  w.Connect("BMonthlyStatus", [mw] {
+    reports::TMonthlyStatusForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
 
   // Users.
   w.Connect("CreateUser", [mw] { DataWindow<TCreateUserForm>(mw); });
@@ -173,6 +199,8 @@ void InstallStartupWindows(Tmain1& w) {
     f.exec();
   };
   h.checkOverdrawn = [mw] { mw->CheckOverdrawn(); };
+  h.generateReminders = [mw] { services::Reminders(*mw->DataModule(), data::Today).GenerateReminders(); };
+  h.loadReminderDisplay = [mw] { services::Reminders(*mw->DataModule(), data::Today).FillReminderDisplay(); };
   h.loadBalanceWatch = [mw] { ledger::LoadBalanceWatch(*mw->DataModule(), mw->Watch()); };
   h.loadFavourites = [mw] { mw->LoadFavourites(); };
 }
