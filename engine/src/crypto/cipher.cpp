@@ -8,6 +8,7 @@
 #include <cryptopp/ripemd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/src/bytes.h"
 #include "engine/src/errors.h"
@@ -75,18 +76,25 @@ void BufferCipher::encrypt(uint8_t* buf, size_t n) const {
 }
 
 void BufferCipher::decrypt(uint8_t* buf, size_t n) const {
-  uint8_t f[kBlock], t[kBlock], c[kBlock];
+  uint8_t f[kBlock];
   std::memcpy(f, impl_->f0, kBlock);
-  size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock) {
-    std::memcpy(c, buf + i, kBlock);
-    impl_->dec.ProcessBlock(buf + i);  // P = D(C) ^ F
-    XorBlock(buf + i, f, kBlock);
-    XorBlock(f, c, kBlock);            // F = C ^ F
+  const size_t whole = n / kBlock * kBlock;
+  if (whole > 0) {
+    // A block's feedback depends on the ciphertext before it only, so all
+    // blocks are deciphered in one pass (P = D(C) ^ F), which the cipher
+    // runs several blocks at a time.
+    thread_local std::vector<uint8_t> feed;
+    feed.resize(whole);
+    for (size_t i = 0; i < whole; i += kBlock) {
+      std::memcpy(feed.data() + i, f, kBlock);
+      XorBlock(f, buf + i, kBlock);  // F = C ^ F
+    }
+    impl_->dec.AdvancedProcessBlocks(buf, feed.data(), buf, whole, 0);
   }
-  if (i < n) {
+  if (whole < n) {
+    uint8_t t[kBlock];
     impl_->enc.ProcessBlock(f, t);
-    XorBlock(buf + i, t, n - i);
+    XorBlock(buf + whole, t, n - whole);
   }
 }
 

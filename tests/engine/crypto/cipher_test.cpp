@@ -95,9 +95,12 @@ TEST(BufferCipher, EveryBufferRestartsFromF0) {
   c.encrypt(a.data(), a.size());
   c.encrypt(b.data(), b.size());
   EXPECT_EQ(a, b);
-  // Tails shorter than a block still round-trip.
-  for (size_t n : {1u, 15u, 17u, 31u}) {
-    std::vector<uint8_t> p(n, 0xA5), q(p);
+  // Tails shorter than a block still round-trip, and so do page-sized
+  // buffers of varied bytes, whose blocks are deciphered together.
+  for (size_t n : {1u, 15u, 17u, 31u, 8160u, 8165u}) {
+    std::vector<uint8_t> p(n, 0xA5), q;
+    for (size_t i = 0; i < n; i += 3) p[i] = static_cast<uint8_t>(i * 31 + n);
+    q = p;
     c.encrypt(q.data(), n);
     EXPECT_EQ(q, ModelEncrypt("k", p));
     c.decrypt(q.data(), n);
