@@ -1,0 +1,147 @@
+// Statements: the rows of a date range, the pending rows when the range ends
+// today, the clipboard text and the escaped HTML page.
+#include <gtest/gtest.h>
+
+#include "common/qt/locale_format.h"
+#include "data/src/caching.h"
+#include "data/src/transaction_table.h"
+#include "ledger/src/auto_instructions.h"
+#include "reports/src/state_chk_rows.h"
+#include "reports/src/statement.h"
+#include "tests/ledger/ledger_fixture.h"
+
+using namespace lark;
+using namespace lark::reports;
+using fixture::Day;
+using fixture::Units;
+
+namespace {
+
+struct StatementTest : ::testing::Test {
+  fixture::LedgerData data;
+  data::Tdc dc;
+  engine::TTblTable& chk = (dc.CreateTable(kStateChk), dc.Table(kStateChk));
+
+  void SetUp() override {
+    data.AddAccount("Visa", Units(100), 2);
+    data.AddAccount("Cash", Units(50), 3);
+  }
+  void Post(const QString& account, int code, TDateTime date, double in, double out, const QString& details = "x") {
+    data::TransactionRow r;
+    r.acName = account;
+    r.acCode = code;
+    r.tranDate = date;
+    r.acIn = Units(in);
+    r.acOut = Units(out);
+    r.details = details;
+    r.onStatement = kNotSeen;
+    data::AppendTransaction(data.dm, r);
+  }
+  void Instruction(ledger::AutoKind kind, int code, int toCode, TDateTime due, double amount,
+                   const QString& expired = ledger::kLive) {
+    ledger::AutoInstruction a;
+    a.acCode = code;
+    a.toAcCode = toCode;
+    a.tranDate = due;
+    a.amount = Units(amount);
+    a.details = "rent";
+    a.expired = expired;
+    a.postStamp = due + 0.25 + code * 0.01 + amount * 0.0001;
+    ledger::AppendInstruction(data.dm, kind, a);
+  }
+};
+
+TEST_F(StatementTest, TakesBothEndsOfTheRangeAndOnlyThatAccount) {
+  Post("Visa", 2, Day(2025, 1, 31), 1, 0);
+  Post("Visa", 2, Day(2025, 3, 1), 2, 0);
+  Post("Visa", 2, Day(2025, 2, 1), 3, 0);
+  Post("Cash", 3, Day(2025, 2, 10), 4, 0);
+  Post("Visa", 2, Day(2025, 2, 28), 0, 5);
+  Post("Visa", 2, Day(2025, 2, 14), 6, 0);
+  const StatementOutcome out =
+      BuildStatement(data.dm, chk, {"Visa", Day(2025, 2, 1), Day(2025, 2, 28), Day(2025, 6, 1), 28});
+  ASSERT_TRUE(out.ok()) << out.error.toStdString();
+  const auto rows = StateChkRows(chk);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].tranDate, Day(2025, 2, 1));
+  EXPECT_EQ(rows[1].acIn, Units(6));
+  EXPECT_EQ(rows[2].acOut, Units(5));
+  EXPECT_EQ(rows[2].onStatement, kNotSeen);
+  // Not ending today: no pending rows, the pending balance is the balance.
+  EXPECT_EQ(out.pendingBalance, Units(100));
+  EXPECT_EQ(out.title, "Statement of Account for Visa");
+  EXPECT_EQ(out.balanceText, "Account Balance is " + MoneyToFixed2Text(Units(100)));
+}
+
+TEST_F(StatementTest, ARangeWithoutRowsAndAnUnknownAccount) {
+  Post("Visa", 2, Day(2025, 1, 31), 1, 0);
+  EXPECT_TRUE(BuildStatement(data.dm, chk, {"Visa", Day(2025, 2, 1), Day(2025, 2, 28), Day(2025, 6, 1), 0}).ok());
+  EXPECT_TRUE(StateChkRows(chk).empty());
+  EXPECT_EQ(BuildStatement(data.dm, chk, {"Nope", Day(2025, 1, 1), Day(2025, 2, 28), Day(2025, 6, 1), 0}).error,
+            kAccountNotFound);
+}
+
+TEST_F(StatementTest, PendingRowsWhenTheRangeEndsToday) {
+  const TDateTime today = Day(2025, 6, 10);
+  using K = ledger::AutoKind;
+  Instruction(K::Debit, 2, 0, today + 3, 10);                        // due within 7 days
+  Instruction(K::Debit, 2, 0, today + 7, 11);                        // not before today + 7
+  Instruction(K::Debit, 2, 0, today, 12, ledger::kStopped);          // stopped
+  Instruction(K::Credit, 2, 0, today - 30, 20);                      // overdue counts
+  Instruction(K::Transfer, 3, 2, today + 1, 30);                     // into Visa
+  Instruction(K::Transfer, 2, 3, today + 2, 40);                     // out of Visa
+  Instruction(K::Debit, 3, 0, today, 50);                            // another account
+  const StatementOutcome out = BuildStatement(data.dm, chk, {"Visa", today - 60, today + 0.7, today + 0.3, 7});
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.pendingBalance, Units(100 - 10 + 20 + 30 - 40));
+  const auto rows = StateChkRows(chk);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.onStatement, kPending);
+    EXPECT_EQ(r.details, "[Pending]-- rent");
+    EXPECT_EQ(r.acName, "Visa");
+  }
+  EXPECT_EQ(rows[0].acIn, Units(20));  // TranDate order
+  EXPECT_EQ(rows[1].acIn, Units(30));
+  EXPECT_EQ(rows[1].acCode, 3);  // the sending account of an incoming transfer
+  EXPECT_EQ(rows[2].acOut, Units(40));
+  // Without the setting only rows dated before today are pending.
+  EXPECT_EQ(BuildStatement(data.dm, chk, {"Visa", today - 60, today, today, 0}).pendingBalance, Units(120));
+}
+
+TEST(StatementText, ClipboardAndPageOfHostileDetails) {
+  data::TransactionRow r;
+  r.tranDate = Day(2025, 2, 3);
+  r.acName = "Visa";
+  r.tranType = "Cheque";
+  r.chequeNum = "12";
+  r.details = "<b>Tom & \"Jerry's\"</b>";
+  r.costCode = "[none]";
+  r.acIn = Units(12.5);
+  data::TransactionRow blank = r;
+  blank.chequeNum = " ";
+  blank.details.clear();
+  const QString date = DateToShortText(r.tranDate);
+  const QString in = MoneyToFixed2Text(Units(12.5)), zero = MoneyToFixed2Text(Money());
+
+  EXPECT_EQ(StatementClipboardText({r}),
+            "Date\tAccount\tTransaction\tCheque Num\tDetails\tCostcode\tIn\tOut\n" + date + "\tVisa\tCheque\t12\t" +
+                r.details + "\t[none]\t" + in + "\t" + zero);
+
+  const QString page = StatementHtml({"Statement of Account for A<B", "Account Balance is 1.00", "P & Q"}, {r, blank});
+  const QStringList lines = page.split('\n');
+  ASSERT_EQ(lines.size(), 14);
+  EXPECT_EQ(lines[0], "<!DOCTYPE HTML PUBLIC \"Ledgerlark Report Generator\">");
+  EXPECT_EQ(lines[4], "<H1>Statement of Account for A&lt;B</H1>");
+  EXPECT_EQ(lines[6],
+            "<TR><TH>Date</TH><TH>Transaction</TH><TH>Cheque Num</TH><TH>Details</TH><TH>Costcode</TH><TH>In</TH>"
+            "<TH>Out</TH></TR>");
+  EXPECT_EQ(lines[7], "<TR><TD>" + date + "</TD><TD>Cheque</TD><TD>12</TD><TD>&lt;b&gt;Tom &amp; &quot;Jerry's&quot;"
+                      "&lt;/b&gt;</TD><TD>[none]</TD><TD>" + in + "</TD><TD>" + zero + "</TD></TR>");
+  EXPECT_EQ(lines[8], "<TR><TD>" + date + "</TD><TD>Cheque</TD><TD>&nbsp</TD><TD>&nbsp</TD><TD>[none]</TD><TD>" + in +
+                          "</TD><TD>" + zero + "</TD></TR>");
+  EXPECT_EQ(lines[12], "<P><B>P &amp; Q</B></P>");
+  EXPECT_EQ(lines[13], "</BODY> </HTML>");
+}
+
+}  // namespace
