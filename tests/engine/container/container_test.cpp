@@ -303,6 +303,30 @@ TEST_F(ContainerTest, RenameRemoveReuseAndCut) {
   EXPECT_EQ(Read(*s, "a.dat"), want);
 }
 
+// Freeing the last pages cuts the file after the highest page in use; pages
+// handed out after that, in the same commit or a later one, must stay.
+TEST_F(ContainerTest, PagesTakenAfterACutStayInTheFile) {
+  for (bool sameCommit : {true, false}) {
+    SCOPED_TRACE(sameCommit ? "same commit" : "later commit");
+    fs::remove(path_);
+    CreateContainerFile(path_, DatabaseFileMode::dfmNormal, "pw");
+    {
+      auto s = OpenContainerFile(path_, "pw");
+      Write(*s, "a.dat", Pattern(300, 1));
+      Write(*s, "last.dat", Pattern(30000, 2));
+      s->flush();
+      s->remove("last.dat");
+      if (!sameCommit) s->flush();
+      Write(*s, "new.dat", Pattern(20000, 3));
+      s->flush();
+    }
+    auto s = OpenContainerFile(path_, "pw");
+    EXPECT_EQ(Read(*s, "new.dat"), Pattern(20000, 3));
+    EXPECT_EQ(Read(*s, "a.dat"), Pattern(300, 1));
+    EXPECT_TRUE(s->check().empty());
+  }
+}
+
 TEST_F(ContainerTest, DirectoryItemFields) {
   CreateContainerFile(path_, DatabaseFileMode::dfmNormal, "");
   const int64_t before = WindowsFileTimeNow();
