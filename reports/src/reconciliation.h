@@ -1,0 +1,44 @@
+// Reconciling an account: its transactions not yet seen on a bank statement
+// copied into TStateChk, the reconciled balance over the marks the user
+// sets there, and the marks written back to TTransact.
+#pragma once
+
+#include <QString>
+
+#include "common/src/money.h"
+#include "engine/tbl.h"
+
+namespace lark::data {
+class TDM;
+}
+
+namespace lark::reports {
+
+inline constexpr char kTransactionsNotFound[] = "Error in StateChk - Transactions not found";
+inline constexpr char kReconciled[] = "Account Transactions Reconciled";
+
+struct ReconcileLoad {
+  QString error;  // empty on success
+  Money balance;  // the account's balance
+  bool ok() const { return error.isEmpty(); }
+};
+
+// Empties `stateChk` and fills it with the account's rows marked "n"; the
+// table is left open.
+ReconcileLoad LoadReconciliation(data::TDM& dm, engine::TTblTable& stateChk, const QString& account);
+
+// A typed "Y" or "N" becomes "y" or "n"; anything else stays as typed.
+QString NormalisedMark(const QString& mark);
+
+struct RecTotals {
+  Money reconciled;   // the balance less every row still marked "n" or "N"
+  Money toReconcile;  // balance - reconciled
+};
+RecTotals CalcRecBalance(engine::TTblTable& stateChk, Money balance);
+
+// Writes the (normalised) mark of every row back to its transaction, found
+// by AcCode, PostStamp and AcTot among those still marked "n". When any row
+// has no transaction nothing is written and the error is returned.
+QString SaveReconciliation(data::TDM& dm, engine::TTblTable& stateChk);
+
+}  // namespace lark::reports

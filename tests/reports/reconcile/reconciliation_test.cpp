@@ -1,0 +1,105 @@
+// Reconciliation: the account's unseen rows, the reconciled balance over the
+// marks, and the marks written back to the transactions.
+#include <gtest/gtest.h>
+
+#include "data/src/caching.h"
+#include "data/src/transaction_table.h"
+#include "reports/src/reconciliation.h"
+#include "reports/src/state_chk_rows.h"
+#include "reports/src/statement.h"
+#include "tests/ledger/ledger_fixture.h"
+
+using namespace lark;
+using namespace lark::reports;
+using fixture::Day;
+using fixture::Units;
+
+namespace {
+
+struct ReconcileTest : ::testing::Test {
+  fixture::LedgerData data;
+  data::Tdc dc;
+  engine::TTblTable& chk = (dc.CreateTable(kStateChk), dc.Table(kStateChk));
+  const TDateTime stamp = Day(2025, 5, 1) + 0.5;
+
+  void SetUp() override {
+    data.AddAccount("Visa", Units(100), 2);
+    data.AddAccount("Cash", Units(50), 3);
+  }
+  void Post(const QString& account, int code, double in, double out, double tot, const char* mark,
+            const QString& details) {
+    data::TransactionRow r;
+    r.acName = account;
+    r.acCode = code;
+    r.tranDate = Day(2025, 4, 1);
+    r.postStamp = stamp;  // one second for all: rows differ by AcTot only
+    r.acIn = Units(in);
+    r.acOut = Units(out);
+    r.acTot = Units(tot);
+    r.details = details;
+    r.onStatement = mark;
+    data::AppendTransaction(data.dm, r);
+  }
+  std::vector<QString> Marks() {
+    std::vector<QString> m;
+    for (const auto& r : data::Transactions(data.dm)) m.push_back(r.onStatement);
+    return m;
+  }
+  void Mark(const std::vector<QString>& marks) {
+    size_t i = 0;
+    for (chk.First(); !chk.Eof(); chk.Next()) {
+      chk.Edit();
+      chk.FieldByName("OnStatement").SetAsString(marks.at(i++).toStdString());
+      chk.Post();
+    }
+  }
+};
+
+TEST_F(ReconcileTest, LoadsUnseenRowsComputesAndWritesTheMarksBack) {
+  Post("Visa", 2, 10, 0, 10, "n", "a");
+  Post("Visa", 2, 0, 3, 7, "n", "b");
+  Post("Visa", 2, 5, 0, 12, "y", "seen");
+  Post("Cash", 3, 1, 0, 10, "n", "other account");
+  Post("Visa", 2, 0, 7, 0, "n", "to zero");  // AcTot 0 is stored empty
+  const ReconcileLoad load = LoadReconciliation(data.dm, chk, "Visa");
+  ASSERT_TRUE(load.ok()) << load.error.toStdString();
+  EXPECT_EQ(load.balance, Units(100));
+  ASSERT_EQ(StateChkRows(chk).size(), 3u);
+
+  RecTotals t = CalcRecBalance(chk, load.balance);
+  EXPECT_EQ(t.reconciled, Units(100 - 10 + 3 + 7));
+  EXPECT_EQ(t.toReconcile, Money());
+
+  Mark({"Y", "N", "x"});
+  t = CalcRecBalance(chk, load.balance);  // "N" still counts as unseen
+  EXPECT_EQ(t.reconciled, Units(100 + 3));  // only "b" left out
+  EXPECT_EQ(t.toReconcile, Units(-3));
+
+  EXPECT_EQ(SaveReconciliation(data.dm, chk), "");
+  EXPECT_EQ(Marks(), (std::vector<QString>{"y", "n", "y", "n", "x"}));
+}
+
+TEST_F(ReconcileTest, AnEmptyAccountAndAnUnknownOne) {
+  Post("Visa", 2, 5, 0, 12, "y", "seen");
+  const ReconcileLoad load = LoadReconciliation(data.dm, chk, "Visa");
+  ASSERT_TRUE(load.ok());
+  EXPECT_TRUE(StateChkRows(chk).empty());
+  EXPECT_EQ(CalcRecBalance(chk, load.balance).reconciled, Units(100));
+  EXPECT_EQ(SaveReconciliation(data.dm, chk), "");
+  EXPECT_EQ(LoadReconciliation(data.dm, chk, "visa").error, kAccountNotFound);
+}
+
+TEST_F(ReconcileTest, ARowWithoutItsTransactionWritesNothing) {
+  Post("Visa", 2, 10, 0, 10, "n", "a");
+  Post("Visa", 2, 0, 3, 7, "n", "b");
+  ASSERT_TRUE(LoadReconciliation(data.dm, chk, "Visa").ok());
+  Mark({"y", "y"});
+  chk.Last();
+  chk.Edit();
+  chk.FieldByName("AcTot").SetAsMoney(Units(8));
+  chk.Post();
+  EXPECT_EQ(SaveReconciliation(data.dm, chk), kTransactionsNotFound);
+  EXPECT_EQ(Marks(), (std::vector<QString>{"n", "n"}));
+}
+
+}  // namespace
