@@ -1,0 +1,73 @@
+// The transaction finder: the search kinds with the inputs each one uses,
+// the filter text of a search (every typed value quoted or parsed, so no
+// text can change the expression), the details pass into TStateChk, and the
+// rows a filter finds in date order. Also the card number match of the
+// account chooser.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/src/datetime.h"
+#include "data/src/account_table.h"
+#include "data/src/transaction_table.h"
+#include "engine/tbl.h"
+
+namespace lark::data {
+class TDM;
+}
+
+namespace lark::reports {
+
+inline constexpr char kKindAmount[] = "Amount";
+inline constexpr char kKindCheque[] = "Cheque Number";
+inline constexpr char kKindDetails[] = "Details";
+inline constexpr char kKindUnreconciled[] = "Un-reconciled Transactions";
+inline constexpr char kNoChequeNumber[] = "Please give Cheque Number to search for";
+inline constexpr char kNoWord[] = "Please give word to search for";
+inline constexpr char kTranDateIndex[] = "TranDateIndex";
+
+// In list order.
+const QStringList& SearchKinds();
+
+struct SearchInputs {
+  bool dates = false;
+  bool text = false;
+  QString label;
+};
+SearchInputs InputsFor(const QString& kind);
+
+struct SearchRequest {
+  QString kind;
+  QString text;
+  TDateTime from = 0, to = 0;
+};
+
+struct SearchFilter {
+  std::string filter;      // over TTransact
+  bool details = false;    // the hits go through the details pass
+  QString warning;         // a warning to show instead of searching
+  bool stop = false;       // no search (warning, or ValidAmount has shown its message)
+};
+// For "Amount" the text is checked by the posting engine's amount check,
+// which shows its own message.
+SearchFilter BuildSearchFilter(const SearchRequest& request);
+
+// Whether `word` occurs in `text`, in any letter case.
+bool DataContains(const QString& text, const QString& word);
+
+// Empties `stateChk` (left open) and copies every TTransact row passing
+// `filter` whose details contain `word`; returns the number copied.
+int FilterOnDetails(data::TDM& dm, engine::TTblTable& stateChk, const std::string& filter, const QString& word);
+
+// The TTransact rows passing `filter`, by transaction date.
+std::vector<data::TransactionRow> SearchRows(data::TDM& dm, const std::string& filter);
+
+// Active accounts in name order whose card number holds `part` (as typed,
+// case-sensitive, anywhere); every active account when `part` is blank.
+std::vector<data::AccountRow> CardMatches(data::TDM& dm, const QString& part);
+
+}  // namespace lark::reports
