@@ -541,8 +541,14 @@ void Container::removeFile(int idx) {
 
 void Container::touch(FileState& f, bool sizeChanged) {
   Bytes& it = items_[size_t(f.idx)];
+  const int64_t now = WindowsFileTimeNow();
+  // Like the two-second times of FAT: a file rewritten in place within that
+  // step keeps its time, and its directory page is not written at every commit.
+  constexpr int64_t kTimeStep = 20000000;  // 100 ns steps
+  const int64_t written = GetI64(it.data() + item::kWritten);
+  if (!sizeChanged && now >= written && now - written < kTimeStep) return;
   if (sizeChanged) PutI64(it.data() + item::kSize, int64_t(f.size));
-  PutI64(it.data() + item::kWritten, WindowsFileTimeNow());
+  PutI64(it.data() + item::kWritten, now);
   storeItem(f.idx);
 }
 
