@@ -1,0 +1,179 @@
+// The statement, reconciliation, finder and card search windows offscreen:
+// one path through each, with their boxes answered by a scripted prompter.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "common/qt/scripted_prompter.h"
+#include "data/src/caching.h"
+#include "data/src/transaction_table.h"
+#include "reports/src/state_chk_rows.h"
+#include "reports/ui/cardsearchform.h"
+#include "reports/ui/statechkform.h"
+#include "reports/ui/statementfindform.h"
+#include "reports/ui/statementform.h"
+#include "reports/ui/tranfindform.h"
+#include "tests/ledger/ledger_fixture.h"
+
+using namespace lark;
+using namespace lark::reports;
+using fixture::Day;
+using fixture::Units;
+
+namespace {
+
+QApplication& TheApp() {
+  static int argc = 1;
+  static char name[] = "test_reports_windows";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct WindowTest : ::testing::Test {
+  QApplication& app = TheApp();
+  fixture::LedgerData data;
+  data::Tdc dc;
+  const TDateTime today = Day(2025, 6, 10);
+
+  void SetUp() override {
+    dc.CreateTable(kStateChk);
+    data::AccountRow visa = fixture::ActiveAccount("Visa", 2, Units(100));
+    visa.cardNum = "4929 1111";
+    data.AddAccount(visa);
+    for (const auto& [details, in, out] :
+         {std::tuple{"Gas <Bill> & \"co\"", 10.0, 0.0}, {"shop", 0.0, 3.0}}) {
+      data::TransactionRow r;
+      r.acName = "Visa";
+      r.acCode = 2;
+      r.tranDate = Day(2025, 6, 1);
+      r.postStamp = Day(2025, 6, 1) + in / 100;
+      r.acIn = Units(in);
+      r.acOut = Units(out);
+      r.acTot = Units(100 + in);
+      r.details = details;
+      r.onStatement = "n";
+      data::AppendTransaction(data.dm, r);
+    }
+  }
+  template <class W>
+  QPushButton* Button(W& w, const char* name) {
+    QPushButton* b = w.template findChild<QPushButton*>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  }
+};
+
+TEST_F(WindowTest, StatementShowsCopiesAndPrintsTheRows) {
+  ScriptedPrompter prompter;
+  TStatementFindForm find(data.dm, dc, today);
+  find.findChild<QComboBox*>("AccName")->setCurrentText("Visa");
+  int rows = -1;
+  QString opened;
+  bool existed = false;
+  find.showStatement = [&](TStatementForm& f) {
+    rows = f.findChild<QTableView*>("DBGrid1")->model()->rowCount();
+    EXPECT_EQ(f.findChild<QLabel*>("StatementTitle")->text(), "Statement of Account for Visa");
+    Button(f, "ClipButton")->click();
+    f.openDocument = [&](const QString& path) {
+      opened = path;
+      existed = QFile::exists(path);
+      return true;
+    };
+    Button(f, "BPrint")->click();
+    Button(f, "BClose")->click();
+  };
+  Button(find, "BDisplay")->click();
+  EXPECT_EQ(rows, 2);
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Date\tAccount\t"));
+  EXPECT_EQ(prompter.texts(), std::vector<QString>{"Data Copied to Clipboard"});
+  EXPECT_TRUE(existed);
+  EXPECT_TRUE(opened.endsWith("/report.htm"));
+  EXPECT_FALSE(QFile::exists(opened));  // removed on close
+  EXPECT_EQ(find.result(), QDialog::Accepted);
+}
+
+TEST_F(WindowTest, StatementPageEscapesItsValues) {
+  engine::TTblTable& chk = dc.Table(kStateChk);
+  EmptyStateChk(chk);
+  data::TransactionRow r;
+  r.details = "a<b & \"c\"";
+  r.tranDate = today;
+  AppendStateChk(chk, r);
+  TStatementForm f(chk, QString::fromStdString(data.dm.DataDir()));
+  f.SetTitle("T");
+  QString page;
+  f.openDocument = [&](const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    page = QString::fromLatin1(file.readAll());
+    return false;
+  };
+  ScriptedPrompter prompter;
+  Button(f, "BPrint")->click();
+  EXPECT_TRUE(page.contains("<TD>a&lt;b &amp; &quot;c&quot;</TD>")) << page.toStdString();
+  EXPECT_EQ(prompter.texts(), std::vector<QString>{"Unable to invoke internet browser"});
+  chk.Close();
+}
+
+TEST_F(WindowTest, ReconciliationMarksAndSaves) {
+  ScriptedPrompter prompter;
+  TStateChkForm w(data.dm, dc);
+  w.Acc_Nameedit->setText("Visa");
+  ASSERT_TRUE(w.ShowForm());
+  EXPECT_EQ(w.findChild<QLineEdit*>("EDRecBalance")->text(), "93.00");
+  QAbstractItemModel* m = w.findChild<QTableView*>("DBGrid1")->model();
+  ASSERT_EQ(m->rowCount(), 2);
+  ASSERT_TRUE(m->setData(m->index(0, 7), "Y"));
+  Button(w, "BReCalculate")->click();
+  EXPECT_EQ(w.findChild<QLineEdit*>("EDToRec")->text(), "-3.00");
+  Button(w, "OkButton")->click();
+  EXPECT_EQ(prompter.texts(), std::vector<QString>{"Account Transactions Reconciled"});
+  const auto saved = data::Transactions(data.dm);
+  EXPECT_EQ(saved[0].onStatement, "y");
+  EXPECT_EQ(saved[1].onStatement, "n");
+
+  TStateChkForm missing(data.dm, dc);
+  missing.Acc_Nameedit->setText("Nope");
+  EXPECT_FALSE(missing.ShowForm());
+}
+
+TEST_F(WindowTest, FinderShowsDetailsHits) {
+  ScriptedPrompter prompter;
+  TTranFindForm w(data.dm, dc, today);
+  auto* kind = w.findChild<QComboBox*>("CBSearch");
+  kind->setCurrentText("Details");
+  EXPECT_EQ(w.findChild<QLabel*>("Labsearch")->text(), "Details contain:");
+  Button(w, "BSearch")->click();
+  EXPECT_EQ(prompter.texts(), std::vector<QString>{"Please give word to search for"});
+  w.findChild<QLineEdit*>("EdSearch")->setText("<BILL> &");
+  int rows = -1;
+  w.showResults = [&](TTranFindResultsForm& r) { rows = r.RowCount(); };
+  Button(w, "BSearch")->click();
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(WindowTest, CardSearchSelectsTheFirstMatch) {
+  ScriptedPrompter prompter;
+  TCardSearchForm w(data.dm);
+  w.findChild<QLineEdit*>("cardnum")->setText("9999");
+  Button(w, "searchbutton")->click();
+  Button(w, "selectbutton")->click();
+  EXPECT_EQ(prompter.texts(), std::vector<QString>{"No Account Selected"});
+  w.findChild<QLineEdit*>("cardnum")->setText("929");
+  Button(w, "searchbutton")->click();
+  Button(w, "selectbutton")->click();
+  EXPECT_EQ(w.ResultName->text(), "Visa");
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+}  // namespace
