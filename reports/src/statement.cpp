@@ -136,6 +136,11 @@ StatementOutcome BuildStatement(data::TDM& dm, engine::TTblTable& stateChk, cons
 
   out.balance = account->balance;
   out.pendingBalance = account->balance;
+  out.openingBalance = account->balance;
+  for (const data::TransactionRow& r :
+       data::Transactions(dm, engine::FilterEquals(tx::kAcCode, account->code) + " AND " + tx::kTranDate + " > " +
+                                  engine::FilterDate(DateOf(req.from) - 1)))
+    if (r.acName == req.account) out.openingBalance = out.openingBalance - r.acIn + r.acOut;
   if (DateOf(req.today) == DateOf(req.to)) {
     const TDateTime limit = DateOf(req.today) + req.pendDays;
     const int c = account->code;

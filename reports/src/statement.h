@@ -36,6 +36,10 @@ struct StatementRequest {
 struct StatementOutcome {
   QString error;  // empty on success
   Money balance;  // the account's current balance
+  // The balance before the range's first day: the current balance less the
+  // net of every row dated from then on (AcTot follows posting order, so it
+  // cannot give this for back-dated rows).
+  Money openingBalance;
   Money pendingBalance;
   QString title, balanceText, pendingText;
   bool ok() const { return error.isEmpty(); }

@@ -2,6 +2,8 @@
 // today, the clipboard text and the escaped HTML page.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/qt/locale_format.h"
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
@@ -18,6 +20,7 @@ using fixture::Units;
 namespace {
 
 struct StatementTest : ::testing::Test {
+  std::map<int, Money> tot_;
   fixture::LedgerData data;
   data::Tdc dc;
   engine::TTblTable& chk = (dc.CreateTable(kStateChk), dc.Table(kStateChk));
@@ -28,6 +31,8 @@ struct StatementTest : ::testing::Test {
   }
   void Post(const QString& account, int code, TDateTime date, double in, double out, const QString& details = "x") {
     data::TransactionRow r;
+    tot_[code] = tot_[code] + Units(in) - Units(out);
+    r.acTot = tot_[code];
     r.acName = account;
     r.acCode = code;
     r.tranDate = date;
@@ -66,6 +71,9 @@ TEST_F(StatementTest, TakesBothEndsOfTheRangeAndOnlyThatAccount) {
   EXPECT_EQ(rows[0].tranDate, Day(2025, 2, 1));
   EXPECT_EQ(rows[1].acIn, Units(6));
   EXPECT_EQ(rows[2].acOut, Units(5));
+  EXPECT_EQ(rows[2].acTot, Units(1 + 2 + 3 - 5));  // running total as posted
+  // 100 now, less everything dated from 1 February on.
+  EXPECT_EQ(out.openingBalance, Units(100 - 2 - 3 + 5 - 6));
   EXPECT_EQ(rows[2].onStatement, kNotSeen);
   // Not ending today: no pending rows, the pending balance is the balance.
   EXPECT_EQ(out.pendingBalance, Units(100));
