@@ -3,9 +3,11 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <QLineEdit>
 #include <QTimer>
 
 #include "common/qt/app_state.h"
+#include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/friendly_names.h"
 #include "ledger/src/balance_watch_utils.h"
@@ -24,7 +26,12 @@
 #include "ledger/ui/fin_year_start_form.h"
 #include "ledger/ui/trantypeform.h"
 #include "ledger/ui/balancewatchform.h"
+#include "ledger/ui/accfindform.h"
+#include "reports/ui/cardsearchform.h"
 #include "reports/ui/monthlystatusform.h"
+#include "reports/ui/statechkform.h"
+#include "reports/ui/statementfindform.h"
+#include "reports/ui/tranfindform.h"
 #include "services/src/reminders/reminders.h"
 #include "services/ui/ownremindersaddform.h"
 #include "services/ui/ownreminderseditform.h"
@@ -118,8 +125,43 @@ void ConnectWindows(Tmain1& w) {
   // Deposit, withdrawal and transfer: postings keep the watched balances
   // of the main window current.
   w.Connect("depositbut", [mw] { PostingWindow<ledger::TDepositForm>(mw); });
-  w.Connect("withdrawbut", [mw] { PostingWindow<ledger::TWithdrawForm>(mw); });
+  w.Connect("withdrawbut", [mw] {
+    ledger::TWithdrawForm f(*mw->DataModule(), &mw->Watch(), mw);
+    // "Find by Card Number": the account of a card, by part of its number.
+    f.SetCardSearch([mw, &f]() -> std::optional<QString> {
+      reports::TCardSearchForm search(*mw->DataModule(), &f);
+      if (search.exec() != QDialog::Accepted) return std::nullopt;
+      return search.ResultName->text();
+    });
+    f.exec();
+  });
   w.Connect("transferbut", [mw] { PostingWindow<ledger::TTransferForm>(mw); });
+
+  // Statements, reconciliation and the transaction search.
+  w.Connect("Bstatement", [mw] {
+    reports::TStatementFindForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BFindtrans", [mw] {
+    reports::TTranFindForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("Breconcile", [mw] {
+    QString account;
+    {
+      ledger::TAccFindForm find(*mw->DataModule(), mw);
+      if (find.exec() != QDialog::Accepted || find.ChosenName().isEmpty()) return;
+      account = find.ChosenName();
+    }
+    mw->SetWorking(true);
+    struct Idle {
+      Tmain1* w;
+      ~Idle() { w->SetWorking(false); }
+    } idle{mw};
+    reports::TStateChkForm f(*mw->DataModule(), data::DC(), mw);
+    f.Acc_Nameedit->setText(account);
+    if (f.ShowForm()) f.exec();
+  });
 
   // Standing instructions.
   w.Connect("CreateAutoCredit", [mw] { DataWindow<ledger::TAutoCredNewForm>(mw); });
