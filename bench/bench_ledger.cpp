@@ -41,6 +41,7 @@
 #include "ledger/src/auto_due_processing.h"
 #include "ledger/src/auto_instructions.h"
 #include "ledger/src/posting_engine.h"
+#include "bench/bench_samples.h"
 #include "ledger/src/sample_data.h"
 
 extern char** environ;
@@ -50,56 +51,14 @@ using namespace lark;
 
 namespace {
 
+using namespace lark::bench;
+
 constexpr int kSmall = 1000;
 constexpr int kLarge = 100000;
-constexpr uint64_t kSeed = 1;
 constexpr int kWarmUp = 3;
 constexpr int kPostings = 41;
 constexpr int kStarts = 5;
 constexpr int kStartTimeoutSeconds = 120;
-constexpr char kDoneFile[] = "complete";
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// The cached sample data set of `transactions` rows, made when missing (or
-// left unfinished by a stopped run).
-std::string CachedSample(int transactions) {
-  const std::string dir = std::string(LL_BENCH_DATA_DIR) + "/sample-" + std::to_string(transactions) + "-seed" +
-                          std::to_string(kSeed) + "/";
-  if (fs::exists(dir + kDoneFile)) return dir;
-  fs::remove_all(dir);
-  std::printf("making the sample data set of %d transactions in %s\n", transactions, dir.c_str());
-  std::fflush(stdout);
-  const Clock::time_point t0 = Clock::now();
-  std::string error;
-  if (!data::MakeNewDataset(dir, "", &error)) throw std::runtime_error(error);
-  {
-    data::TDM dm;
-    dm.BindDatabases(dir);
-    dm.OpenDatabases();
-    ledger::FillSampleData(dm, {transactions, kSeed, 0});
-  }
-  std::ofstream(dir + kDoneFile) << transactions << '\n';
-  std::printf("  made in %.1f s\n", Seconds(t0));
-  return dir;
-}
-
-// A working copy of the cached data set, so the cache stays as made.
-std::string WorkingCopy(const std::string& cached, const std::string& under) {
-  const std::string dir = under + "/" + fs::path(cached).parent_path().filename().string() + "/";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const fs::directory_entry& e : fs::directory_iterator(cached))
-    if (e.path().extension() == ".sdb") fs::copy_file(e.path(), dir + e.path().filename().string());
-  return dir;
-}
 
 double MedianOf(const std::function<void()>& op) {
   std::vector<double> times;

@@ -26,6 +26,7 @@
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 #include "data/src/transaction_table.h"
+#include "bench/bench_samples.h"
 #include "ledger/src/sample_data.h"
 #include "reports/src/reconciliation.h"
 #include "reports/src/state_chk_rows.h"
@@ -37,43 +38,10 @@ using namespace lark;
 
 namespace {
 
+using namespace lark::bench;
+
 constexpr int kLarge = 100000;
-constexpr uint64_t kSeed = 1;
 constexpr int kRuns = 7;
-constexpr char kDoneFile[] = "complete";
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// The same cache as bench_ledger's, so either bench makes it once.
-std::string CachedSample(int transactions) {
-  const std::string dir = std::string(LL_BENCH_DATA_DIR) + "/sample-" + std::to_string(transactions) + "-seed" +
-                          std::to_string(kSeed) + "/";
-  if (fs::exists(dir + kDoneFile)) return dir;
-  fs::remove_all(dir);
-  std::printf("making the sample data set of %d transactions in %s\n", transactions, dir.c_str());
-  std::fflush(stdout);
-  std::string error;
-  if (!data::MakeNewDataset(dir, "", &error)) throw std::runtime_error(error);
-  {
-    data::TDM dm;
-    dm.BindDatabases(dir);
-    dm.OpenDatabases();
-    ledger::FillSampleData(dm, {transactions, kSeed, 0});
-  }
-  std::ofstream(dir + kDoneFile) << transactions << '\n';
-  return dir;
-}
-
-std::string WorkingCopy(const std::string& cached, const std::string& under) {
-  const std::string dir = under + "/" + fs::path(cached).parent_path().filename().string() + "/";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const fs::directory_entry& e : fs::directory_iterator(cached))
-    if (e.path().extension() == ".sdb") fs::copy_file(e.path(), dir + e.path().filename().string());
-  return dir;
-}
 
 double MedianOf(const std::function<int()>& op, int& rows) {
   std::vector<double> times;
@@ -82,8 +50,7 @@ double MedianOf(const std::function<int()>& op, int& rows) {
     rows = op();
     if (i > 0) times.push_back(Seconds(t0));
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return Median(times);
 }
 
 int Count(engine::TTblTable& t) { return t.RecordCount(); }

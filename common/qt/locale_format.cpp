@@ -106,4 +106,11 @@ std::optional<TDateTime> ShortTextToDate(const QString& text, const QLocale& loc
   return EncodeDate(year, month, day);
 }
 
+QDate ToQDate(TDateTime dt) {
+  const CivilDate c = DecodeDate(dt);
+  return QDate(c.year, c.month, c.day);
+}
+
+TDateTime FromQDate(const QDate& d) { return EncodeDate(d.year(), d.month(), d.day()).value_or(0); }
+
 }  // namespace lark

@@ -2,6 +2,7 @@
 // the short date format of the current QLocale (QLocale::setDefault in tests).
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <optional>
@@ -32,6 +33,10 @@ QString DateToShortText(TDateTime dt, const QLocale& locale = QLocale());
 // text that is not a valid date.
 std::optional<TDateTime> ShortTextToDate(const QString& text, const QLocale& locale = QLocale(),
                                          int referenceYear = 0);
+// A date as Qt's date widgets hold it, and back (0 for an invalid date).
+QDate ToQDate(TDateTime dt);
+TDateTime FromQDate(const QDate& d);
+
 // The century rule on its own: full year for a two-digit year.
 int ExpandTwoDigitYear(int yy, int referenceYear);
 

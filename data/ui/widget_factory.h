@@ -4,9 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "common/qt/locale_format.h"
 
 namespace lark::ui {
 
@@ -46,6 +49,15 @@ inline QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& ca
   auto* c = new QCheckBox(caption, parent);
   c->setObjectName(name);
   return c;
+}
+
+// A calendar drop-down showing dates in the user's short date format.
+inline QDateEdit* MakeDatePicker(QWidget* parent, const char* name) {
+  auto* e = new QDateEdit(parent);
+  e->setObjectName(name);
+  e->setDisplayFormat(ShortDateFormat());
+  e->setCalendarPopup(true);
+  return e;
 }
 
 }  // namespace lark::ui

@@ -6,22 +6,17 @@
 #include <QDateEdit>
 
 #include "common/qt/locale_format.h"
+#include "data/ui/widget_factory.h"
 #include "common/src/datetime.h"
 
 namespace lark::reports {
 
-inline QDate ToQDate(TDateTime d) {
-  const CivilDate c = DecodeDate(d);
-  return QDate(c.year, c.month, c.day);
-}
+using lark::FromQDate;
+using lark::ToQDate;
 
-inline TDateTime FromQDate(const QDate& d) { return EncodeDate(d.year(), d.month(), d.day()).value_or(0); }
-
+// A picker that offers no date after `latest`.
 inline QDateEdit* MakeDatePicker(QWidget* parent, const char* name, TDateTime value, TDateTime latest) {
-  auto* e = new QDateEdit(parent);
-  e->setObjectName(name);
-  e->setCalendarPopup(true);
-  e->setDisplayFormat(ShortDateFormat());
+  QDateEdit* e = ui::MakeDatePicker(parent, name);
   e->setMaximumDate(ToQDate(latest));
   e->setDate(ToQDate(value));
   return e;

@@ -7,24 +7,14 @@
 #include <QSpinBox>
 
 #include "common/qt/locale_format.h"
+#include "data/ui/widget_factory.h"
 #include "common/src/datetime.h"
 
 namespace lark::reminders_ui {
 
-inline QDate ToQDate(TDateTime d) {
-  const CivilDate c = DecodeDate(d);
-  return QDate(c.year, c.month, c.day);
-}
-
-inline TDateTime FromQDate(const QDate& d) { return EncodeDate(d.year(), d.month(), d.day()).value_or(0); }
-
-inline QDateEdit* MakeDatePicker(QWidget* parent, const char* name) {
-  auto* e = new QDateEdit(parent);
-  e->setObjectName(name);
-  e->setDisplayFormat(ShortDateFormat());
-  e->setCalendarPopup(true);
-  return e;
-}
+using lark::FromQDate;
+using lark::ToQDate;
+using ui::MakeDatePicker;
 
 inline QSpinBox* MakeNumber(QWidget* parent, const char* name, int low, int high) {
   auto* s = new QSpinBox(parent);
