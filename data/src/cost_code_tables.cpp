@@ -1,4 +1,5 @@
 #include "data/src/cost_code_tables.h"
+#include "data/src/field_values.h"
 
 #include "common/qt/text_qt.h"
 #include "data/src/table_handle.h"
@@ -6,9 +7,10 @@
 namespace lark::data {
 namespace {
 
+using namespace lark::data::fields;
+
 using engine::TTblTable;
 
-QString Text(TTblTable& t, const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
 void SetText(TTblTable& t, const char* field, const QString& v) {
   t.FieldByName(field).SetAsString(QStringToWin1252(v));
 }

@@ -1,4 +1,5 @@
 #include "data/src/transaction_table.h"
+#include "data/src/field_values.h"
 
 #include "common/qt/text_qt.h"
 #include "data/src/table_handle.h"
@@ -6,22 +7,10 @@
 namespace lark::data {
 namespace {
 
+using namespace lark::data::fields;
+
 using engine::TTblTable;
 
-QString Text(TTblTable& t, const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
-
-void SetText(TTblTable& t, const char* field, const QString& v) {
-  if (v.isEmpty()) t.FieldByName(field).Clear();
-  else t.FieldByName(field).SetAsString(QStringToWin1252(v));
-}
-void SetMoney(TTblTable& t, const char* field, Money v) {
-  if (v.IsZero()) t.FieldByName(field).Clear();
-  else t.FieldByName(field).SetAsMoney(v);
-}
-void SetStamp(TTblTable& t, const char* field, TDateTime v) {
-  if (v == 0) t.FieldByName(field).Clear();
-  else t.FieldByName(field).SetAsDateTime(v);
-}
 
 }  // namespace
 
@@ -49,7 +38,7 @@ TransactionRow ReadTransaction(TTblTable& t) {
 
 void WriteTransaction(TTblTable& t, const TransactionRow& r) {
   using namespace transact;
-  SetStamp(t, kPostStamp, r.postStamp);
+  SetDateTime(t, kPostStamp, r.postStamp);
   t.FieldByName(kAcCode).SetAsInteger(r.acCode);
   t.FieldByName(kAcTot).SetAsMoney(r.acTot);
   SetText(t, kDetails, r.details);
@@ -59,7 +48,7 @@ void WriteTransaction(TTblTable& t, const TransactionRow& r) {
   SetText(t, kTranType, r.tranType);
   SetText(t, kLastTran, r.lastTran);
   SetText(t, kOnStatement, r.onStatement);
-  SetStamp(t, kTranDate, r.tranDate);
+  SetDateTime(t, kTranDate, r.tranDate);
   SetText(t, kACName, r.acName);
   if (r.transfer) {
     t.FieldByName(kTransfer).SetAsBoolean(true);
@@ -69,7 +58,7 @@ void WriteTransaction(TTblTable& t, const TransactionRow& r) {
     t.FieldByName(kTransferID).Clear();
   }
   SetText(t, kChequeNum, r.chequeNum);
-  SetStamp(t, kAutoTranID, r.autoTranID);
+  SetDateTime(t, kAutoTranID, r.autoTranID);
 }
 
 void AppendTransaction(TDM& dm, const TransactionRow& row) {

@@ -1,4 +1,5 @@
 #include "ledger/src/auto_instructions.h"
+#include "data/src/field_values.h"
 
 #include <algorithm>
 
@@ -7,6 +8,8 @@
 
 namespace lark::ledger {
 namespace {
+
+using namespace lark::data::fields;
 
 using engine::TTblDataset;
 
@@ -22,17 +25,6 @@ const AutoKindInfo kKinds[] = {
      "Edit Automatic Transfers"},
 };
 
-QString Text(TTblDataset& t, const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
-
-void SetText(TTblDataset& t, const char* field, const QString& v) {
-  if (v.isEmpty()) t.FieldByName(field).Clear();
-  else t.FieldByName(field).SetAsString(QStringToWin1252(v));
-}
-
-void SetDate(TTblDataset& t, const char* field, TDateTime v) {
-  if (v == 0) t.FieldByName(field).Clear();
-  else t.FieldByName(field).SetAsDateTime(v);
-}
 
 TDateTime Clipped(int year, int month, int day) {
   return *EncodeDate(year, month, std::min(day, DaysInMonth(year, month)));
@@ -82,7 +74,7 @@ AutoInstruction ReadInstruction(TTblDataset& t, AutoKind kind) {
 
 void WriteInstruction(TTblDataset& t, AutoKind kind, const AutoInstruction& r) {
   using namespace autoinstr;
-  SetDate(t, kPostStamp, r.postStamp);
+  SetDateTime(t, kPostStamp, r.postStamp);
   t.FieldByName(kAcCode).SetAsInteger(r.acCode);
   if (kind == AutoKind::Transfer) t.FieldByName(kToAcCode).SetAsInteger(r.toAcCode);
   SetText(t, kDetails, r.details);
@@ -91,9 +83,9 @@ void WriteInstruction(TTblDataset& t, AutoKind kind, const AutoInstruction& r) {
   SetText(t, kTranType, r.tranType);
   SetText(t, kExpired, r.expired);
   SetText(t, kOnStatement, r.onStatement);
-  SetDate(t, kTranDate, r.tranDate);
-  SetDate(t, kStartDate, r.startDate);
-  SetDate(t, kStopDate, r.stopDate);
+  SetDateTime(t, kTranDate, r.tranDate);
+  SetDateTime(t, kStartDate, r.startDate);
+  SetDateTime(t, kStopDate, r.stopDate);
   SetText(t, kPeriod, r.period);
   if (r.dayOfMonth > 0) t.FieldByName(kDayofMonth).SetAsInteger(r.dayOfMonth);
   else t.FieldByName(kDayofMonth).Clear();

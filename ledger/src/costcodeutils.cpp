@@ -1,4 +1,5 @@
 #include "ledger/src/costcodeutils.h"
+#include "data/src/field_values.h"
 
 #include <array>
 
@@ -15,6 +16,8 @@
 namespace lark::ledger {
 namespace {
 
+using namespace lark::data::fields;
+
 using data::TableHandle;
 using engine::TTblTable;
 
@@ -28,7 +31,6 @@ constexpr char kTranDateField[] = "TranDate";
 constexpr char kExpiredField[] = "Expired";
 
 std::string Win(const QString& s) { return QStringToWin1252(s); }
-QString Text(TTblTable& t, const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
 
 // Rows dated from the first to the last day of the year, both included.
 std::string YearDateFilter(const QString& finYear) {

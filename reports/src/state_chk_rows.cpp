@@ -1,4 +1,5 @@
 #include "reports/src/state_chk_rows.h"
+#include "data/src/field_values.h"
 
 #include "common/qt/text_qt.h"
 
@@ -8,19 +9,8 @@ namespace tx = data::transact;
 
 namespace {
 
-void SetText(engine::TTblTable& t, const char* field, const QString& v) {
-  if (v.isEmpty())
-    t.FieldByName(field).Clear();
-  else
-    t.FieldByName(field).SetAsString(QStringToWin1252(v));
-}
+using namespace lark::data::fields;
 
-void SetMoney(engine::TTblTable& t, const char* field, Money v) {
-  if (v == Money())
-    t.FieldByName(field).Clear();
-  else
-    t.FieldByName(field).SetAsMoney(v);
-}
 
 QString Text(engine::TTblTable& t, const char* field) { return QStringFromWin1252(t.FieldByName(field).AsString()); }
 
