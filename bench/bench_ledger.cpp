@@ -1,19 +1,13 @@
-// The program's postings and its start on sample data sets (FillSampleData)
-// of 1,000 and 100,000 transactions:
-//   - the median time of one deposit and of one transfer, posted as the
-//     windows post them: PostingEngine, which opens the tables of each step
-//     and closes them again, on the encrypted database files of a data set
-//     whose databases are connected, as the program keeps them;
-//   - "posting growth": the deposit and transfer times on the large data set
-//     over those on the small one (goal: at most 1.5);
-//   - "start-up": the time from starting `ledgerlark` to its main window
-//     ready (--quit-when-ready, offscreen, security off so no login waits,
-//     the data directory in the registry) on the large data set with a warm
-//     cache, the median of a few runs after one warm-up (goal: at most
-//     0.4 s). The time runs to the end of the process, so it includes
-//     closing the program.
-// The sample data sets are made once and kept in the bench build folder
-// (delete them to make them again); every run works on a copy.
+// Times the program's postings, its start-up posting of due instructions and
+// its start on the cached sample data sets of 1,000 and 100,000 transactions
+// (bench_samples.h). Deposits and transfers go through PostingEngine, which
+// opens the tables of each step and closes them again on encrypted database
+// files, as the windows do; their medians at the two sizes give "posting
+// growth" (goal at most 1.5). "due processing" posts 200 weekly instructions
+// each 20 weeks behind (goal under 1 s). "start-up" runs `ledgerlark
+// --quit-when-ready` offscreen on the large data set with the login switched
+// off and a warm cache, and takes the median after one warm-up (goal at most
+// 0.4 s); it counts until the process ends, so closing is included.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -189,17 +183,12 @@ double TimeStartUp(const std::string& dir, const std::string& log) {
 }  // namespace
 
 int main() {
-  // A registry of its own, and the program's own database password, for the
-  // bench and the program it starts.
   QTemporaryDir scratch;
   if (!scratch.isValid()) {
     std::fprintf(stderr, "no temporary folder\n");
     return 1;
   }
-  const std::string work = scratch.path().toStdString();
-  fs::create_directories(work + "/config");
-  setenv("LEDGERLARK_CONFIG_DIR", (work + "/config").c_str(), 1);
-  unsetenv("LEDGERLARK_DB_PASSWORD");
+  const std::string work = UseScratchConfig(scratch);
   try {
     const std::string small = WorkingCopy(CachedSample(kSmall), work);
     const std::string large = WorkingCopy(CachedSample(kLarge), work);

@@ -63,10 +63,7 @@ int main() {
     std::fprintf(stderr, "no temporary folder\n");
     return 1;
   }
-  const std::string work = scratch.path().toStdString();
-  fs::create_directories(work + "/config");
-  setenv("LEDGERLARK_CONFIG_DIR", (work + "/config").c_str(), 1);
-  unsetenv("LEDGERLARK_DB_PASSWORD");
+  const std::string work = UseScratchConfig(scratch);
   try {
     const std::string dir = WorkingCopy(CachedSample(kLarge), work);
     data::TDM dm;

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <QTemporaryDir>
 
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
@@ -65,6 +68,17 @@ inline std::string WorkingCopy(const std::string& cached, const std::string& und
   for (const fs::directory_entry& e : fs::directory_iterator(cached))
     if (e.path().extension() == ".sdb") fs::copy_file(e.path(), dir + e.path().filename().string());
   return dir;
+}
+
+// A registry of its own below the scratch folder, and the program's own
+// database password, for the bench and any program it starts; returns the
+// scratch folder's path.
+inline std::string UseScratchConfig(const QTemporaryDir& scratch) {
+  const std::string work = scratch.path().toStdString();
+  fs::create_directories(work + "/config");
+  setenv("LEDGERLARK_CONFIG_DIR", (work + "/config").c_str(), 1);
+  unsetenv("LEDGERLARK_DB_PASSWORD");
+  return work;
 }
 
 }  // namespace lark::bench
