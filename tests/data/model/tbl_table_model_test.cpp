@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTableView>
 
+#include "tests/support/test_application.h"
 #include "data/ui/tbl_table_model.h"
 #include "engine/tbl.h"
 
@@ -20,13 +21,7 @@ using namespace lark::engine;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_data_model";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 struct ModelTest : ::testing::Test {
   TTblTable t;

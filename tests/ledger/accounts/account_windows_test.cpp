@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "tests/support/test_application.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/lookup_tables.h"
 #include "data/src/settings_db.h"
@@ -29,13 +30,7 @@ using Shown = ScriptedPrompter::Shown;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_ledger_accounts";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 QStringList Items(QComboBox* c) {
   QStringList r;

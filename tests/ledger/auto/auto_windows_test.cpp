@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "tests/support/test_application.h"
 #include "ledger/ui/autoeditform.h"
 #include "ledger/ui/autofindbyacform.h"
 #include "ledger/ui/autonewform.h"
@@ -26,13 +27,7 @@ using fixture::Units;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_ledger_auto";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 struct AutoWindowTest : fixture::AutoTest {
   void SetUp() override {

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include "tests/support/test_application.h"
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
 #include "data/src/settings_db.h"
@@ -28,13 +29,7 @@ using Shown = ScriptedPrompter::Shown;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_ledger_entry";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 struct WindowTest : ::testing::Test {
   fixture::EntryData data;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "tests/support/test_application.h"
 #include "data/src/settings_db.h"
 #include "ledger/src/balance_watch_utils.h"
 #include "ledger/ui/balancewatchform.h"
@@ -17,13 +18,7 @@ using namespace lark::ledger;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_ledger_watch";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 TEST(BalanceWatchWindow, ListsEnablingAndSave) {
   TheApp();

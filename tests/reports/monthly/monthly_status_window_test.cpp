@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tests/support/test_application.h"
 #include "common/qt/locale_format.h"
 #include "data/src/account_table.h"
 #include "data/src/transaction_table.h"
@@ -17,13 +18,7 @@ using namespace lark;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_reports_monthly";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 TEST(MonthlyStatusWindow, CalculatesForTheChosenAccount) {
   TheApp();

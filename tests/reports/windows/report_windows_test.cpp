@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "tests/support/test_application.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
@@ -30,13 +31,7 @@ using fixture::Units;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_reports_windows";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 struct WindowTest : ::testing::Test {
   QApplication& app = TheApp();

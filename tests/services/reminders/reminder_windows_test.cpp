@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "tests/support/test_application.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/settings_db.h"
 #include "services/src/reminders/own_reminder_forms.h"
@@ -26,13 +27,7 @@ using Shown = ScriptedPrompter::Shown;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_services_reminders";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 struct ReminderWindowTest : ::testing::Test, fixture::RemindersData {
   ScriptedPrompter prompter;

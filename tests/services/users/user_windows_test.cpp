@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "tests/support/test_application.h"
 #include "services/ui/changequestionform.h"
 #include "services/ui/changeuserform.h"
 #include "services/ui/createuserform.h"
@@ -21,13 +22,7 @@ using namespace lark;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_services_users";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 struct UserWindowsTest : fixture::UsersTest {
   void SetUp() override {

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include "tests/support/test_application.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/caching.h"
 #include "data/src/settings_db.h"
@@ -22,13 +23,7 @@ using namespace lark;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_shell_preferences";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 QStringList Items(QComboBox* c) {
   QStringList r;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "tests/support/test_application.h"
 #include "common/qt/app_state.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/scripted_prompter.h"
@@ -24,13 +25,7 @@ using namespace lark;
 
 namespace {
 
-QApplication& TheApp() {
-  static int argc = 1;
-  static char name[] = "test_shell_setup";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using fixture::TheApp;
 
 struct Wizard {
   QTemporaryDir config, parent;
