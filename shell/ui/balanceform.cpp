@@ -36,21 +36,18 @@ class FastPayColours : public QIdentityProxyModel {
 
 }  // namespace
 
-TBalanceForm::TBalanceForm(data::TDM& dm, QWidget* parent) : QDialog(parent) {
+TBalanceForm::TBalanceForm(data::TDM& dm, QWidget* parent)
+    : QDialog(parent), accounts_(dm, data::account::kObject) {
   setObjectName("BalanceForm");
   setWindowTitle("Account Balances");
   auto* l = new QVBoxLayout(this);
   l->addWidget(ui::MakeLabel(this, "LabHeading", "Balance of Accounts"));
-  const engine::TTblTable& shared = dm.Table(data::account::kObject);
-  accounts_.SessionName = shared.SessionName;
-  accounts_.DatabaseName = shared.DatabaseName;
-  accounts_.TableName = shared.TableName;
-  accounts_.ReadOnly = true;
-  accounts_.SetIndexName("NameIndex");
-  accounts_.SetFilter(engine::FilterEquals(data::account::kStatus, data::kStatusActive));
-  accounts_.SetFiltered(true);
-  accounts_.Open();
-  model_ = std::make_unique<data::TblTableModel>(accounts_, kColumns);
+  accounts_->ReadOnly = true;
+  accounts_->SetIndexName("NameIndex");
+  accounts_->SetFilter(engine::FilterEquals(data::account::kStatus, data::kStatusActive));
+  accounts_->SetFiltered(true);
+  accounts_->Open();
+  model_ = std::make_unique<data::TblTableModel>(*accounts_, kColumns);
   colours_ = std::make_unique<FastPayColours>();
   colours_->setSourceModel(model_.get());
   grid_ = new QTableView(this);
@@ -70,8 +67,7 @@ TBalanceForm::~TBalanceForm() {
   grid_->setModel(nullptr);
   colours_.reset();
   model_.reset();
-  accounts_.SetFiltered(false);
-  accounts_.Close();
+  accounts_->SetFiltered(false);
 }
 
 }  // namespace lark

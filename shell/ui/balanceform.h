@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "engine/tbl.h"
+#include "data/src/table_handle.h"
 
 class QTableView;
 class QIdentityProxyModel;
@@ -25,7 +25,7 @@ class TBalanceForm : public QDialog {
   QTableView* Grid() const { return grid_; }
 
  private:
-  engine::TTblTable accounts_;
+  data::TableHandle accounts_;
   std::unique_ptr<data::TblTableModel> model_;
   std::unique_ptr<QIdentityProxyModel> colours_;
   QTableView* grid_ = nullptr;
