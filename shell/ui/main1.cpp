@@ -99,7 +99,6 @@ Tmain1::Tmain1(QWidget* parent) : QMainWindow(parent), sequence_(std::make_uniqu
 
   for (const QString& key : shell::AllFunctionKeys()) SetFunctionEnabled(key, false);
   Connect("FileExit1", [this] { close(); });
-  Connect("BEditFavs", [] {});  // replaced by the change window's opener
 }
 
 Tmain1::~Tmain1() { FormClose(); }
