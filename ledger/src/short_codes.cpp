@@ -2,24 +2,20 @@
 
 #include "common/qt/text_qt.h"
 #include "data/src/caching.h"
+#include "data/src/short_code_table.h"
 
 namespace lark::ledger {
 
-namespace {
-// The short-code cache of the cache module, a copy of TFastDetails.
-constexpr char kShortCodeCache[] = "TCacheFastCodes";
-constexpr char kFastCode[] = "FastCode";
-constexpr char kDetails[] = "Details";
-}  // namespace
+namespace fd = data::fastdetails;
 
 QString ShortCodeText(const QString& code) {
-  engine::TTblTable& t = data::DC().Table(kShortCodeCache);
+  engine::TTblTable& t = data::DC().Table(fd::kCache);
   const bool wasOpen = t.Active();
   if (!wasOpen) t.Open();
   t.First();
   QString details;
-  if (t.Locate(kFastCode, engine::TTblValue(QStringToWin1252(code)), engine::loCaseInsensitive))
-    details = QStringFromWin1252(t.FieldByName(kDetails).AsString());
+  if (t.Locate(fd::kFastCode, engine::TTblValue(QStringToWin1252(code)), engine::loCaseInsensitive))
+    details = QStringFromWin1252(t.FieldByName(fd::kDetails).AsString());
   if (!wasOpen) t.Close();
   return details.trimmed().isEmpty() ? QString(kShortCodeNotSet) : details;
 }
