@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "common/src/money.h"
+
 namespace lark::ledger {
 
 class SampleRandom {
@@ -23,6 +25,8 @@ class SampleRandom {
     return lo + static_cast<int64_t>(Next() % static_cast<uint64_t>(hi - lo + 1));
   }
   bool Chance(int percent) { return Between(1, 100) <= percent; }
+  // Whole pence from lo to hi units.
+  Money Amount(int64_t lo, int64_t hi) { return Money::FromRaw(Between(lo * 100, hi * 100) * 100); }
   // One entry of a non-empty list or array.
   template <class List>
   const auto& Pick(const List& items) {
