@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -56,10 +55,8 @@ class WorkingCaches {
   std::unique_ptr<data::Tdc> own_;
 };
 
-template <class T>
-const T& Pick(SampleRandom& rnd, const QList<T>& items) {
-  return items[rnd.Between(0, static_cast<int>(items.size()) - 1)];
-}
+// Whole pence from 1.00 to 120.00.
+Money LineAmount(SampleRandom& rnd) { return Money::FromRaw(rnd.Between(100, 12000) * 100); }
 
 // Whether `balance` would bring up none of the account's warnings.
 bool Quiet(const data::AccountRow& account, Money balance) {
@@ -85,44 +82,44 @@ SampleMultiSummary SampleMultiEntries(data::TDM& dm, uint64_t seed, TDateTime fr
   const double span = to - from;
   for (int attempt = 0; sum.entries < count && attempt < 4 * count; ++attempt) {
     const TDateTime day = from + (count > 1 ? std::floor(span * sum.entries / (count - 1)) : 0.0);
-    stamp = day + (9 * 3600 + rnd.Between(0, 10 * 3600) + 0.5) / 86400;
+    stamp = day + (static_cast<double>(9 * 3600 + rnd.Between(0, 10 * 3600)) + 0.5) / 86400;
     MultiEntryForm form(dm, nullptr, day, clock);
     const Choices accounts = form.Accounts();
     if (accounts.items.isEmpty()) break;
     MultiEntryInput in;
-    in.account = Pick(rnd, accounts.items);
+    in.account = rnd.Pick(accounts.items);
     const AccountFacts facts = form.Account(in.account);
     const std::optional<data::AccountRow> row = data::FindAccountByName(dm, facts.name);
     if (!row) continue;
 
-    const int lines = rnd.Between(1, kMultiLines);
+    const int lines = static_cast<int>(rnd.Between(1, kMultiLines));
     std::vector<Money> amounts;
     Money total;
-    for (int n = 0; n < lines; ++n) total += amounts.emplace_back(rnd.Amount(1, 120));
+    for (int n = 0; n < lines; ++n) total += amounts.emplace_back(LineAmount(rnd));
     in.deposits = rnd.Chance(30);
     if (!Quiet(*row, row->balance + (in.deposits ? total : -total))) in.deposits = !in.deposits;
     if (!Quiet(*row, row->balance + (in.deposits ? total : -total))) continue;
     const Choices types = form.TranTypes(in.deposits);
-    if (!types.items.isEmpty()) in.tranType = Pick(rnd, types.items);
+    if (!types.items.isEmpty()) in.tranType = rnd.Pick(types.items);
 
     for (int n = 0; n < lines; ++n) {
       MultiLineInput& l = in.lines[static_cast<size_t>(n)];
       l.ticked = true;
-      const TDateTime date = day - rnd.Between(0, 6);
+      const TDateTime date = day - static_cast<double>(rnd.Between(0, 6));
       l.dateText = DateToShortText(date);
       l.amountText = MoneyText(amounts[static_cast<size_t>(n)]);
       if (rnd.Chance(25)) {
         // Typed as the window's user would, in either letter case.
-        QString code = kShortCodes[rnd.Between(0, static_cast<int>(std::size(kShortCodes)) - 1)].code;
+        QString code = rnd.Pick(kShortCodes).code;
         if (rnd.Chance(50)) code = code.toLower();
         l.details = ExpandShortCode(code).value_or(code);
         ++sum.shortCodedLines;
       } else {
-        l.details = kDetails[rnd.Between(0, static_cast<int>(std::size(kDetails)) - 1)];
+        l.details = rnd.Pick(kDetails);
       }
       if (!in.deposits && rnd.Chance(15)) l.chequeNum = QString::number(cheque++);
       const Choices codes = form.CostCodes(date, form.LineCostCode(in.deposits, facts), in.deposits);
-      l.costCode = rnd.Chance(50) ? Pick(rnd, codes.items) : codes.Selected();
+      l.costCode = rnd.Chance(50) ? rnd.Pick(codes.items) : codes.Selected();
       if (facts.homeCurrency && l.costCode != kNoCostCode) ++sum.costCodedLines;
     }
     if (!form.Ok(in, {}).posted) throw std::runtime_error("a sample multi-entry was refused");

@@ -88,6 +88,20 @@ TEST_F(MultiWindowTest, ControlsPanelsAndShortCodes) {
   Type(w, "EdDetails4", "Shop #B");
   EXPECT_EQ(Find<QLineEdit>(w, "EdDetails4")->text(), "Shop #B");
 
+  // A date in the next financial year reloads that line's cost codes only;
+  // a code of both years stays.
+  const TDateTime nextYear = data::Today() + 366;
+  data.CostCodes(FinYearOf(nextYear), {"Car"});
+  auto* code1 = Find<QComboBox>(w, "CBCode1");
+  code1->setCurrentIndex(code1->findText("Car"));
+  prompter.AddAnswers({Answer::Yes});
+  Type(w, "EDDate1", DateToShortText(nextYear));
+  EXPECT_EQ(code1->currentText(), "Car");
+  EXPECT_EQ(code1->findText("Food"), -1);
+  EXPECT_NE(Find<QComboBox>(w, "CBCode2")->findText("Food"), -1);
+  EXPECT_EQ(prompter.texts(), std::vector<QString>{"Date is more than 6 months in future.  Is Date entered Correct?"});
+  prompter.clear();
+
   // Deposits take "[none]"; a foreign account disables the cost codes.
   auto* type = Find<QComboBox>(w, "CBType");
   type->setCurrentIndex(0);
