@@ -55,9 +55,6 @@ class WorkingCaches {
   std::unique_ptr<data::Tdc> own_;
 };
 
-// Whole pence from 1.00 to 120.00.
-Money LineAmount(SampleRandom& rnd) { return Money::FromRaw(rnd.Between(100, 12000) * 100); }
-
 // Whether `balance` would bring up none of the account's warnings.
 bool Quiet(const data::AccountRow& account, Money balance) {
   const AccountWarnings w = WarningsFor(account, balance);
@@ -95,7 +92,7 @@ SampleMultiSummary SampleMultiEntries(data::TDM& dm, uint64_t seed, TDateTime fr
     const int lines = static_cast<int>(rnd.Between(1, kMultiLines));
     std::vector<Money> amounts;
     Money total;
-    for (int n = 0; n < lines; ++n) total += amounts.emplace_back(LineAmount(rnd));
+    for (int n = 0; n < lines; ++n) total += amounts.emplace_back(rnd.Amount(1, 120));
     in.deposits = rnd.Chance(30);
     if (!Quiet(*row, row->balance + (in.deposits ? total : -total))) in.deposits = !in.deposits;
     if (!Quiet(*row, row->balance + (in.deposits ? total : -total))) continue;
