@@ -16,13 +16,14 @@ DepositWithdrawForm::DepositWithdrawForm(data::TDM& dm, TBalanceWatchs* watch, E
 
 Choices DepositWithdrawForm::Accounts() const { return AccountChoices(); }
 
-Choices DepositWithdrawForm::TranTypes() const {
-  const QString inOut = IsDeposit() ? "In" : "Out";
+Choices TranTypeChoices(data::TDM& dm, EntryDirection direction) {
+  const bool deposit = direction == EntryDirection::Deposit;
+  const QString inOut = deposit ? "In" : "Out";
   Choices c;
-  for (const data::TranTypeRow& t : data::TranTypes(dm_))
+  for (const data::TranTypeRow& t : data::TranTypes(dm))
     if (t.inOut == inOut) c.items << t.tranType;
   SortEntries(c.items);
-  if (IsDeposit()) {
+  if (deposit) {
     if (settingsDB::KeyExists("defaultin")) c.selected = IndexOfExact(c.items, settingsDB::GetText("defaultin"));
   } else {
     const QString def = settingsDB::GetText("defaultout");
@@ -30,6 +31,8 @@ Choices DepositWithdrawForm::TranTypes() const {
   }
   return c;
 }
+
+Choices DepositWithdrawForm::TranTypes() const { return TranTypeChoices(dm_, direction_); }
 
 AccountFacts DepositWithdrawForm::Account(const QString& merged) const { return FactsOfChoice(dm_, merged); }
 
@@ -39,9 +42,20 @@ Choices DepositWithdrawForm::CostCodes(TDateTime date, const QString& remembered
 
 QString DepositWithdrawForm::TodayText() const { return DateToShortText(today_); }
 
+QString PostingReportText(EntryDirection direction, const QString& amountText, const PostingRequest& posted) {
+  return QString(direction == EntryDirection::Deposit ? " You have deposited " : " You have withdrawn ") +
+         amountText + "| The Balance of " + posted.ac_name + " is now |" + "  " + MoneyText(posted.new_balance);
+}
+
+void ShowAccountWarnings(const QString& account, const PostingRequest& posted) {
+  const QString who = "Account: " + account;
+  if (posted.warn_overdrawn) InfoBox(who + " is overdrawn");
+  if (posted.warn_over_limit) WarningBox(who + " is over account credit limit");
+  if (posted.warn_near_limit) InfoBox(who + " is within " + posted.near_text + " of account credit limit");
+}
+
 QString DepositWithdrawForm::ReportText(const QString& amountText, const PostingRequest& posted) const {
-  return QString(IsDeposit() ? " You have deposited " : " You have withdrawn ") + amountText +
-         "| The Balance of " + posted.ac_name + " is now |" + "  " + MoneyText(posted.new_balance);
+  return PostingReportText(direction_, amountText, posted);
 }
 
 EntryResult DepositWithdrawForm::Ok(MoneyEntryInput& in, const MoneyEntryHooks& hooks) {
@@ -56,11 +70,8 @@ EntryResult DepositWithdrawForm::Ok(MoneyEntryInput& in, const MoneyEntryHooks& 
     if (!IsDeposit()) return stop("Please select a costcode", EntryField::CostCode);
     in.costCode = kNoCostCode;
   }
-  const std::optional<Money> amount = ReadAmount(in.amountText);
+  const std::optional<Money> amount = PositiveAmount(in.amountText);
   if (!amount) return EntryResult::Stop(EntryField::Amount, true);
-  if (amount->IsZero())
-    return stop("Zero amounts not allowed - please put in correct amount", EntryField::Amount, true);
-  if (amount->IsNegative()) return stop("Amount can not be negative - please re-enter", EntryField::Amount, true);
   const std::optional<TDateTime> date = ReadDate(in.dateText);
   if (!date) return EntryResult::Stop(EntryField::Date, true);
   if (!ConfirmDateDistance(*date, today_)) return EntryResult::Stop(EntryField::Date);
@@ -90,12 +101,7 @@ EntryResult DepositWithdrawForm::Ok(MoneyEntryInput& in, const MoneyEntryHooks& 
   }
   last_ = req;
   if (hooks.showReport) hooks.showReport(ReportText(in.amountText.trimmed(), req));
-  if (!IsDeposit()) {
-    const QString who = "Account: " + in.account;
-    if (req.warn_overdrawn) InfoBox(who + " is overdrawn");
-    if (req.warn_over_limit) WarningBox(who + " is over account credit limit");
-    if (req.warn_near_limit) InfoBox(who + " is within " + req.near_text + " of account credit limit");
-  }
+  if (!IsDeposit()) ShowAccountWarnings(in.account, req);
   return EntryResult::Posted();
 }
 

@@ -17,6 +17,17 @@ namespace lark::ledger {
 
 enum class EntryDirection { Deposit, Withdrawal };
 
+// The transaction types of the direction ("In" or "Out"), sorted, the
+// default type ("defaultin" when it exists, "defaultout" when not empty)
+// selected.
+Choices TranTypeChoices(data::TDM& dm, EntryDirection direction);
+
+// The report after a posting: " You have deposited 25.00| The Balance of
+// Visa is now |  75.00" (" You have withdrawn " for money out).
+QString PostingReportText(EntryDirection direction, const QString& amountText, const PostingRequest& posted);
+// One box per warning flag of the posting, "Account: " + `account` + ...
+void ShowAccountWarnings(const QString& account, const PostingRequest& posted);
+
 // The form's fields as typed or chosen; an empty text is "nothing chosen".
 struct MoneyEntryInput {
   QString account;  // display name

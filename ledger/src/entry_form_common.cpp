@@ -85,16 +85,34 @@ std::optional<Money> ReadAmount(const QString& text) {
   return m;
 }
 
+std::optional<Money> PositiveAmount(const QString& text) {
+  const std::optional<Money> m = ReadAmount(text);
+  if (!m) return m;
+  if (m->IsZero()) {
+    WarningBox("Zero amounts not allowed - please put in correct amount");
+    return std::nullopt;
+  }
+  if (m->IsNegative()) {
+    WarningBox("Amount can not be negative - please re-enter");
+    return std::nullopt;
+  }
+  return m;
+}
+
 std::optional<TDateTime> ReadDate(const QString& text) {
   const std::optional<TDateTime> d = ShortTextToDate(text.trimmed());
   if (!d) WarningBox("Invalid Date entered");
   return d;
 }
 
+bool ConfirmOldDate(TDateTime date, TDateTime today) {
+  return !(DateOf(date) - DateOf(today) < -180 &&
+           ConfirmYesNo("Date is more than 6 months old.  Is Date entered Correct?") == Answer::No);
+}
+
 bool ConfirmDateDistance(TDateTime date, TDateTime today) {
+  if (!ConfirmOldDate(date, today)) return false;
   const double days = DateOf(date) - DateOf(today);
-  if (days < -180 && ConfirmYesNo("Date is more than 6 months old.  Is Date entered Correct?") == Answer::No)
-    return false;
   if (days > 180 && ConfirmYesNo("Date is more than 6 months in future.  Is Date entered Correct?") == Answer::No)
     return false;
   return true;

@@ -18,7 +18,9 @@ class TDM;
 namespace lark::ledger {
 
 // The fields an entry form's checks can name.
-enum class EntryField { None, Account, ToAccount, TranType, Details, CostCode, ChequeNum, Amount, Convert, Date };
+enum class EntryField {
+  None, Account, ToAccount, TranType, Details, CostCode, ChequeNum, Amount, Convert, Date, Currency
+};
 
 // The end of an OK press: posted, or stopped with the field to focus (number
 // fields are marked red). The boxes have been shown by then.
@@ -66,6 +68,9 @@ Choices CostCodeChoices(TDateTime date, const QString& remembered, const QString
 // An amount field's text read as money; a text that is not one shows the
 // warning "Invalid Amount entered".
 std::optional<Money> ReadAmount(const QString& text);
+// An amount for posting: not an amount ("Invalid Amount entered"), zero
+// and negative amounts show their warning and give nothing.
+std::optional<Money> PositiveAmount(const QString& text);
 // A date field's text read as a date; a text that is not one shows the
 // warning "Invalid Date entered".
 std::optional<TDateTime> ReadDate(const QString& text);
@@ -73,6 +78,8 @@ std::optional<TDateTime> ReadDate(const QString& text);
 // The questions for a date more than 180 days before or after today; false
 // when the user answers No.
 bool ConfirmDateDistance(TDateTime date, TDateTime today);
+// The question for a date more than 180 days before today only.
+bool ConfirmOldDate(TDateTime date, TDateTime today);
 
 // The report's figure: two decimals in the user's locale.
 QString MoneyText(Money m);

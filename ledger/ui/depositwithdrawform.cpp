@@ -117,24 +117,9 @@ void MoneyEntryWindow::RefreshCostCodes(TDateTime date) {
 
 void MoneyEntryWindow::AmountExit() { AmountFieldExit(amount_); }
 
-void MoneyEntryWindow::TranDateExit() {
-  const std::optional<TDateTime> d = ReadDate(tranDate_->text());
-  MarkRed(tranDate_, !d);
-  if (!d) {
-    tranDate_->setFocus();
-    Abort();
-  }
-  tranDate_->setText(DateToShortText(*d));
-  RefreshCostCodes(*d);
-}
+void MoneyEntryWindow::TranDateExit() { RefreshCostCodes(DateFieldExit(tranDate_)); }
 
-void MoneyEntryWindow::payeeExit() {
-  const std::optional<QString> text = ExpandShortCode(payee_->text());
-  if (!text) return;
-  payee_->setText(*text);
-  if (*text == kShortCodeNotSet) payee_->setFocus();
-  else costCode_->setFocus();
-}
+void MoneyEntryWindow::payeeExit() { DetailsFieldExit(payee_, costCode_); }
 
 void MoneyEntryWindow::OkButton1Click() {
   MoneyEntryInput in;
@@ -188,13 +173,7 @@ void TWithdrawForm::SetCardSearch(CardSearch search) {
 
 void TWithdrawForm::BFindCardNumClick() {
   if (!cardSearch_) return;
-  const std::optional<QString> found = cardSearch_();
-  if (!found) Abort();
-  if (found->isEmpty()) {
-    ErrorBox("Card Search Form Failed");
-    Abort();
-  }
-  accName_->setCurrentIndex(accName_->findText(FriendlyNames::MergedNameOf(*found), Qt::MatchExactly));
+  SelectCardSearchResult(accName_, cardSearch_());
   bank_->setText(rules_.Account(Chosen(accName_)).bank);
 }
 

@@ -1,13 +1,20 @@
-// Small pieces the deposit, withdrawal and transfer windows share: a sorted
-// list filled with its selection, the chosen entry, and the red mark of a
-// number field that failed its check.
+// Small pieces the entry windows share: a sorted list filled with its
+// selection, the chosen entry, the red mark of a number field that failed
+// its check, leaving amount, date and details fields, and the card search's
+// account.
 #pragma once
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <map>
+#include <optional>
 
+#include "common/qt/dialogutils.h"
+#include "common/src/silent_abort.h"
+#include "common/qt/locale_format.h"
+#include "data/src/friendly_names.h"
 #include "ledger/src/entry_form_common.h"
+#include "ledger/src/short_codes.h"
 
 namespace lark::ledger::entry_ui {
 
@@ -33,6 +40,42 @@ inline void AmountFieldExit(QLineEdit* edit) {
   const bool ok = ReadAmount(edit->text()).has_value();
   MarkRed(edit, !ok);
   if (!ok) edit->setFocus();
+}
+
+// Leaving a date field: a text that is no date has had its box, turns red,
+// keeps the focus and ends the handler; otherwise it is rewritten in the
+// short date format and its date returned.
+inline TDateTime DateFieldExit(QLineEdit* edit) {
+  const std::optional<TDateTime> d = ReadDate(edit->text());
+  MarkRed(edit, !d);
+  if (!d) {
+    edit->setFocus();
+    Abort();
+  }
+  edit->setText(DateToShortText(*d));
+  return *d;
+}
+
+// Leaving a details field: a short code is expanded; the focus stays when
+// the code is not set, else moves to `next`.
+inline void DetailsFieldExit(QLineEdit* details, QWidget* next) {
+  const std::optional<QString> text = ExpandShortCode(details->text());
+  if (!text) return;
+  details->setText(*text);
+  if (*text == kShortCodeNotSet) details->setFocus();
+  else next->setFocus();
+}
+
+// "Find by Card Number": the card search gives the Name of the account
+// found, empty when it failed, nothing when it was cancelled (abort). The
+// account found is selected by its display name.
+inline void SelectCardSearchResult(QComboBox* accName, const std::optional<QString>& found) {
+  if (!found) Abort();
+  if (found->isEmpty()) {
+    ErrorBox("Card Search Form Failed");
+    Abort();
+  }
+  accName->setCurrentIndex(accName->findText(FriendlyNames::MergedNameOf(*found), Qt::MatchExactly));
 }
 
 // The widget of each field a window's checks can name.

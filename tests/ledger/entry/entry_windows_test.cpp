@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "tests/support/test_application.h"
+#include "tests/support/window_steps.h"
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
 #include "data/src/settings_db.h"
@@ -31,7 +32,7 @@ namespace {
 
 using fixture::TheApp;
 
-struct WindowTest : ::testing::Test {
+struct WindowTest : ::testing::Test, fixture::WindowSteps {
   fixture::EntryData data;
   ScriptedPrompter prompter;
   TBalanceWatchs watch;
@@ -41,24 +42,6 @@ struct WindowTest : ::testing::Test {
     data.Add("Visa", 7, Units(100));
     data.AddForeign("Euro Card", 9, "Euro");
   }
-  template <class T>
-  T* Find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  void Choose(QWidget& w, const char* list, const QString& entry) {
-    auto* c = Find<QComboBox>(w, list);
-    c->setCurrentIndex(c->findText(entry));
-    ASSERT_GE(c->currentIndex(), 0) << entry.toStdString();
-    emit c->activated(c->currentIndex());
-  }
-  void Type(QWidget& w, const char* edit, const QString& text) {
-    auto* e = Find<QLineEdit>(w, edit);
-    e->setText(text);
-    emit e->editingFinished();
-  }
-  QString Caption(QWidget& w, const char* label) { return Find<QLabel>(w, label)->text(); }
 };
 
 TEST_F(WindowTest, DepositForm) {
