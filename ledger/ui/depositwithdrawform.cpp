@@ -69,19 +69,10 @@ MoneyEntryWindow::MoneyEntryWindow(data::TDM& dm, TBalanceWatchs* watch, EntryDi
   }
   outer->addLayout(form);
 
-  auto* ok = ui::MakeButton(this, "OkButton1", "OK");
-  ok->setDefault(true);
-  auto* cancel = ui::MakeButton(this, "CancelButton", "Cancel");
-  if (!deposit) {
-    findCardNum_ = ui::MakeButton(this, "BFindCardNum", "Find by Card Number");
-    findCardNum_->setEnabled(false);
-    accounts_ui::AddButtonRow(outer, {findCardNum_, ok, cancel});
-  } else {
-    accounts_ui::AddButtonRow(outer, {ok, cancel});
-  }
+  const EntryButtons buttons = AddEntryButtons(this, outer, deposit ? nullptr : "BFindCardNum");
+  findCardNum_ = buttons.card;
 
-  ConnectHandler(ok, &QPushButton::clicked, this, &MoneyEntryWindow::OkButton1Click);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectHandler(buttons.ok, &QPushButton::clicked, this, &MoneyEntryWindow::OkButton1Click);
   ConnectHandler(accName_, &QComboBox::activated, this, &MoneyEntryWindow::AccNameSelect);
   ConnectHandler(amount_, &QLineEdit::editingFinished, this, &MoneyEntryWindow::AmountExit);
   ConnectHandler(tranDate_, &QLineEdit::editingFinished, this, &MoneyEntryWindow::TranDateExit);

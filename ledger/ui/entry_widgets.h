@@ -1,11 +1,14 @@
 // Small pieces the entry windows share: a sorted list filled with its
 // selection, the chosen entry, the red mark of a number field that failed
-// its check, leaving amount, date and details fields, and the card search's
-// account.
+// its check, leaving amount, date and details fields, the button row and the
+// card search's account.
 #pragma once
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <map>
 #include <optional>
 
@@ -13,8 +16,10 @@
 #include "common/src/silent_abort.h"
 #include "common/qt/locale_format.h"
 #include "data/src/friendly_names.h"
+#include "data/ui/widget_factory.h"
 #include "ledger/src/entry_form_common.h"
 #include "ledger/src/short_codes.h"
+#include "ledger/ui/account_widgets.h"
 
 namespace lark::ledger::entry_ui {
 
@@ -76,6 +81,29 @@ inline void SelectCardSearchResult(QComboBox* accName, const std::optional<QStri
     Abort();
   }
   accName->setCurrentIndex(accName->findText(FriendlyNames::MergedNameOf(*found), Qt::MatchExactly));
+}
+
+// The button row of the deposit and withdrawal windows: "OK" (the default)
+// and "Cancel" (rejects), after "Find by Card Number" when `cardButton`
+// names that button, which stays disabled until a card search is set.
+struct EntryButtons {
+  QPushButton* ok = nullptr;
+  QPushButton* card = nullptr;
+};
+inline EntryButtons AddEntryButtons(QDialog* w, QBoxLayout* outer, const char* cardButton = nullptr) {
+  EntryButtons b;
+  b.ok = ui::MakeButton(w, "OkButton1", "OK");
+  b.ok->setDefault(true);
+  auto* cancel = ui::MakeButton(w, "CancelButton", "Cancel");
+  QObject::connect(cancel, &QPushButton::clicked, w, &QDialog::reject);
+  if (!cardButton) {
+    accounts_ui::AddButtonRow(outer, {b.ok, cancel});
+    return b;
+  }
+  b.card = ui::MakeButton(w, cardButton, "Find by Card Number");
+  b.card->setEnabled(false);
+  accounts_ui::AddButtonRow(outer, {b.card, b.ok, cancel});
+  return b;
 }
 
 // The widget of each field a window's checks can name.

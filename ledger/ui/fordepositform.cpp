@@ -50,19 +50,10 @@ ForeignEntryWindow::ForeignEntryWindow(data::TDM& dm, EntryDirection direction, 
   form->addRow(ui::MakeLabel(this, "LabCostCode", "Cost Code"), costCode_);
   outer->addLayout(form);
 
-  auto* ok = ui::MakeButton(this, "OkButton1", "OK");
-  ok->setDefault(true);
-  auto* cancel = ui::MakeButton(this, "CancelButton", "Cancel");
-  if (!deposit) {
-    findCardNum_ = ui::MakeButton(this, "Button1", "Find by Card Number");
-    findCardNum_->setEnabled(false);
-    accounts_ui::AddButtonRow(outer, {findCardNum_, ok, cancel});
-  } else {
-    accounts_ui::AddButtonRow(outer, {ok, cancel});
-  }
+  const EntryButtons buttons = AddEntryButtons(this, outer, deposit ? nullptr : "Button1");
+  findCardNum_ = buttons.card;
 
-  ConnectHandler(ok, &QPushButton::clicked, this, &ForeignEntryWindow::OkButton1Click);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectHandler(buttons.ok, &QPushButton::clicked, this, &ForeignEntryWindow::OkButton1Click);
   ConnectHandler(accName_, &QComboBox::activated, this, &ForeignEntryWindow::AccNameSelect);
   ConnectHandler(amount_, &QLineEdit::editingFinished, this, &ForeignEntryWindow::AmountExit);
   ConnectHandler(tranDate_, &QLineEdit::editingFinished, this, &ForeignEntryWindow::TranDateExit);
