@@ -7,6 +7,7 @@
 #include "data/src/data_module.h"
 #include "data/src/definition_builders.h"
 #include "data/src/schema_catalogue.h"
+#include "data/src/short_code_table.h"
 
 namespace lark::data {
 namespace {
@@ -138,9 +139,9 @@ void RebuildShortCodeCache() {
   // Own handle on TFastDetails: the preferences window may hold the data
   // module's one open on another row.
   TTblTable from;
-  ReadOnlyHandle(from, "TFastDetails");
+  ReadOnlyHandle(from, fastdetails::kObject);
   from.SetIndexName("FastCodeIndex");
-  TTblTable& to = DC().Table("TCacheFastCodes");
+  TTblTable& to = DC().Table(fastdetails::kCache);
   const bool wasOpen = to.Active();
   if (!wasOpen) to.Open();
   to.First();
@@ -148,8 +149,8 @@ void RebuildShortCodeCache() {
   from.Open();
   for (from.First(); !from.Eof(); from.Next()) {
     to.Append();
-    to.FieldByName("FastCode").SetAsString(from.FieldByName("FastCode").AsString());
-    to.FieldByName("Details").SetAsString(from.FieldByName("Details").AsString());
+    for (const char* field : {fastdetails::kFastCode, fastdetails::kDetails})
+      to.FieldByName(field).SetAsString(from.FieldByName(field).AsString());
     to.Post();
   }
   from.Close();

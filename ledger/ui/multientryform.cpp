@@ -11,11 +11,8 @@
 
 #include "common/qt/handler.h"
 #include "common/qt/locale_format.h"
-#include "common/src/silent_abort.h"
 #include "data/src/data_module.h"
-#include "data/src/friendly_names.h"
 #include "data/ui/widget_factory.h"
-#include "ledger/src/short_codes.h"
 #include "ledger/ui/account_widgets.h"
 #include "ledger/ui/dialogmemoform.h"
 #include "ledger/ui/entry_widgets.h"
@@ -179,13 +176,7 @@ void TMultiEntryForm::CBAccNameChange() {
 
 void TMultiEntryForm::BbyNumberClick() {
   if (!cardSearch_) return;
-  const std::optional<QString> found = cardSearch_();
-  if (!found) Abort();
-  if (found->isEmpty()) {
-    ErrorBox("Card Search Form Failed");
-    Abort();
-  }
-  accName_->setCurrentIndex(accName_->findText(FriendlyNames::MergedNameOf(*found), Qt::MatchExactly));
+  SelectCardSearchResult(accName_, cardSearch_());
   CBAccNameChange();
 }
 
@@ -210,11 +201,8 @@ void TMultiEntryForm::RefreshCostCodes(int n, TDateTime date) {
 void TMultiEntryForm::EdDetailsExit(int n) { FastDetails(n, L(n).details->text()); }
 
 void TMultiEntryForm::FastDetails(int n, const QString& text) {
-  const std::optional<QString> expanded = ExpandShortCode(text);
-  if (!expanded) return;
-  L(n).details->setText(*expanded);
-  if (*expanded == kShortCodeNotSet) L(n).details->setFocus();
-  else L(n).code->setFocus();
+  L(n).details->setText(text);
+  DetailsFieldExit(L(n).details, L(n).code);
 }
 
 void TMultiEntryForm::BokClick() {

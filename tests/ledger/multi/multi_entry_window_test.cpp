@@ -16,6 +16,7 @@
 #include "ledger/ui/multientryform.h"
 #include "tests/ledger/entry/entry_fixture.h"
 #include "tests/support/test_application.h"
+#include "tests/support/window_steps.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -23,7 +24,7 @@ using fixture::Units;
 
 namespace {
 
-struct MultiWindowTest : ::testing::Test {
+struct MultiWindowTest : ::testing::Test, fixture::WindowSteps {
   fixture::EntryData data;
   ScriptedPrompter prompter;
   TBalanceWatchs watch;
@@ -37,17 +38,6 @@ struct MultiWindowTest : ::testing::Test {
     settingsDB::SetText("defaultcc", "Food");
     data::SetShortCodeDetails(data.dm, "#B", "Weekly shop");
     data::RebuildShortCodeCache();
-  }
-  template <class T>
-  T* Find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  void Type(QWidget& w, const char* edit, const QString& text) {
-    auto* e = Find<QLineEdit>(w, edit);
-    e->setText(text);
-    emit e->editingFinished();
   }
 };
 
@@ -103,13 +93,9 @@ TEST_F(MultiWindowTest, ControlsPanelsAndShortCodes) {
   prompter.clear();
 
   // Deposits take "[none]"; a foreign account disables the cost codes.
-  auto* type = Find<QComboBox>(w, "CBType");
-  type->setCurrentIndex(0);
-  emit type->activated(0);
+  Choose(w, "CBType", "Deposits");
   EXPECT_EQ(Find<QComboBox>(w, "CBCode1")->currentText(), "[none]");
-  auto* acc = Find<QComboBox>(w, "CBAccName");
-  acc->setCurrentIndex(acc->findText("Euro Card"));
-  emit acc->activated(acc->currentIndex());
+  Choose(w, "CBAccName", "Euro Card");
   EXPECT_EQ(Find<QLabel>(w, "LabMoneyType")->text(), "Euro");
   EXPECT_FALSE(Find<QComboBox>(w, "CBCode3")->isEnabled());
   EXPECT_TRUE(prompter.shown().empty());
