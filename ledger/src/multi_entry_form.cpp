@@ -5,11 +5,9 @@
 #include "common/qt/dialogutils.h"
 #include "common/qt/locale_format.h"
 #include "common/src/silent_abort.h"
-#include "data/src/account_table.h"
 #include "data/src/friendly_names.h"
-#include "data/src/lookup_tables.h"
-#include "data/src/settings_db.h"
 #include "ledger/src/costcodeutils.h"
+#include "ledger/src/deposit_withdraw_form.h"
 
 namespace lark::ledger {
 
@@ -22,12 +20,7 @@ Choices MultiEntryForm::Accounts() const {
 }
 
 Choices MultiEntryForm::TranTypes(bool deposits) const {
-  Choices c;
-  for (const data::TranTypeRow& t : data::TranTypes(dm_))
-    if (t.inOut == (deposits ? "In" : "Out")) c.items << t.tranType;
-  const QString def = settingsDB::GetText(deposits ? "defaultin" : "defaultout");
-  if (!def.isEmpty()) c.selected = IndexOfExact(c.items, def);
-  return c;
+  return TranTypeChoices(dm_, deposits ? EntryDirection::Deposit : EntryDirection::Withdrawal);
 }
 
 AccountFacts MultiEntryForm::Account(const QString& merged) const { return FactsOfChoice(dm_, merged); }

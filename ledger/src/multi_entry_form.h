@@ -61,8 +61,8 @@ class MultiEntryForm {
   // Active accounts by display name in the friendly-name table's order, the
   // "defaultac" account selected.
   Choices Accounts() const;
-  // The types of the direction in table order, "defaultin" or "defaultout"
-  // selected when not empty.
+  // The types of the direction as the deposit and withdrawal forms list
+  // them, with their default type selected.
   Choices TranTypes(bool deposits) const;
   AccountFacts Account(const QString& merged) const;
   // "Home Currency", or the foreign account's currency.
