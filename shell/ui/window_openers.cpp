@@ -22,6 +22,11 @@
 #include "ledger/ui/defaultacform.h"
 #include "ledger/ui/depositwithdrawform.h"
 #include "ledger/ui/transferform.h"
+#include "ledger/ui/addcurrencyform.h"
+#include "ledger/ui/deletecurrencyform.h"
+#include "ledger/ui/fordepositform.h"
+#include "ledger/ui/multientryform.h"
+#include "ledger/ui/postfortranform.h"
 #include "ledger/ui/delaccform.h"
 #include "ledger/ui/fin_year_start_form.h"
 #include "ledger/ui/trantypeform.h"
@@ -92,6 +97,16 @@ void PostingWindow(Tmain1* mw) {
   f.exec();
 }
 
+// "Find by Card Number" of an entry window: the account of a card, found
+// by part of its number, or nothing when the search is cancelled.
+std::function<std::optional<QString>()> CardSearchOver(Tmain1* mw, QWidget* window) {
+  return [mw, window]() -> std::optional<QString> {
+    reports::TCardSearchForm search(*mw->DataModule(), window);
+    if (search.exec() != QDialog::Accepted) return std::nullopt;
+    return search.ResultName->text();
+  };
+}
+
 }  // namespace
 
 void ConnectWindows(Tmain1& w) {
@@ -127,15 +142,26 @@ void ConnectWindows(Tmain1& w) {
   w.Connect("depositbut", [mw] { PostingWindow<ledger::TDepositForm>(mw); });
   w.Connect("withdrawbut", [mw] {
     ledger::TWithdrawForm f(*mw->DataModule(), &mw->Watch(), mw);
-    // "Find by Card Number": the account of a card, by part of its number.
-    f.SetCardSearch([mw, &f]() -> std::optional<QString> {
-      reports::TCardSearchForm search(*mw->DataModule(), &f);
-      if (search.exec() != QDialog::Accepted) return std::nullopt;
-      return search.ResultName->text();
-    });
+    f.SetCardSearch(CardSearchOver(mw, &f));
     f.exec();
   });
   w.Connect("transferbut", [mw] { PostingWindow<ledger::TTransferForm>(mw); });
+  w.Connect("BMultiEntry", [mw] {
+    ledger::TMultiEntryForm f(*mw->DataModule(), &mw->Watch(), mw);
+    f.SetCardSearch(CardSearchOver(mw, &f));
+    f.exec();
+  });
+
+  // Foreign currency: entries kept pending until posted in home currency.
+  w.Connect("ForDep", [mw] { DataWindow<ledger::TForDepositForm>(mw); });
+  w.Connect("ForWithdraw", [mw] {
+    ledger::TForWithdrawForm f(*mw->DataModule(), mw);
+    f.SetCardSearch(CardSearchOver(mw, &f));
+    f.exec();
+  });
+  w.Connect("PostForCurr", [mw] { PostingWindow<ledger::TPostForTranForm>(mw); });
+  w.Connect("CreateCurrency", [mw] { DataWindow<ledger::TAddCurrencyForm>(mw); });
+  w.Connect("DelCurrency", [mw] { DataWindow<ledger::TDeleteCurrencyForm>(mw); });
 
   // Statements, reconciliation and the transaction search.
   w.Connect("Bstatement", [mw] {

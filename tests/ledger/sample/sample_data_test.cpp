@@ -10,6 +10,7 @@
 #include "ledger/src/costcodeutils.h"
 #include "ledger/src/sample_data.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/ledger/ledger_totals.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -20,6 +21,7 @@ struct Snapshot {
   std::vector<data::TransactionRow> rows;
   std::vector<data::AccountRow> accounts;
   std::vector<data::CostCodeYear> costCodes;
+  std::vector<std::string> wrong;  // stored totals that disagree with the rows
 };
 
 Snapshot Make(uint64_t seed, int transactions, SampleSummary* summary = nullptr) {
@@ -28,7 +30,8 @@ Snapshot Make(uint64_t seed, int transactions, SampleSummary* summary = nullptr)
   const SampleSummary s = FillSampleData(data.dm, {transactions, seed, fixture::Day(2024, 8, 31)});
   if (summary) *summary = s;
   EXPECT_TRUE(prompter.shown().empty());
-  return {data::Transactions(data.dm), data::AllAccounts(data.dm), data::CostCodeYears(data.dm)};
+  return {data::Transactions(data.dm), data::AllAccounts(data.dm), data::CostCodeYears(data.dm),
+          fixture::TotalsDisagreeingWithRows(data.dm)};
 }
 
 bool SameRows(const Snapshot& a, const Snapshot& b) {
@@ -63,31 +66,21 @@ TEST(SampleData, BalancesRunningTotalsAndCostCodesAgreeWithTheRows) {
   EXPECT_GT(sum.transfers, 0);
 
   std::map<int, Money> balance;
-  std::map<std::pair<QString, QString>, Money> costTotals;  // (name, year)
   std::set<QString> years;
   int cheques = 0;
   for (const data::TransactionRow& r : s.rows) {
     balance[r.acCode] += r.acIn - r.acOut;
     EXPECT_EQ(r.acTot, balance[r.acCode]);  // the running total in posting order
-    if (r.costCode != kNoCostCode) costTotals[{r.costCode, QString::number(DecodeDate(r.tranDate).year)}] += r.acOut - r.acIn;
     years.insert(QString::number(DecodeDate(r.tranDate).year));
     if (!r.chequeNum.isEmpty()) ++cheques;
   }
   EXPECT_GT(cheques, 0);
   EXPECT_GE(years.size(), 4u);
   int foreign = 0;
-  for (const data::AccountRow& a : s.accounts) {
-    EXPECT_EQ(a.balance, balance[a.code]) << a.name.toStdString();
+  for (const data::AccountRow& a : s.accounts)
     if (!a.homeCurrency) ++foreign;
-  }
   EXPECT_EQ(foreign, 2);
-  for (const data::CostCodeYear& cc : s.costCodes) {
-    const Money expected = costTotals[{cc.name, cc.finYear.left(4)}];
-    EXPECT_EQ(cc.yearActual, expected) << cc.name.toStdString() << " " << cc.finYear.toStdString();
-    Money months;
-    for (const Money& m : cc.months) months += m;
-    EXPECT_EQ(months, cc.yearActual);
-  }
+  for (const std::string& w : s.wrong) ADD_FAILURE() << w;
 }
 
 }  // namespace
