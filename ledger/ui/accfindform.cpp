@@ -19,13 +19,13 @@ TAccFindForm::TAccFindForm(data::TDM& dm, QWidget* parent) : QDialog(parent), dm
   outer->addWidget(accName_);
   showClosed_ = Check(this, "CBShowClosed", "Display closed accounts as well");
   outer->addWidget(showClosed_);
-  auto* search = Button(this, "BSearch", "Search");
-  search->setDefault(true);
+  search_ = Button(this, "BSearch", "Search");
+  search_->setDefault(true);
   auto* cancel = Button(this, "BCancel", "Cancel");
-  AddButtonRow(outer, {search, cancel});
+  AddButtonRow(outer, {search_, cancel});
 
   ConnectHandler(showClosed_, &QCheckBox::toggled, this, &TAccFindForm::CBShowClosedClick);
-  ConnectHandler(search, &QPushButton::clicked, this, &TAccFindForm::BSearchClick);
+  ConnectHandler(search_, &QPushButton::clicked, this, &TAccFindForm::BSearchClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   CBShowClosedClick();
 }
@@ -44,6 +44,8 @@ void TAccFindForm::CBShowClosedClick() {
 }
 
 QString TAccFindForm::ChosenName() const { return Chosen(accName_); }
+
+void TAccFindForm::SetSearchCaption(const QString& caption) { search_->setText(caption); }
 
 void TAccFindForm::BSearchClick() { accept(); }
 

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 
 namespace lark::data {
 class TDM;
@@ -23,6 +24,9 @@ class TAccFindForm : public QDialog {
   void PresetClosed(bool includeClosed);
   // The account chosen; empty when none is.
   QString ChosenName() const;
+  // The caption of the choosing button ("Search" unless a caller names its
+  // action).
+  void SetSearchCaption(const QString& caption);
 
   void CBShowClosedClick();
   void BSearchClick();
@@ -31,6 +35,7 @@ class TAccFindForm : public QDialog {
   data::TDM& dm_;
   QComboBox* accName_ = nullptr;
   QCheckBox* showClosed_ = nullptr;
+  QPushButton* search_ = nullptr;
 };
 
 }  // namespace lark::ledger

@@ -1,0 +1,31 @@
+// "Select Cost Code" (TFindCCForm): one cost code of the financial year of a
+// date, for the caller that opened it. The caller, the date text and "In" or
+// "Out" come in with the constructor.
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+class QComboBox;
+
+namespace lark::ledger {
+
+class TFindCCForm : public QDialog {
+  Q_OBJECT
+ public:
+  TFindCCForm(const QString& caller, const QString& tranDate, const QString& inOut, QWidget* parent = nullptr);
+
+  void FormActivate();
+  // The chosen cost code; empty when none is.
+  QString Chosen() const;
+
+  // The dialog run modally; nothing when cancelled.
+  static std::optional<QString> Ask(QWidget* parent, const QString& caller, const QString& tranDate,
+                                    const QString& inOut);
+
+ private:
+  QString caller_, tranDate_, inOut_;
+  QComboBox* costCode_ = nullptr;
+};
+
+}  // namespace lark::ledger
