@@ -2,16 +2,14 @@
 // is still what the remaining rows give.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <map>
 
 #include "common/qt/scripted_prompter.h"
 #include "data/src/transaction_table.h"
-#include "ledger/src/costcodeutils.h"
 #include "ledger/src/sample_data.h"
 #include "ledger/src/sample_edits.h"
-#include "ledger/src/transaction_edit.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/ledger/ledger_totals.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -40,25 +38,8 @@ TEST(SampleEdits, BalancesAndCostCodeTotalsStayWhatTheRowsGive) {
   EXPECT_GT(sum.conversionLegs, 0);
   EXPECT_LT(data::TransactionCount(data.dm), rowsBefore);
 
-  std::map<int, Money> balance = opening;
-  std::map<std::pair<QString, QString>, std::array<Money, 12>> months;  // (name, year)
-  for (const data::TransactionRow& r : data::Transactions(data.dm)) {
-    balance[r.acCode] += r.acIn - r.acOut;
-    EXPECT_LE(r.tranDate, lastDay);
-    if (!IsNoCostCode(r.costCode))
-      months[{r.costCode, FinYearOf(r.tranDate)}][DecodeDate(r.tranDate).month - 1] += r.acOut - r.acIn;
-  }
-  for (const data::AccountRow& a : data::AllAccounts(data.dm))
-    EXPECT_EQ(a.balance.ToText(), balance[a.code].ToText()) << a.name.toStdString();
-  for (const data::CostCodeYear& cc : data::CostCodeYears(data.dm)) {
-    const std::array<Money, 12>& expected = months[{cc.name, cc.finYear}];
-    Money year;
-    for (int m = 0; m < 12; ++m) {
-      year += expected[m];
-      EXPECT_EQ(cc.months[m].ToText(), expected[m].ToText()) << cc.name.toStdString() << " " << cc.finYear.toStdString() << " " << m + 1;
-    }
-    EXPECT_EQ(cc.yearActual.ToText(), year.ToText()) << cc.name.toStdString() << " " << cc.finYear.toStdString();
-  }
+  for (const data::TransactionRow& r : data::Transactions(data.dm)) EXPECT_LE(r.tranDate, lastDay);
+  EXPECT_EQ(fixture::TotalsDisagreeingWithRows(data.dm, opening), std::vector<std::string>{});
 }
 
 }  // namespace
