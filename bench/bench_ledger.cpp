@@ -182,7 +182,9 @@ double TimeStartUp(const std::string& dir, const std::string& log) {
 
 }  // namespace
 
-int main() {
+// "due" as the only argument runs the due processing alone (for profiling).
+int main(int argc, char** argv) {
+  const bool dueOnly = argc == 2 && std::string(argv[1]) == "due";
   QTemporaryDir scratch;
   if (!scratch.isValid()) {
     std::fprintf(stderr, "no temporary folder\n");
@@ -190,6 +192,11 @@ int main() {
   }
   const std::string work = UseScratchConfig(scratch);
   try {
+    if (dueOnly) {
+      const double due = TimeDueProcessing(WorkingCopy(CachedSample(kLarge), work + "/due"));
+      std::printf("due processing %.3f s (goal < 1, %d transactions)\n", due, kLarge);
+      return 0;
+    }
     const std::string small = WorkingCopy(CachedSample(kSmall), work);
     const std::string large = WorkingCopy(CachedSample(kLarge), work);
 

@@ -138,6 +138,29 @@ class TTblDatabase {
   std::shared_ptr<TTblDatabaseManager> manager_;
 };
 
+// Groups the commits of connected database files. While a batch is open,
+// table closes and posts change each file's pages without committing them;
+// the end of the batch commits each file once. A crash before that end loses
+// the batch's changes in a file and nothing else, so the file holds all of
+// them or none (each file on its own: files are not committed together).
+// Tables stay usable throughout; another process sees the changes at the
+// end. Batches nest: only the outermost end commits. Storage other than a
+// database file commits as it always does.
+class TTblBatch {
+ public:
+  explicit TTblBatch(const std::vector<TTblDatabase*>& databases);
+  // Ends the batch when End has not; a failed commit goes to the engine's
+  // message handler.
+  ~TTblBatch();
+  TTblBatch(const TTblBatch&) = delete;
+  TTblBatch& operator=(const TTblBatch&) = delete;
+  // Ends the batch now; throws when a commit fails.
+  void End();
+
+ private:
+  std::vector<std::shared_ptr<TTblDatabaseManager>> managers_;
+};
+
 struct TTblFieldDef {
   std::string Name;
   FieldType DataType = FieldType::ftUnknown;

@@ -87,6 +87,12 @@ TTblDatabase& TDM::Database(const std::string& name) {
   throw std::out_of_range("unknown database " + name);
 }
 
+std::vector<TTblDatabase*> TDM::AllDatabases() {
+  std::vector<TTblDatabase*> all;
+  for (auto& [n, db] : databases_) all.push_back(db.get());
+  return all;
+}
+
 TTblTable& TDM::Table(const std::string& object) {
   auto it = tables_.find(LowerAscii(object));
   if (it == tables_.end()) throw std::out_of_range("unknown table object " + object);

@@ -35,6 +35,8 @@ class TDM {
   engine::TTblSession& Session() { return session_; }
   // By name, e.g. "EDLookups"; throws std::out_of_range for an unknown name.
   engine::TTblDatabase& Database(const std::string& name);
+  // All eight, for a batch of commits over the whole data set.
+  std::vector<engine::TTblDatabase*> AllDatabases();
   // The table object by its data-module name ("TAccounts", "TCostCode",
   // "TCostCodeList3"...), matched without regard to case.
   engine::TTblTable& Table(const std::string& object);

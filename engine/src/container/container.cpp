@@ -726,7 +726,13 @@ std::vector<std::string> ContainerStore::list() const { return c_->names(); }
 
 std::vector<std::string> ContainerStore::check() { return c_->check(); }
 
-void ContainerStore::flush() { c_->commit(); }
+void ContainerStore::flush() {
+  if (groupDepth_ == 0) c_->commit();
+}
+
+void ContainerStore::endGroup() {
+  if (groupDepth_ > 0 && --groupDepth_ == 0) c_->commit();
+}
 
 }  // namespace lark::engine::container
 

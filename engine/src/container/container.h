@@ -128,6 +128,10 @@ class ContainerStore : public FileStore {
   void rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() const override;
   void flush() override;
+  // A flush inside a group commits nothing; the end of the outermost group
+  // commits everything at once, so a crash keeps all of it or none.
+  void beginGroup() override { ++groupDepth_; }
+  void endGroup() override;
   std::vector<std::string> check() override;
 
   Container& container() { return *c_; }
@@ -135,6 +139,7 @@ class ContainerStore : public FileStore {
 
  private:
   std::shared_ptr<Container> c_;
+  int groupDepth_ = 0;
 };
 
 }  // namespace lark::engine::container

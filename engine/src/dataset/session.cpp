@@ -184,6 +184,40 @@ void TTblDatabase::Close() {
   manager_.reset();
 }
 
+TTblBatch::TTblBatch(const std::vector<TTblDatabase*>& databases) {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  for (TTblDatabase* d : databases) {
+    std::shared_ptr<TTblDatabaseManager> m = d ? d->Manager() : nullptr;
+    // A database named twice, or two objects on one file, group once.
+    if (!m || std::find(managers_.begin(), managers_.end(), m) != managers_.end()) continue;
+    m->BeginBatch();
+    managers_.push_back(std::move(m));
+  }
+}
+
+TTblBatch::~TTblBatch() {
+  try {
+    End();
+  } catch (const std::exception& e) {
+    ShowEngineMessage(e.what());
+  }
+}
+
+void TTblBatch::End() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  // Every file's group ends even when an earlier one fails to commit.
+  std::string failure;
+  for (auto& m : managers_) {
+    try {
+      m->EndBatch();
+    } catch (const std::exception& e) {
+      if (failure.empty()) failure = e.what();
+    }
+  }
+  managers_.clear();
+  if (!failure.empty()) throw EngineError(failure);
+}
+
 void TTblDatabase::CreateDatabase() {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   if (fileName_.empty()) throw EngineError("DatabaseFileName property is blank.");

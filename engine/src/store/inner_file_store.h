@@ -51,6 +51,11 @@ class FileStore {
   // Makes everything written so far durable (the container writes its maps,
   // directory and header).
   virtual void flush() = 0;
+  // A group holds back what flush makes durable until the group ends, which
+  // then does so once for everything (groups nest; stores whose flush
+  // commits nothing ignore them).
+  virtual void beginGroup() {}
+  virtual void endGroup() {}
   // Problems of the storage itself (not of its files), one line each.
   virtual std::vector<std::string> check() { return {}; }
 };

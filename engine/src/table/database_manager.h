@@ -46,6 +46,9 @@ class TTblDatabaseManager {
   // other process can change it; elsewhere it is closed. Returns the message
   // of a failed write-back, empty on success.
   std::string ReleaseTable(const std::shared_ptr<TTblDataManager>& m);
+  // Commit groups of the storage (FileStore::beginGroup); see TTblBatch.
+  void BeginBatch() { store_->beginGroup(); }
+  void EndBatch() { store_->endGroup(); }
   // Whether some cursor has the table open.
   bool IsOpen(const std::string& table) const;
   int OpenCount() const;

@@ -3,7 +3,9 @@
 // and again. After every kill the database must open, pass the consistency
 // check (the same one as `larkdb check`, and larkdb itself when it is built),
 // and hold exactly the records of the last table close the writer reported,
-// or of the close it was in when it died.
+// or of the close it was in when it died. Every other round the writer works
+// in a batch, whose end commits both tables at once: after a kill in it both
+// tables hold the batch's records or neither does.
 // LL_CRASH_RUNS sets the number of runs (default 15).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -47,12 +51,20 @@ void Bind(TTblDatabase& db, const std::string& file) {
 }
 
 // The writer: never returns; reports each table's record count through
-// `report` before every close (phase 0) and after it (phase 1).
+// `report` before every commit (phase 0) and after it (phase 1): a table's
+// close, or the end of a batch for both tables.
 [[noreturn]] void Writer(const std::string& file, int report, uint32_t seed) {
   std::mt19937 rng(seed);
   TTblDatabase db;
   Bind(db, file);
-  for (;;) {
+  auto say = [report](int table, int count, int phase) {
+    const int msg[3] = {table, count, phase};
+    if (::write(report, msg, sizeof msg) != sizeof msg) _exit(3);
+  };
+  for (uint64_t round = 0;; ++round) {
+    std::unique_ptr<TTblBatch> batch;
+    if (round % 2 == 1) batch = std::make_unique<TTblBatch>(std::vector<TTblDatabase*>{&db});
+    int counts[2] = {};
     for (const char* name : {"Ledger", "Notes"}) {
       TTblTable t;
       Define(t, name);
@@ -78,13 +90,16 @@ void Bind(TTblDatabase& db, const std::string& file) {
         t.FieldByName("Note").SetAsString(std::string(rng() % 3000, char('a' + rng() % 26)));
         t.Post();
       }
-      const int count = t.RecordCount();
       const int table = name[0] == 'L' ? 0 : 1;
-      const int before[3] = {table, count, 0};
-      if (::write(report, before, sizeof before) != sizeof before) _exit(3);
+      counts[table] = t.RecordCount();
+      if (!batch) say(table, counts[table], 0);
       t.Close();
-      const int after[3] = {table, count, 1};
-      if (::write(report, after, sizeof after) != sizeof after) _exit(3);
+      if (!batch) say(table, counts[table], 1);
+    }
+    if (batch) {
+      for (int table : {0, 1}) say(table, counts[table], 0);
+      batch->End();
+      for (int table : {0, 1}) say(table, counts[table], 1);
     }
   }
 }
@@ -196,6 +211,11 @@ TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
 
     std::map<std::string, int> counts;
     std::vector<std::string> problems = Check(file, counts);
+    if (closing.size() == 2) {  // killed ending a batch
+      const bool none = counts["Ledger"] == committed["Ledger"] && counts["Notes"] == committed["Notes"];
+      const bool all = counts["Ledger"] == closing["Ledger"] && counts["Notes"] == closing["Notes"];
+      if (!none && !all) problems.push_back("a batch was committed in part");
+    }
     for (auto& [name, n] : committed) {
       if (closing.count(name) && counts[name] == closing[name]) n = closing[name];
       if (counts[name] != n)

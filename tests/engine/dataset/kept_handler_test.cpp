@@ -1,14 +1,19 @@
 // Tables of a connected database file keep their handler after the last
 // cursor closes: the next open must still see the table as it is on disk,
 // with its own password checked, and a process that dies with the handler
-// kept must leave a table that opens whole.
+// kept must leave a table that opens whole. A batch of commits is kept whole
+// or not at all by a process that dies.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "engine/src/container/page_file.h"
 #include "engine/tbl.h"
 #include "tests/engine/dataset/error_text.h"
 
@@ -56,6 +61,16 @@ void Add(TTblTable& t, const std::string& name, int code) {
   t.FieldByName("Name").SetAsString(name);
   t.FieldByName("Code").SetAsInteger(code);
   t.Post();
+}
+
+// A new Accounts table of `rows` rows named n1000, n1001... with codes 0, 1...
+void CreateAccounts(int rows) {
+  TTblTable t;
+  Define(t);
+  t.CreateTable();
+  t.Open();
+  for (int i = 0; i < rows; ++i) Add(t, "n" + std::to_string(1000 + i), i);
+  t.Close();
 }
 
 // Names in NameIndex order, from a table opened and closed for the purpose.
@@ -182,14 +197,7 @@ TEST(KeptTables, OwnPasswordAndReadOnlyAreHonouredAgain) {
 // current, and every closed change is there.
 TEST(KeptTables, DyingWithKeptHandlersLosesNoClosedChange) {
   KeptDb kd;
-  {
-    TTblTable t;
-    Define(t);
-    t.CreateTable();
-    t.Open();
-    for (int i = 0; i < 200; ++i) Add(t, "n" + std::to_string(1000 + i), i);
-    t.Close();
-  }
+  CreateAccounts(200);
   kd.db.Close();
   const pid_t child = fork();
   if (child == 0) {
@@ -216,4 +224,59 @@ TEST(KeptTables, DyingWithKeptHandlersLosesNoClosedChange) {
   EXPECT_EQ(names.back(), "zz last");
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_TRUE(kd.db.CheckStorage().empty());
+}
+
+TEST(KeptTables, DyingInsideABatchKeepsNoneOfItAndAfterItsEndAllOfIt) {
+  struct Case {
+    const char* what;
+    int nesting, ended;
+    size_t spillBytes;  // small: uncommitted pages reach the journal early
+    bool kept;
+  };
+  const Case cases[] = {
+      {"died inside", 1, 0, size_t(16) << 20, false},
+      {"died inside, pages spilled", 1, 0, 1, false},
+      {"died after the inner end only", 2, 1, size_t(16) << 20, false},
+      {"died after the end", 1, 1, size_t(16) << 20, true},
+      {"died after the end, pages spilled", 2, 2, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeptDb kd;
+    TTblTable payees;
+    Define(payees);
+    payees.TableName = "Payees";
+    payees.CreateTable();
+    CreateAccounts(20);
+    kd.db.Close();
+    const pid_t child = fork();
+    if (child == 0) {
+      container::SetSpillBytesForTests(c.spillBytes);
+      kd.Connect(kd.db);
+      std::vector<std::unique_ptr<TTblBatch>> batches;
+      for (int i = 0; i < c.nesting; ++i) batches.push_back(std::make_unique<TTblBatch>(std::vector{&kd.db}));
+      Rename(3, "renamed");
+      TTblTable t;
+      Define(t);
+      t.Open();
+      for (int i = 0; i < 300; ++i) Add(t, "m" + std::to_string(i), 1000 + i);
+      t.Close();
+      payees.Open();
+      Add(payees, "payee", 1);
+      payees.Close();
+      for (int i = 0; i < c.ended; ++i) batches[size_t(c.nesting - 1 - i)]->End();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    kd.Connect(kd.db);
+    const auto names = NamesInOrder();
+    EXPECT_EQ(names.size(), c.kept ? 320u : 20u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "renamed"), c.kept ? 1 : 0);
+    payees.Open();
+    EXPECT_EQ(payees.RecordCount(), c.kept ? 1 : 0);
+    payees.Close();
+    EXPECT_TRUE(kd.db.CheckStorage().empty());
+  }
 }
