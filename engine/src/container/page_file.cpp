@@ -520,18 +520,22 @@ void PageFile::readRaw(int32_t page, uint8_t* dst) {
     throw EngineError("short read");
 }
 
-void PageFile::encodePage(const CachedPage& p, uint8_t* raw) const {
-  std::memset(raw, 0, kPageHeaderSize);
-  PutI32(raw, p.next);
-  raw[8] = p.kind;
-  uint8_t* data = raw + kPageHeaderSize;
-  std::memcpy(data, p.data.data(), size_t(dataSize()));
-  if (cipher_) {
-    cipher_->encrypt(data, size_t(dataSize()));
-    raw[9] = 1;
+void PageFile::encodePages(const std::vector<int32_t>& pages, const std::vector<uint8_t*>& raws) {
+  const size_t n = size_t(dataSize());
+  std::vector<uint8_t*> data(pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const CachedPage& p = cache_[pages[i]];
+    uint8_t* raw = raws[i];
+    std::memset(raw, 0, kPageHeaderSize);
+    PutI32(raw, p.next);
+    raw[8] = p.kind;
+    raw[9] = cipher_ ? 1 : 0;
+    data[i] = raw + kPageHeaderSize;
+    std::memcpy(data[i], p.data.data(), n);
   }
-  raw[10] = 0;
-  PutU32(raw + 4, XorWords(data, size_t(dataSize())));
+  // All pages of a commit are enciphered side by side.
+  if (cipher_) cipher_->encryptEach(data.data(), data.size(), n);
+  for (size_t i = 0; i < pages.size(); ++i) PutU32(raws[i] + 4, XorWords(data[i], n));
 }
 
 bool PageFile::decodePage(const uint8_t* raw, CachedPage& p) const {
@@ -654,12 +658,14 @@ void PageFile::appendFrames(bool commit) {
   const size_t count = pages.size() + (withHeader ? 1 : 0);
   frameBuf_.assign(count * frame, 0);
   if (withHeader) PutU32(header_ + hdr::kChecksum, HeaderChecksum(header_));
+  std::vector<uint8_t*> raws(pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) raws[i] = frameBuf_.data() + i * frame + kFrameHeaderSize;
+  encodePages(pages, raws);
   for (size_t i = 0; i < count; ++i) {
     uint8_t* f = frameBuf_.data() + i * frame;
     const bool isHeader = i == pages.size();
     const int32_t page = isHeader ? 0 : pages[i];
     if (isHeader) std::memcpy(f + kFrameHeaderSize, header_, kHeaderSize);
-    else encodePage(cache_[page], f + kFrameHeaderSize);
     chain_ = EncodeFrame(f, page, isHeader, fileSize_, journalBase_.salt, chain_, f + kFrameHeaderSize, ps);
   }
   const uint64_t at = journalEnd_;

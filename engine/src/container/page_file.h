@@ -124,7 +124,8 @@ class PageFile {
   size_t readFileBytes(uint64_t off, uint8_t* dst, size_t n);
   bool readRawAt(uint64_t off, uint8_t* dst, size_t n);
   void readRaw(int32_t page, uint8_t* dst);
-  void encodePage(const CachedPage& p, uint8_t* raw) const;
+  // The stored form of several cached pages at once, each into its raw page.
+  void encodePages(const std::vector<int32_t>& pages, const std::vector<uint8_t*>& raws);
   bool decodePage(const uint8_t* raw, CachedPage& p) const;
   void lockFile(short type);
   // Judges a journal found at open; throws when it must not be used.

@@ -27,6 +27,11 @@ class BufferCipher {
   // stream block).
   void encrypt(uint8_t* buf, size_t n) const;
   void decrypt(uint8_t* buf, size_t n) const;
+  // Encrypts `count` buffers of n bytes each, each on its own as encrypt
+  // does. A buffer's blocks chain one after another; several buffers are
+  // enciphered side by side, which the processor's AES unit runs much faster
+  // than one after another.
+  void encryptEach(uint8_t* const* bufs, size_t count, size_t n) const;
 
  private:
   struct Impl;

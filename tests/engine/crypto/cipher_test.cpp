@@ -108,6 +108,24 @@ TEST(BufferCipher, EveryBufferRestartsFromF0) {
   }
 }
 
+TEST(BufferCipher, BuffersEncipheredSideBySideMatchTheModelEach) {
+  BufferCipher c(std::string("pages"));
+  // Counts that use every grouping of buffers, lengths with and without a
+  // partial last block.
+  for (size_t n : {8160u, 37u}) {
+    for (size_t count : {1u, 2u, 3u, 5u, 8u, 13u}) {
+      std::vector<std::vector<uint8_t>> plain(count, std::vector<uint8_t>(n)), work;
+      for (size_t b = 0; b < count; ++b)
+        for (size_t i = 0; i < n; ++i) plain[b][i] = static_cast<uint8_t>(i * 13 + b * 101 + (i >> 8));
+      work = plain;
+      std::vector<uint8_t*> ptrs;
+      for (auto& w : work) ptrs.push_back(w.data());
+      c.encryptEach(ptrs.data(), count, n);
+      for (size_t b = 0; b < count; ++b) EXPECT_EQ(work[b], ModelEncrypt("pages", plain[b])) << count << " " << b;
+    }
+  }
+}
+
 TEST(CheckValues, Crc16ArcAndCrc32CheckText) {
   const auto s = Bytes("123456789");
   EXPECT_EQ(Crc16Arc(s.data(), s.size()), 0xBB3D);  // published check value
