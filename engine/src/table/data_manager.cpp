@@ -16,6 +16,19 @@ namespace {
 
 const char* kExt[] = {".dat", ".idx", ".bif", ".bdf"};
 
+// Whether the key fields of an index hold the same bytes and null marks in
+// both images (the row identifier is the record's own either way).
+bool KeyBytesEqual(const TableLayout& l, const IndexInfo& index, const uint8_t* a, const uint8_t* b) {
+  for (const auto& kf : index.fields) {
+    if (kf.field < 0) continue;
+    const FieldInfo& f = l.fields[size_t(kf.field)];
+    if (FieldIsNull(l, a, kf.field) != FieldIsNull(l, b, kf.field) ||
+        std::memcmp(a + f.offset, b + f.offset, size_t(f.dataSize)) != 0)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool KeyLess::operator()(RecNo a, RecNo b) const {
@@ -402,10 +415,11 @@ void TTblDataManager::Update(RecNo rec, const uint8_t* image, const BlobValues& 
   appendsOnly_ = false;
   uint8_t* dst = MutableRecord(rec);
   const uint32_t rowId = ImageRowId(l_, dst);
-  // Only orders whose key changes move.
+  // Only orders whose key changes move; key fields of unchanged bytes need
+  // no comparison by the collation.
   std::vector<int> moved;
   for (size_t i = 0; i < orders_.size(); ++i)
-    if (CompareKeys(static_cast<int>(i), dst, image) != 0) {
+    if (!KeyBytesEqual(l_, indexes_[i], dst, image) && CompareKeys(static_cast<int>(i), dst, image) != 0) {
       MutableOrder(static_cast<int>(i)).Erase(rec);
       moved.push_back(static_cast<int>(i));
     }
