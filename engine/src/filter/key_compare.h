@@ -50,7 +50,12 @@ int CompareKeyField(const A& a, const B& b, int field, bool caseInsensitive) {
   if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
   auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
   switch (KindOf(a.Type(field))) {
-    case ValueKind::Text: return CollateCompare(a.Text(field), b.Text(field), caseInsensitive);
+    case ValueKind::Text: {
+      // The same bytes are equal under every collation: ties, common in
+      // orders of few distinct values, skip it.
+      const std::string_view x = a.Text(field), y = b.Text(field);
+      return x == y ? 0 : CollateCompare(x, y, caseInsensitive);
+    }
     case ValueKind::Integer: return order(a.Integer(field), b.Integer(field));
     case ValueKind::Real: {
       // Not-a-number compares with nothing; it sorts first, so that every
