@@ -127,22 +127,24 @@ bool ProcessDue(data::TDM& dm, AutoKind kind, TDateTime today, PostingEngine& en
   bool posted = true;
   while (posted && passes < kWatchdogPasses) {
     posted = false;
-    // One commit per database file for the whole pass: after a crash a pass
-    // is there with every posting and every advanced due date, or not at
-    // all, so no occurrence is posted without its advance (and again at the
-    // next start).
-    engine::TTblBatch batch(dm.AllDatabases());
-    // The pass works on a list taken before it starts, so a posting that
-    // moves or hides its row cannot make the walk skip or repeat one.
-    for (const AutoInstruction& row : Instructions(dm, kind, live)) {
-      if (!(row.tranDate < tomorrow) || !row.IsLive()) continue;
-      posted = true;
-      const bool ok = kind == AutoKind::Transfer ? PostDueTransfer(dm, row, engine)
-                                                 : PostDueSingle(dm, kind, row, today, engine);
-      if (!ok) return false;
-      ++postings;
+    {
+      // One commit per database file for the whole pass, at the end of this
+      // scope: after a crash a pass is there with every posting and every
+      // advanced due date, or not at all, so no occurrence is posted without
+      // its advance (and again at the next start). A failed commit shows the
+      // engine's message, as a failed table close does.
+      engine::TTblBatch batch(dm.AllDatabases());
+      // The pass works on a list taken before it starts, so a posting that
+      // moves or hides its row cannot make the walk skip or repeat one.
+      for (const AutoInstruction& row : Instructions(dm, kind, live)) {
+        if (!(row.tranDate < tomorrow) || !row.IsLive()) continue;
+        posted = true;
+        const bool ok = kind == AutoKind::Transfer ? PostDueTransfer(dm, row, engine)
+                                                   : PostDueSingle(dm, kind, row, today, engine);
+        if (!ok) return false;
+        ++postings;
+      }
     }
-    batch.End();
     ++passes;
   }
   if (passes >= kWatchdogPasses) PlainMessage(WatchdogText(kind) + QString::number(passes));
