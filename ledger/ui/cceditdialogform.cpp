@@ -14,7 +14,10 @@
 namespace lark::ledger {
 namespace {
 
-constexpr int kNameLength = 25;   // TCostCode3.Name
+// TCostCode3 holds 25 characters of a name, but the instruction and foreign
+// transaction tables only 20: a longer name would be cut short there and name
+// no cost code of the year.
+constexpr int kNameLength = 20;
 constexpr int kGroupLength = 15;  // CostCodeGroup.GroupName
 constexpr int kAmountLength = 14;
 

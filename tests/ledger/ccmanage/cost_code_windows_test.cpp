@@ -40,6 +40,9 @@ TEST_F(CostCodeWindowTest, EditDialogFillsTargetsAndStaysOpenWhenMergeIsRefused)
   data.AddCostCode("Groceries", "2008/2009");
   TCCEditDialogForm d(rules);
   d.SetMode("New", "2008/2009");
+  // Names fit the 20 characters of the instruction and foreign tables.
+  EXPECT_EQ(d.EdnewCostCode->maxLength(), 20);
+  EXPECT_EQ(d.EdRenameNew->maxLength(), 20);
   d.EdNewMonthly->setText("12.50");
   emit d.EdNewMonthly->editingFinished();
   EXPECT_EQ(d.EdNewYearly->text(), "150.00");
