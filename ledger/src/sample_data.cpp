@@ -11,32 +11,10 @@
 #include "data/src/table_handle.h"
 #include "ledger/src/costcodeutils.h"
 #include "ledger/src/posting_engine.h"
+#include "ledger/src/sample_random.h"
 
 namespace lark::ledger {
 namespace {
-
-// splitmix64: the same numbers on every platform and library, which the
-// standard distributions do not promise.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // lo..hi, both included.
-  int64_t Between(int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
-  bool Chance(int percent) { return Between(1, 100) <= percent; }
-  template <class T>
-  const T& Pick(const std::vector<T>& items) { return items[static_cast<size_t>(Between(0, static_cast<int64_t>(items.size()) - 1))]; }
-  // Whole pence from lo to hi units.
-  Money Amount(int64_t lo, int64_t hi) { return Money::FromRaw(Between(lo * 100, hi * 100) * 100); }
-
- private:
-  uint64_t state_;
-};
 
 struct SampleAccount {
   const char* name;
@@ -129,7 +107,7 @@ int AddCostCodeYears(data::TDM& dm, const std::vector<QString>& years) {
   return rows;
 }
 
-std::vector<data::AccountRow> AddAccounts(data::TDM& dm, Random& rnd) {
+std::vector<data::AccountRow> AddAccounts(data::TDM& dm, SampleRandom& rnd) {
   std::vector<data::AccountRow> rows;
   int32_t code = data::NextAccountCode(dm);
   for (const SampleAccount& s : Accounts()) {
@@ -159,12 +137,16 @@ std::vector<data::AccountRow> AddAccounts(data::TDM& dm, Random& rnd) {
 
 }  // namespace
 
+TDateTime SampleLastDay(const SampleOptions& options) {
+  return options.lastDay != 0 ? DateOf(options.lastDay) : *EncodeDate(2025, 12, 31);
+}
+
 SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
   if (FinStartMonthName() == "Not Set") SetFinStartMonth("April");
-  const TDateTime lastDay = options.lastDay != 0 ? DateOf(options.lastDay) : *EncodeDate(2025, 12, 31);
+  const TDateTime lastDay = SampleLastDay(options);
   const CivilDate last = DecodeDate(lastDay);
   const TDateTime firstDay = *EncodeDate(last.year - 4, last.month, 1);
-  Random rnd(options.seed);
+  SampleRandom rnd(options.seed);
   SampleSummary sum;
 
   std::vector<QString> years;

@@ -37,6 +37,9 @@ struct SampleSummary {
   int transfers = 0;  // pairs of legs
 };
 
+// The last transaction date of these options.
+TDateTime SampleLastDay(const SampleOptions& options);
+
 // Fills a data set made by the new-data-set routine (its sample account and
 // cost codes stay). With no financial-year start month stored, April is
 // stored first.

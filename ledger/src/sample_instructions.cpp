@@ -7,21 +7,10 @@
 #include "data/src/cost_code_tables.h"
 #include "ledger/src/auto_instructions.h"
 #include "ledger/src/costcodeutils.h"
+#include "ledger/src/sample_random.h"
 
 namespace lark::ledger {
 namespace {
-
-// splitmix64, as the sample data set uses.
-struct Random {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Between(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
-};
 
 const char* const kPayers[] = {"Employer Salary", "Pension Fund", "Rent From Lodger", "Interest", "Child Benefit"};
 const char* const kPayees[] = {"Council Tax", "Electricity", "Water Rates", "Mobile Phone", "Gym",
@@ -31,7 +20,7 @@ const char* const kPayees[] = {"Council Tax", "Electricity", "Water Rates", "Mob
 
 SampleInstructionCount AddSampleInstructions(data::TDM& dm, uint64_t seed, TDateTime today) {
   today = DateOf(today);
-  Random rnd{seed};
+  SampleRandom rnd(seed);
   std::vector<data::AccountRow> accounts;
   for (const data::AccountRow& a : data::ActiveAccounts(dm))
     if (a.homeCurrency) accounts.push_back(a);

@@ -1,7 +1,10 @@
 // larkdb sample DIR --transactions N [--seed S]: fills a data set made by
 // `larkdb new-dataset` with the deterministic sample data of
-// ledger/src/sample_data.h, posted through the posting engine. The same N and
-// S give the same data set. A data set that holds transactions already is
+// ledger/src/sample_data.h, posted through the posting engine, followed by
+// what a user does afterwards (ledger/src/sample_activity.h: multiple
+// entries, foreign transactions, cost code changes, corrections and
+// deletions) and standing instructions. The same N and S give the same data
+// set. A data set that holds transactions already is
 // refused, so nothing is mixed into real records.
 #include <cstdint>
 #include <iostream>
@@ -13,8 +16,8 @@
 #include "data/src/data_module.h"
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
+#include "ledger/src/sample_activity.h"
 #include "ledger/src/sample_data.h"
-#include "ledger/src/sample_instructions.h"
 #include "ledger/src/sample_instructions.h"
 
 namespace larkdb {
@@ -105,14 +108,24 @@ int Sample(const std::vector<std::string>& args) {
                 << " holds transactions already; sample data go only into a new data set. Nothing was written.\n";
       return 1;
     }
-    const lark::ledger::SampleSummary s = lark::ledger::FillSampleData(dm, {o->transactions, o->seed, 0});
+    const lark::ledger::SampleOptions options{o->transactions, o->seed, 0};
+    const lark::ledger::SampleSummary s = lark::ledger::FillSampleData(dm, options);
+    const lark::ledger::SampleActivitySummary a =
+        lark::ledger::RunSampleActivity(dm, o->seed, lark::ledger::SampleLastDay(options), o->transactions);
     // Standing instructions relative to today, some of them due already, so
     // the next start of the program has postings to make.
     lark::ledger::AddSampleInstructions(dm, o->seed, lark::data::Today());
     std::cout << "Sample data in " << o->dir << ": " << s.deposits + s.withdrawals + 2 * s.transfers
               << " transactions (" << s.deposits << " deposits, " << s.withdrawals << " withdrawals, "
               << s.transfers << " transfers) on " << s.accounts << " accounts, " << s.costCodeRows
-              << " cost code rows over " << s.finYears << " financial years, seed " << o->seed << '\n';
+              << " cost code rows over " << s.finYears << " financial years, seed " << o->seed << '\n'
+              << "Then " << a.multiEntries.entries << " multiple entries (" << a.multiEntries.lines << " lines), "
+              << a.foreign.entered << " foreign transactions (" << a.foreign.posted << " posted, "
+              << a.foreign.pending << " pending), " << a.edits.Total() << " corrections (" << a.edits.deletions
+              << " deletions); in " << a.costCodes.renamed.year.toStdString() << " cost code "
+              << a.costCodes.renamed.from.toStdString() << " renamed " << a.costCodes.renamed.to.toStdString()
+              << ", in " << a.costCodes.merged.year.toStdString() << " " << a.costCodes.merged.from.toStdString()
+              << " merged into " << a.costCodes.merged.to.toStdString() << '\n';
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "Sample data in " << o->dir << " stopped: " << e.what() << '\n';

@@ -23,6 +23,9 @@
 #include "ledger/ui/depositwithdrawform.h"
 #include "ledger/ui/transferform.h"
 #include "ledger/ui/addcurrencyform.h"
+#include "ledger/ui/costcodeeditform.h"
+#include "ledger/ui/costcodegroupform.h"
+#include "ledger/ui/transactioneditform.h"
 #include "ledger/ui/deletecurrencyform.h"
 #include "ledger/ui/fordepositform.h"
 #include "ledger/ui/multientryform.h"
@@ -151,6 +154,14 @@ void ConnectWindows(Tmain1& w) {
     f.SetCardSearch(CardSearchOver(mw, &f));
     f.exec();
   });
+
+  // Corrections and cost codes.
+  w.Connect("TranEdit", [mw] { PostingWindow<ledger::TTransactionEditForm>(mw); });
+  w.Connect("editcostcode", [mw] {
+    ledger::TCostCodeEditForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("EditCostCodeGroups", [mw] { DataWindow<ledger::TCostCodeGroupForm>(mw); });
 
   // Foreign currency: entries kept pending until posted in home currency.
   w.Connect("ForDep", [mw] { DataWindow<ledger::TForDepositForm>(mw); });

@@ -47,12 +47,14 @@ TEST(LarkdbSample, FillsANewDataSetOnceOnly) {
   const ToolRun first = Larkdb({"sample", dir, "--transactions", "40", "--seed", "5"});
   ASSERT_EQ(first.code, 0) << first.err.toStdString();
   EXPECT_TRUE(first.out.contains(": 40 transactions (")) << first.out.toStdString();
-  EXPECT_EQ(RowCount(ds), 40u);
+  EXPECT_TRUE(first.out.contains(" corrections (")) << first.out.toStdString();
+  const size_t rows = RowCount(ds);  // the 40 postings and what was done with them afterwards
+  EXPECT_GT(rows, 40u);
 
   const ToolRun again = Larkdb({"sample", dir, "--transactions", "10"});
   EXPECT_EQ(again.code, 1);
   EXPECT_TRUE(again.err.contains("holds transactions already")) << again.err.toStdString();
-  EXPECT_EQ(RowCount(ds), 40u);
+  EXPECT_EQ(RowCount(ds), rows);
 }
 
 TEST(LarkdbSample, RefusesWhatItCannotFill) {

@@ -8,6 +8,7 @@
 #include "common/qt/scripted_prompter.h"
 #include "data/src/transaction_table.h"
 #include "ledger/src/costcodeutils.h"
+#include "ledger/src/sample_activity.h"
 #include "ledger/src/sample_data.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/ledger_totals.h"
@@ -81,6 +82,24 @@ TEST(SampleData, BalancesRunningTotalsAndCostCodesAgreeWithTheRows) {
     if (!a.homeCurrency) ++foreign;
   EXPECT_EQ(foreign, 2);
   for (const std::string& w : s.wrong) ADD_FAILURE() << w;
+}
+
+TEST(SampleData, WhatAUserDoesAfterwardsKeepsTheTotalsThatTheRowsGive) {
+  fixture::LedgerData data("April");
+  ScriptedPrompter prompter;
+  const SampleOptions options{600, 4, fixture::Day(2024, 8, 31)};
+  FillSampleData(data.dm, options);
+  const SampleActivitySummary a = RunSampleActivity(data.dm, options.seed, SampleLastDay(options), 600);
+  EXPECT_TRUE(prompter.shown().empty());
+  EXPECT_GT(a.multiEntries.lines, 0);
+  EXPECT_GT(a.foreign.posted, 0);
+  EXPECT_GT(a.foreign.pending + a.foreign.deleted, 0);
+  EXPECT_FALSE(a.costCodes.renamed.to.isEmpty());
+  EXPECT_FALSE(a.costCodes.merged.to.isEmpty());
+  EXPECT_GT(a.edits.deletions, 0);
+  EXPECT_GT(a.edits.yearMoves, 0);
+  EXPECT_GT(a.edits.conversionLegs, 0);
+  for (const std::string& w : fixture::TotalsDisagreeingWithRows(data.dm)) ADD_FAILURE() << w;
 }
 
 }  // namespace
