@@ -24,6 +24,10 @@ constexpr int32_t kMaxExtentSize = 4096;
 size_t g_spillBytes = 16u << 20;
 // The journal is copied into the file once it holds this much.
 uint64_t g_checkpointBytes = 8u << 20;
+// A checkpoint reads the journal's frames at once up to this size, and
+// writes runs of consecutive pages up to the other.
+constexpr uint64_t kCheckpointReadBytes = 64u << 20;
+constexpr size_t kCheckpointRunBytes = 1u << 20;
 // Clean pages kept in memory.
 constexpr size_t kCacheBytes = 32u << 20;
 constexpr int64_t kNtfsPartSize = INT64_MAX - 1;
@@ -406,13 +410,45 @@ void PageFile::copyIntoFile(int journalFd, const std::unordered_map<int32_t, uin
     throw EngineError(failText);
   std::vector<std::pair<int32_t, uint64_t>> order(pages.begin(), pages.end());
   std::sort(order.begin(), order.end());
-  Bytes image(static_cast<size_t>(pageSize_), 0);
+  const size_t ps = static_cast<size_t>(pageSize_);
+  // The frames are read in one piece when that is not too large, and pages
+  // of consecutive numbers are written in one piece each: a checkpoint then
+  // costs a few calls instead of two per page.
+  uint64_t from = UINT64_MAX, to = 0;
   for (const auto& [page, at] : order) {
-    const size_t n = page == 0 ? kHeaderSize : image.size();
-    if (PreadAll(journalFd, image.data(), n, at) != n ||
-        !PwriteAll(fd_, image.data(), n, dataOffset_ + uint64_t(page) * uint64_t(pageSize_)))
-      throw EngineError(failText);
+    from = std::min(from, at);
+    to = std::max(to, at + ps);
   }
+  Bytes copied;
+  if (!order.empty() && to - from <= kCheckpointReadBytes) {
+    copied.resize(size_t(to - from));
+    // Anything short is read page by page below, which tells what is missing.
+    if (PreadAll(journalFd, copied.data(), copied.size(), from) != copied.size()) Bytes().swap(copied);
+  }
+  Bytes run, image(ps, 0);
+  int32_t runFirst = 0;
+  auto flushRun = [&] {
+    if (!run.empty() && !PwriteAll(fd_, run.data(), run.size(), dataOffset_ + uint64_t(runFirst) * ps))
+      throw EngineError(failText);
+    run.clear();
+  };
+  for (const auto& [page, at] : order) {
+    const size_t n = page == 0 ? kHeaderSize : ps;
+    const uint8_t* src = copied.empty() ? nullptr : copied.data() + (at - from);
+    if (!src) {
+      if (PreadAll(journalFd, image.data(), n, at) != n) throw EngineError(failText);
+      src = image.data();
+    }
+    if (page == 0) {
+      if (!PwriteAll(fd_, src, n, dataOffset_)) throw EngineError(failText);
+      continue;
+    }
+    if (!run.empty() && (page != runFirst + int32_t(run.size() / ps) || run.size() >= kCheckpointRunBytes))
+      flushRun();
+    if (run.empty()) runFirst = page;
+    run.insert(run.end(), src, src + n);
+  }
+  flushRun();
   // fsync, not fdatasync: the next journal names the file by its size and
   // modification time, which must survive a power loss as they are.
   if ((fileSize > 0 && ::ftruncate(fd_, off_t(fileSize)) != 0) || ::fsync(fd_) != 0) throw EngineError(failText);
