@@ -1,25 +1,18 @@
 #include "ledger/src/sample_cost_code_changes.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "data/src/cost_code_tables.h"
 #include "data/src/data_module.h"
 #include "ledger/src/cost_code_management.h"
+#include "ledger/src/sample_random.h"
 
 namespace lark::ledger {
 namespace {
 
-// A small deterministic generator (splitmix64).
-struct Pick {
-  uint64_t state;
-  size_t Below(size_t n) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<size_t>((z ^ (z >> 31)) % n);
-  }
-};
+size_t Below(SampleRandom& rnd, size_t n) { return static_cast<size_t>(rnd.Between(0, static_cast<int64_t>(n) - 1)); }
 
 // The years that have at least `least` cost codes.
 std::vector<QString> YearsWith(const CostCodeManagement& m, size_t least) {
@@ -43,14 +36,14 @@ QString FreeName(const CostCodeManagement& m, const QString& year, const QString
 
 SampleCostCodeChangeSummary SampleCostCodeChanges(data::TDM& dm, uint64_t seed) {
   CostCodeManagement m(dm, 0);
-  Pick pick{seed};
+  SampleRandom rnd(seed);
   SampleCostCodeChangeSummary sum;
 
   const std::vector<QString> renameYears = YearsWith(m, 1);
   if (!renameYears.empty()) {
-    const QString year = renameYears[pick.Below(renameYears.size())];
+    const QString year = renameYears[Below(rnd, renameYears.size())];
     const std::vector<data::CostCodeYear> rows = m.Rows(year);
-    const QString from = rows[pick.Below(rows.size())].name;
+    const QString from = rows[Below(rnd, rows.size())].name;
     const QString to = FreeName(m, year, "Sundries");
     m.RenameCostCode(year, from, to, RenameDecision::Rename);
     sum.renamed = {year, from, to};
@@ -58,16 +51,21 @@ SampleCostCodeChangeSummary SampleCostCodeChanges(data::TDM& dm, uint64_t seed) 
 
   const std::vector<QString> mergeYears = YearsWith(m, 3);
   if (!mergeYears.empty()) {
-    const QString year = mergeYears[pick.Below(mergeYears.size())];
+    const QString year = mergeYears[Below(rnd, mergeYears.size())];
     std::vector<data::CostCodeYear> rows = m.Rows(year);
     // Neither the renamed cost code nor its new name takes part.
     if (year == sum.renamed.year)
       rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const data::CostCodeYear& r) { return r.name == sum.renamed.to; }),
                  rows.end());
-    if (rows.size() >= 2) {
-      const size_t a = pick.Below(rows.size());
-      size_t b = pick.Below(rows.size() - 1);
-      if (b >= a) ++b;
+    // Two cost codes of one group, as a user tidying up would merge, when
+    // any group has two; else any two.
+    std::vector<std::pair<size_t, size_t>> pairs, sameGroup;
+    for (size_t a = 0; a < rows.size(); ++a)
+      for (size_t b = 0; b < rows.size(); ++b)
+        if (a != b) (rows[a].group == rows[b].group ? sameGroup : pairs).emplace_back(a, b);
+    if (!sameGroup.empty()) pairs = sameGroup;
+    if (!pairs.empty()) {
+      const auto [a, b] = pairs[Below(rnd, pairs.size())];
       m.RenameCostCode(year, rows[a].name, rows[b].name, RenameDecision::Merge);
       sum.merged = {year, rows[a].name, rows[b].name};
     }
