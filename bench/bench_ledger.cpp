@@ -2,12 +2,13 @@
 // its start on the cached sample data sets of 1,000 and 100,000 transactions
 // (bench_samples.h). Deposits and transfers go through PostingEngine, which
 // opens the tables of each step and closes them again on encrypted database
-// files, as the windows do; their medians at the two sizes give "posting
-// growth" (goal at most 1.5). "due processing" posts 200 weekly instructions
-// each 20 weeks behind (goal under 1 s). "start-up" runs `ledgerlark
-// --quit-when-ready` offscreen on the large data set with the login switched
-// off and a warm cache, and takes the median after one warm-up (goal at most
-// 0.4 s); it counts until the process ends, so closing is included.
+// files, as the windows do; the ratio of their medians at the two sizes is
+// the posting growth, which should stay at most 1.5. Due processing posts
+// 200 weekly instructions, each 20 weeks behind, and should take under a
+// second. The start-up time runs `ledgerlark --quit-when-ready` offscreen on
+// the large data set with the login switched off and a warm cache, and takes
+// the median after one warm-up. The clock runs until the process ends, so
+// closing the program counts too; it should stay under 0.4 seconds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,15 +55,7 @@ constexpr int kPostings = 41;
 constexpr int kStarts = 5;
 constexpr int kStartTimeoutSeconds = 120;
 
-double MedianOf(const std::function<void()>& op) {
-  std::vector<double> times;
-  for (int i = 0; i < kWarmUp + kPostings; ++i) {
-    const Clock::time_point t0 = Clock::now();
-    op();
-    if (i >= kWarmUp) times.push_back(Seconds(t0));
-  }
-  return Median(times);
-}
+double MedianOf(const std::function<void()>& op) { return MedianTime(kWarmUp, kPostings, op); }
 
 struct PostingTimes {
   double deposit = 0, transfer = 0;

@@ -43,14 +43,9 @@ using namespace lark::bench;
 constexpr int kLarge = 100000;
 constexpr int kRuns = 7;
 
+// The median time of op after one untimed call; rows: what op returned last.
 double MedianOf(const std::function<int()>& op, int& rows) {
-  std::vector<double> times;
-  for (int i = 0; i < 1 + kRuns; ++i) {
-    const Clock::time_point t0 = Clock::now();
-    rows = op();
-    if (i > 0) times.push_back(Seconds(t0));
-  }
-  return Median(times);
+  return MedianTime(1, kRuns, [&] { rows = op(); });
 }
 
 int Count(engine::TTblTable& t) { return t.RecordCount(); }

@@ -37,6 +37,19 @@ inline double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The median time of `runs` calls of op, after `warmUp` calls that are not
+// timed.
+template <class Op>
+double MedianTime(int warmUp, int runs, Op&& op) {
+  std::vector<double> times;
+  for (int i = 0; i < warmUp + runs; ++i) {
+    const Clock::time_point t0 = Clock::now();
+    op();
+    if (i >= warmUp) times.push_back(Seconds(t0));
+  }
+  return Median(times);
+}
+
 // The cached sample data set of `transactions` rows, made when missing (or
 // left unfinished by a stopped run).
 inline std::string CachedSample(int transactions) {
