@@ -1,6 +1,7 @@
 #include "data/src/lookup_tables.h"
 
 #include "common/qt/text_qt.h"
+#include "data/src/currency_table.h"
 #include "data/src/table_handle.h"
 
 namespace lark::data {
@@ -26,7 +27,7 @@ TranTypeRow ReadTranType(TTblTable& t) {
 }  // namespace
 
 QStringList AccountTypeNames(TDM& dm) { return Column(dm, "TAcc_Type", "TypeAc"); }
-QStringList CurrencyNames(TDM& dm) { return Column(dm, "TCurrency", "Currency"); }
+QStringList CurrencyNames(TDM& dm) { return Column(dm, currency::kObject, currency::kCurrency); }
 
 std::vector<TranTypeRow> TranTypes(TDM& dm) {
   TableHandle h(dm, tt::kObject);
