@@ -1,5 +1,7 @@
 // The engine against SQLite (WAL, synchronous=NORMAL, prepared statements,
-// one transaction for bulk work, the same indexes) on six workloads:
+// one transaction for bulk work, the same indexes) on seven workloads; the
+// engine groups the same bulk work in one batch (TTblBatch) on a database
+// file:
 //   a  append 100,000 transaction rows with five indexes
 //   b  open that table and walk it in "TranDateIndex" order
 //   c  filter "AcCode = 7 and TranDate >= '<date>'" and count
@@ -206,6 +208,15 @@ void SqliteAppend(sqlite3* db, const std::string& name, int from, int count) {
 double worst = 0;
 double engineTotal = 0;
 
+// Runs `work` as one batch of commits on a database file; a directory
+// commits as it always does.
+void Bulk(TTblDatabase* db, const std::function<void()>& work) {
+  if (!db) return work();
+  TTblBatch batch({db});
+  work();
+  batch.End();
+}
+
 void Report(const char* label, double engine, double sqlite, bool counts = true) {
   const double ratio = engine / sqlite;
   if (counts) worst = std::max(worst, ratio);
@@ -215,25 +226,27 @@ void Report(const char* label, double engine, double sqlite, bool counts = true)
 }
 
 // All workloads with the engine's tables in database `where` (a directory or
-// a database alias); returns the engine's total time.
-double Run(const std::string& dir, const std::string& where, long long& sink) {
+// a database alias, then connected as `db`); returns the engine's total time.
+double Run(const std::string& dir, const std::string& where, TTblDatabase* db, long long& sink) {
   worst = 0;
   engineTotal = 0;
   fs::remove(dir + "bench.sqlite");
-  sqlite3* db = OpenSqlite(dir + "bench.sqlite");
+  sqlite3* sq = OpenSqlite(dir + "bench.sqlite");
 
   // a
   double te = Seconds([&] {
-    TTblTable t;
-    EngineTable(t, where, "TTransact");
-    t.CreateTable();
-    t.Open();
-    EngineAppend(t, 0, kRows);
-    t.Close();
+    Bulk(db, [&] {
+      TTblTable t;
+      EngineTable(t, where, "TTransact");
+      t.CreateTable();
+      t.Open();
+      EngineAppend(t, 0, kRows);
+      t.Close();
+    });
   });
   double ts = Seconds([&] {
-    CreateSqliteTransact(db, "TTransact");
-    SqliteAppend(db, "TTransact", 0, kRows);
+    CreateSqliteTransact(sq, "TTransact");
+    SqliteAppend(sq, "TTransact", 0, kRows);
   });
   Report("a  append 100000 rows, five indexes", te, ts);
 
@@ -249,7 +262,7 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
     t.Close();
   });
   ts = Seconds([&] {
-    sqlite3_stmt* s = Prepare(db, "SELECT AcTot, TranDate FROM TTransact ORDER BY TranDate");
+    sqlite3_stmt* s = Prepare(sq, "SELECT AcTot, TranDate FROM TTransact ORDER BY TranDate");
     while (sqlite3_step(s) == SQLITE_ROW)
       sink += lark::Money::FromStored(sqlite3_column_double(s, 0)).raw() + sqlite3_column_int(s, 1);
     sqlite3_finalize(s);
@@ -270,7 +283,7 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
     t.Close();
   });
   ts = Seconds([&] {
-    sqlite3_stmt* s = Prepare(db, "SELECT count(*) FROM TTransact WHERE AcCode = 7 AND TranDate >= ?");
+    sqlite3_stmt* s = Prepare(sq, "SELECT count(*) FROM TTransact WHERE AcCode = 7 AND TranDate >= ?");
     sqlite3_bind_int(s, 1, static_cast<int>(cutDate));
     if (sqlite3_step(s) == SQLITE_ROW) sqliteCount = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
@@ -299,11 +312,11 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
       t.Post();
     }
     t.Close();
-    Exec(db, "CREATE TABLE TAccounts (Code INTEGER, Name TEXT, Balance REAL)");
-    Exec(db, "CREATE INDEX acc_name ON TAccounts(Name COLLATE NOCASE)");
-    Exec(db, "CREATE UNIQUE INDEX acc_code ON TAccounts(Code)");
-    sqlite3_stmt* s = Prepare(db, "INSERT INTO TAccounts VALUES (?,?,?)");
-    Exec(db, "BEGIN");
+    Exec(sq, "CREATE TABLE TAccounts (Code INTEGER, Name TEXT, Balance REAL)");
+    Exec(sq, "CREATE INDEX acc_name ON TAccounts(Name COLLATE NOCASE)");
+    Exec(sq, "CREATE UNIQUE INDEX acc_code ON TAccounts(Code)");
+    sqlite3_stmt* s = Prepare(sq, "INSERT INTO TAccounts VALUES (?,?,?)");
+    Exec(sq, "BEGIN");
     for (int i = 0; i < kSmall; ++i) {
       const std::string n = "Account Name " + std::to_string(i);
       sqlite3_bind_int(s, 1, i);
@@ -312,7 +325,7 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
       sqlite3_step(s);
       sqlite3_reset(s);
     }
-    Exec(db, "COMMIT");
+    Exec(sq, "COMMIT");
     sqlite3_finalize(s);
   }
   auto probe = [](int k) { return "ACCOUNT name " + std::to_string((k * 7919) % kSmall); };
@@ -327,7 +340,7 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
     t.Close();
   });
   ts = Seconds([&] {
-    sqlite3_stmt* s = Prepare(db, "SELECT Code FROM TAccounts WHERE Name = ? COLLATE NOCASE LIMIT 1");
+    sqlite3_stmt* s = Prepare(sq, "SELECT Code FROM TAccounts WHERE Name = ? COLLATE NOCASE LIMIT 1");
     for (int k = 0; k < kSmall; ++k) {
       const std::string n = probe(k);
       sqlite3_bind_text(s, 1, n.c_str(), -1, SQLITE_TRANSIENT);
@@ -340,28 +353,30 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
 
   // e
   te = Seconds([&] {
-    TTblTable t;
-    EngineTable(t, where, "TTransact");
-    t.Open();
-    TTblField& os = t.FieldByName("OnStatement");
-    t.First();
-    for (int k = 0; k < kSmall && !t.Eof(); ++k) {
-      t.Edit();
-      os.SetAsString("y");
-      t.Post();
-      t.Next();
-    }
-    t.Close();
+    Bulk(db, [&] {
+      TTblTable t;
+      EngineTable(t, where, "TTransact");
+      t.Open();
+      TTblField& os = t.FieldByName("OnStatement");
+      t.First();
+      for (int k = 0; k < kSmall && !t.Eof(); ++k) {
+        t.Edit();
+        os.SetAsString("y");
+        t.Post();
+        t.Next();
+      }
+      t.Close();
+    });
   });
   ts = Seconds([&] {
-    sqlite3_stmt* s = Prepare(db, "UPDATE TTransact SET OnStatement = 'y' WHERE rowid = ?");
-    Exec(db, "BEGIN");
+    sqlite3_stmt* s = Prepare(sq, "UPDATE TTransact SET OnStatement = 'y' WHERE rowid = ?");
+    Exec(sq, "BEGIN");
     for (int k = 1; k <= kSmall; ++k) {
       sqlite3_bind_int(s, 1, k);
       sqlite3_step(s);
       sqlite3_reset(s);
     }
-    Exec(db, "COMMIT");
+    Exec(sq, "COMMIT");
     sqlite3_finalize(s);
   });
   Report("e  edit and post 10000 rows", te, ts);
@@ -380,17 +395,19 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
       t.Open();
       EngineAppend(t, 0, sizes[k]);
       t.Close();
-      CreateSqliteTransact(db, name);
-      SqliteAppend(db, name, 0, sizes[k]);
+      CreateSqliteTransact(sq, name);
+      SqliteAppend(sq, name, 0, sizes[k]);
     }
     te = Seconds([&] {
-      TTblTable t;
-      EngineTable(t, where, name);
-      t.Open();
-      postsOnly[k] = Seconds([&] { EngineAppend(t, sizes[k], 1000); });
-      t.Close();
+      Bulk(db, [&] {
+        TTblTable t;
+        EngineTable(t, where, name);
+        t.Open();
+        postsOnly[k] = Seconds([&] { EngineAppend(t, sizes[k], 1000); });
+        t.Close();
+      });
     });
-    ts = Seconds([&] { SqliteAppend(db, name, sizes[k], 1000); });
+    ts = Seconds([&] { SqliteAppend(sq, name, sizes[k], 1000); });
     perRow[k] = te / 1000;
     char label[80];
     std::snprintf(label, sizeof label, "f  append 1000 rows to a %d-row table", sizes[k]);
@@ -413,7 +430,7 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
       }
     });
     ts = Seconds([&] {
-      for (int i = 0; i < kPosts; ++i) SqliteAppend(db, name, from + i, 1);
+      for (int i = 0; i < kPosts; ++i) SqliteAppend(sq, name, from + i, 1);
     });
     perPost[k] = te / kPosts;
     char label[80];
@@ -425,7 +442,7 @@ double Run(const std::string& dir, const std::string& where, long long& sink) {
   std::printf("growth %.2f\n", perRow[1] / perRow[0]);
   std::printf("growth of the posts alone %.2f\n", postsOnly[1] / postsOnly[0]);
   std::printf("open-post-close growth %.2f\n", perPost[1] / perPost[0]);
-  sqlite3_close(db);
+  sqlite3_close(sq);
   return engineTotal;
 }
 
@@ -451,7 +468,7 @@ int main(int argc, char** argv) {
   long long sink = 0;
   if (want[0]) {
     std::printf("-- directory database\n");
-    Run(dir, dir, sink);
+    Run(dir, dir, nullptr, sink);
   }
   double totals[2] = {0, 0};
   for (int encrypted = 0; encrypted < 2; ++encrypted) {
@@ -464,7 +481,7 @@ int main(int argc, char** argv) {
     db.DatabaseFileMode = DatabaseFileMode::dfmLarge;
     db.Password = encrypted ? "bench password" : "";
     db.Open();
-    totals[encrypted] = Run(dir, alias, sink);
+    totals[encrypted] = Run(dir, alias, &db, sink);
     db.Close();
   }
   if (want[1] && want[2]) std::printf("encryption overhead %.2f\n", totals[1] / totals[0]);

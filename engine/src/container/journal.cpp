@@ -9,7 +9,8 @@ namespace lark::engine::container {
 
 namespace {
 
-constexpr char kMagic[] = "LLWAL001";
+constexpr char kMagic[] = "LLWAL002";
+constexpr char kFirstLayoutMagic[] = "LLWAL001";
 constexpr char kMarkMagic[] = "CKPT";
 constexpr size_t kNameAt = 312, kNameSpace = 56, kCrcAt = 368;
 constexpr int32_t kMaxPageSize = 1 << 20;
@@ -39,7 +40,9 @@ void EncodeJournalHeader(const JournalBase& b, uint8_t out[kJournalHeaderSize]) 
 }
 
 bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], JournalBase& b) {
-  if (std::memcmp(in, kMagic, 8) != 0 || GetU32(in + kCrcAt) != Crc(0, in, kCrcAt)) return false;
+  const bool firstLayout = std::memcmp(in, kFirstLayoutMagic, 8) == 0;
+  if ((!firstLayout && std::memcmp(in, kMagic, 8) != 0) || GetU32(in + kCrcAt) != Crc(0, in, kCrcAt)) return false;
+  b.wholePageHeader = firstLayout;
   b.pageSize = GetI32(in + 8);
   if (b.pageSize < 544 || b.pageSize > kMaxPageSize || GetI64(in + 16) < 0 || GetI64(in + 24) < 0) return false;
   b.dataOffset = uint64_t(GetI64(in + 16));
@@ -63,13 +66,13 @@ void EncodeCheckpointMark(uint32_t frames, uint64_t salt, uint8_t out[kCheckpoin
 uint32_t FirstChecksum(uint64_t salt) { return uint32_t(salt) ^ 0x5A17C0DEu; }
 
 uint32_t EncodeFrame(uint8_t h[kFrameHeaderSize], int32_t page, bool commit, uint64_t fileSize,
-                     uint64_t salt, uint32_t previous, const uint8_t* image, size_t pageSize) {
+                     uint64_t salt, uint32_t previous, const uint8_t* image, size_t imageSize) {
   std::memset(h, 0, kFrameHeaderSize);
   PutI32(h, page);
   PutU32(h + 4, commit ? 1 : 0);
   PutI64(h + 8, commit ? int64_t(fileSize) : 0);
   PutI64(h + 16, int64_t(salt));
-  const uint32_t sum = Crc(Crc(previous, h, 24), image, pageSize);
+  const uint32_t sum = Crc(Crc(previous, h, 24), image, imageSize);
   PutU32(h + 24, sum);
   return sum;
 }
@@ -91,26 +94,28 @@ JournalScan ScanJournal(uint64_t size, const JournalRead& read) {
       GetU32(mark + 12) == Crc(0, mark, 12) && GetU32(mark + 8) == uint32_t(s.base.salt))
     s.checkpointFrames = GetU32(mark + 4);
 
-  const size_t ps = size_t(s.base.pageSize);
-  std::vector<uint8_t> frame(kFrameHeaderSize + ps);
+  std::vector<uint8_t> frame(kFrameHeaderSize + size_t(s.base.pageSize));
   std::unordered_map<int32_t, uint64_t> pending;
   uint32_t chain = FirstChecksum(s.base.salt), frames = 0;
   s.chain = chain;
-  for (uint64_t off = kFramesAt; off + frame.size() <= size; off += frame.size()) {
-    if (read(off, frame.data(), frame.size()) != frame.size()) break;
-    const uint8_t* fh = frame.data();
-    if (uint64_t(GetI64(fh + 16)) != s.base.salt) break;
-    const uint32_t sum = Crc(Crc(chain, fh, 24), fh + kFrameHeaderSize, ps);
+  for (uint64_t off = kFramesAt; off + kFrameHeaderSize <= size;) {
+    uint8_t* fh = frame.data();
+    if (read(off, fh, kFrameHeaderSize) != kFrameHeaderSize) break;
     const int32_t page = GetI32(fh);
-    if (sum != GetU32(fh + 24) || page < 0) break;
+    if (uint64_t(GetI64(fh + 16)) != s.base.salt || page < 0) break;
+    const size_t n = FrameImageSize(s.base, page);
+    if (off + kFrameHeaderSize + n > size || read(off + kFrameHeaderSize, fh + kFrameHeaderSize, n) != n) break;
+    const uint32_t sum = Crc(Crc(chain, fh, 24), fh + kFrameHeaderSize, n);
+    if (sum != GetU32(fh + 24)) break;
     chain = sum;
     ++frames;
     pending[page] = off + kFrameHeaderSize;
+    off += kFrameHeaderSize + n;
     if (GetU32(fh + 4) == 1) {
       for (const auto& [p, at] : pending) s.pages[p] = at;
       pending.clear();
       s.committedFrames = frames;
-      s.committedEnd = off + frame.size();
+      s.committedEnd = off;
       s.fileSize = uint64_t(GetI64(fh + 8));
       s.chain = chain;
     }

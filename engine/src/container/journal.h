@@ -20,16 +20,19 @@
 //        "CKPT", frames being copied (u32), low word of the salt (u32), CRC-32
 //        of the 12 bytes before it. Written and synced before the first byte
 //        of the database file is overwritten.
-//   512  frames, one after another, each 32 bytes of header and one page:
-//        0  page number (i32); 0 is the container header (its 256 bytes,
-//           then zeros)
+//   512  frames, one after another, each 32 bytes of header and one page
+//        image; the container header (page 0) is its 256 bytes alone:
+//        0  page number (i32)
 //        4  1 on the last frame of a commit, else 0 (u32)
 //        8  for a commit: the database's logical file size after it (i64)
 //        16 salt (u64)
 //        24 checksum (u32): CRC-32 continued from the previous frame's
 //           checksum (the first from the salt's low word) over bytes 0..23
-//           and the page image
+//           and the image
 //        28 0 (u32)
+//
+// A journal of the first layout ("LLWAL001") is still read: its page 0
+// frames carry a whole page, the header's 256 bytes then zeros.
 //
 // A frame counts only when its salt and checksum chain hold; only frames up
 // to the last commit frame are ever copied into the database. The journal
@@ -63,7 +66,13 @@ struct JournalBase {
   uint64_t salt = 0;
   uint8_t header[kHeaderSize] = {};
   std::string databaseName;
+  bool wholePageHeader = false;  // a journal of the first layout
 };
+
+// Bytes of the image in a frame of `page`.
+inline size_t FrameImageSize(const JournalBase& base, int32_t page) {
+  return page == 0 && !base.wholePageHeader ? kHeaderSize : size_t(base.pageSize);
+}
 
 void EncodeJournalHeader(const JournalBase& base, uint8_t out[kJournalHeaderSize]);
 bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], JournalBase& base);
@@ -72,7 +81,7 @@ void EncodeCheckpointMark(uint32_t frames, uint64_t salt, uint8_t out[kCheckpoin
 // Fills a frame header and returns the checksum that the next frame
 // continues from.
 uint32_t EncodeFrame(uint8_t header[kFrameHeaderSize], int32_t page, bool commit, uint64_t fileSize,
-                     uint64_t salt, uint32_t previous, const uint8_t* image, size_t pageSize);
+                     uint64_t salt, uint32_t previous, const uint8_t* image, size_t imageSize);
 uint32_t FirstChecksum(uint64_t salt);
 
 // What a journal holds.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -24,10 +25,12 @@ constexpr int32_t kMaxExtentSize = 4096;
 size_t g_spillBytes = 16u << 20;
 // The journal is copied into the file once it holds this much.
 uint64_t g_checkpointBytes = 8u << 20;
-// A checkpoint reads the journal's frames at once up to this size, and
-// writes runs of consecutive pages up to the other.
-constexpr uint64_t kCheckpointReadBytes = 64u << 20;
+// A checkpoint writes runs of consecutive pages up to this size, and reads
+// up to this many frames that follow one another in one call.
 constexpr size_t kCheckpointRunBytes = 1u << 20;
+constexpr size_t kMaxReadFrames = 256;
+// Journal bytes written before their writing out is started.
+constexpr uint64_t kJournalWritebackBytes = 1u << 20;
 // Clean pages kept in memory.
 constexpr size_t kCacheBytes = 32u << 20;
 constexpr int64_t kNtfsPartSize = INT64_MAX - 1;
@@ -96,6 +99,35 @@ size_t PreadAll(int fd, void* buf, size_t n, uint64_t off) {
     done += size_t(r);
   }
   return done;
+}
+
+// Reads the images of `n` page frames (journal offsets in `at[k].second`)
+// into `dst`, one after another. Frames that lie one after another in the
+// journal are read in one call, their headers into a scratch buffer.
+bool ReadFrameImages(int fd, const std::pair<int32_t, uint64_t>* at, size_t n, size_t pageSize, uint8_t* dst) {
+  uint8_t skip[kFrameHeaderSize];
+  std::vector<iovec> iov;
+  for (size_t k = 0; k < n;) {
+    size_t m = 1;
+    while (k + m < n && m < kMaxReadFrames && at[k + m].second == at[k + m - 1].second + kFrameHeaderSize + pageSize)
+      ++m;
+    iov.clear();
+    for (size_t j = 0; j < m; ++j) {
+      if (j > 0) iov.push_back({skip, kFrameHeaderSize});
+      iov.push_back({dst + (k + j) * pageSize, pageSize});
+    }
+    const size_t want = m * pageSize + (m - 1) * kFrameHeaderSize;
+    ssize_t got;
+    do got = ::preadv(fd, iov.data(), int(iov.size()), off_t(at[k].second));
+    while (got < 0 && errno == EINTR);
+    if (got != ssize_t(want)) {
+      // Short or failed: page by page, which tells what is missing.
+      for (size_t j = 0; j < m; ++j)
+        if (PreadAll(fd, dst + (k + j) * pageSize, pageSize, at[k + j].second) != pageSize) return false;
+    }
+    k += m;
+  }
+  return true;
 }
 
 void SyncDir(const std::string& path) {
@@ -411,44 +443,27 @@ void PageFile::copyIntoFile(int journalFd, const std::unordered_map<int32_t, uin
   std::vector<std::pair<int32_t, uint64_t>> order(pages.begin(), pages.end());
   std::sort(order.begin(), order.end());
   const size_t ps = static_cast<size_t>(pageSize_);
-  // The frames are read in one piece when that is not too large, and pages
-  // of consecutive numbers are written in one piece each: a checkpoint then
-  // costs a few calls instead of two per page.
-  uint64_t from = UINT64_MAX, to = 0;
-  for (const auto& [page, at] : order) {
-    from = std::min(from, at);
-    to = std::max(to, at + ps);
-  }
-  Bytes copied;
-  if (!order.empty() && to - from <= kCheckpointReadBytes) {
-    copied.resize(size_t(to - from));
-    // Anything short is read page by page below, which tells what is missing.
-    if (PreadAll(journalFd, copied.data(), copied.size(), from) != copied.size()) Bytes().swap(copied);
-  }
-  Bytes run, image(ps, 0);
-  int32_t runFirst = 0;
-  auto flushRun = [&] {
-    if (!run.empty() && !PwriteAll(fd_, run.data(), run.size(), dataOffset_ + uint64_t(runFirst) * ps))
+  // Pages of consecutive numbers are written in one piece each, read straight
+  // into place; frames that follow one another in the journal are read in one
+  // call. A journal holding many images of a few pages costs only those.
+  const size_t runPages = std::max<size_t>(1, kCheckpointRunBytes / ps);
+  std::unique_ptr<uint8_t[]> run(new uint8_t[runPages * ps]);
+  size_t i = 0;
+  if (!order.empty() && order[0].first == 0) {
+    uint8_t header[kHeaderSize];
+    if (PreadAll(journalFd, header, kHeaderSize, order[0].second) != kHeaderSize ||
+        !PwriteAll(fd_, header, kHeaderSize, dataOffset_))
       throw EngineError(failText);
-    run.clear();
-  };
-  for (const auto& [page, at] : order) {
-    const size_t n = page == 0 ? kHeaderSize : ps;
-    const uint8_t* src = copied.empty() ? nullptr : copied.data() + (at - from);
-    if (!src) {
-      if (PreadAll(journalFd, image.data(), n, at) != n) throw EngineError(failText);
-      src = image.data();
-    }
-    if (page == 0) {
-      if (!PwriteAll(fd_, src, n, dataOffset_)) throw EngineError(failText);
-      continue;
-    }
-    if (!run.empty() && (page != runFirst + int32_t(run.size() / ps) || run.size() >= kCheckpointRunBytes))
-      flushRun();
-    if (run.empty()) runFirst = page;
-    run.insert(run.end(), src, src + n);
+    i = 1;
   }
-  flushRun();
+  while (i < order.size()) {
+    size_t n = 1;
+    while (i + n < order.size() && n < runPages && order[i + n].first == order[i].first + int32_t(n)) ++n;
+    if (!ReadFrameImages(journalFd, order.data() + i, n, ps, run.get()) ||
+        !PwriteAll(fd_, run.get(), n * ps, dataOffset_ + uint64_t(order[i].first) * ps))
+      throw EngineError(failText);
+    i += n;
+  }
   // fsync, not fdatasync: the next journal names the file by its size and
   // modification time, which must survive a power loss as they are.
   if ((fileSize > 0 && ::ftruncate(fd_, off_t(fileSize)) != 0) || ::fsync(fd_) != 0) throw EngineError(failText);
@@ -544,7 +559,7 @@ bool PageFile::readRawAt(uint64_t off, uint8_t* dst, size_t n) {
     const uint64_t page = (off - dataOffset_) / uint64_t(pageSize_);
     const uint64_t within = off - dataOffset_ - page * uint64_t(pageSize_);
     const auto it = page <= uint64_t(INT32_MAX) ? journalPages_.find(int32_t(page)) : journalPages_.end();
-    if (it != journalPages_.end() && within + n <= uint64_t(pageSize_))
+    if (it != journalPages_.end() && within + n <= FrameImageSize(journalBase_, int32_t(page)))
       return PreadAll(journalFd_, dst, n, it->second + within) == n;
   }
   if (off + n > fileSize_) return false;
@@ -644,7 +659,9 @@ void PageFile::reserve(int64_t pages) {
 // A new journal names the file as it is now.
 void PageFile::beginJournal() {
   const std::string failText = "TPageFileManager.WriteJournal - can not write journal " + journalPath_;
-  if (journalFd_ < 0) {
+  // The journal's name reaches the disk once; later journals reuse the file.
+  const bool opened = journalFd_ < 0;
+  if (opened) {
     journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (journalFd_ < 0) throw EngineError(failText + ". " + std::strerror(errno));
   }
@@ -658,6 +675,7 @@ void PageFile::beginJournal() {
   b.mtimeNsec = int64_t(st.st_mtim.tv_nsec);
   std::memcpy(b.header, diskHeader_, kHeaderSize);
   b.databaseName = BaseName(path_);
+  b.wholePageHeader = false;
   uint8_t salt[8];
   if (::getentropy(salt, sizeof salt) != 0) throw EngineError(failText);
   b.salt = uint64_t(GetI64(salt));
@@ -668,8 +686,8 @@ void PageFile::beginJournal() {
   const bool ok = ::ftruncate(journalFd_, 0) == 0 && PwriteAll(journalFd_, head.data(), head.size(), 0);
   lockFile(F_UNLCK);
   if (!ok) throw EngineError(failText);
-  SyncDir(journalPath_);
-  journalEnd_ = kFramesAt;
+  if (opened) SyncDir(journalPath_);
+  journalEnd_ = journalStarted_ = kFramesAt;
   chain_ = FirstChecksum(b.salt);
   frames_ = committedFrames_ = 0;
 }
@@ -690,9 +708,10 @@ void PageFile::appendFrames(bool commit) {
   }
   if (journalEnd_ == 0) beginJournal();
 
+  // Page frames first, then the header's short frame.
   const size_t ps = size_t(pageSize_), frame = kFrameHeaderSize + ps;
   const size_t count = pages.size() + (withHeader ? 1 : 0);
-  frameBuf_.assign(count * frame, 0);
+  frameBuf_.assign(pages.size() * frame + (withHeader ? kFrameHeaderSize + kHeaderSize : 0), 0);
   if (withHeader) PutU32(header_ + hdr::kChecksum, HeaderChecksum(header_));
   std::vector<uint8_t*> raws(pages.size());
   for (size_t i = 0; i < pages.size(); ++i) raws[i] = frameBuf_.data() + i * frame + kFrameHeaderSize;
@@ -702,12 +721,20 @@ void PageFile::appendFrames(bool commit) {
     const bool isHeader = i == pages.size();
     const int32_t page = isHeader ? 0 : pages[i];
     if (isHeader) std::memcpy(f + kFrameHeaderSize, header_, kHeaderSize);
-    chain_ = EncodeFrame(f, page, isHeader, fileSize_, journalBase_.salt, chain_, f + kFrameHeaderSize, ps);
+    chain_ = EncodeFrame(f, page, isHeader, fileSize_, journalBase_.salt, chain_, f + kFrameHeaderSize,
+                         FrameImageSize(journalBase_, page));
   }
   const uint64_t at = journalEnd_;
   if (!PwriteAll(journalFd_, frameBuf_.data(), frameBuf_.size(), at))
     throw EngineError("TPageFileManager.WriteJournal - can not write journal " + journalPath_);
   journalEnd_ += frameBuf_.size();
+  // Starts writing the journal out in the background a piece at a time, so
+  // that the checkpoint's sync finds little left to wait for. Only a hint:
+  // what is durable still follows from the syncs alone.
+  if (journalEnd_ - journalStarted_ >= kJournalWritebackBytes) {
+    ::sync_file_range(journalFd_, off_t(journalStarted_), off_t(journalEnd_ - journalStarted_), SYNC_FILE_RANGE_WRITE);
+    journalStarted_ = journalEnd_;
+  }
   frames_ += uint32_t(count);
   for (size_t i = 0; i < count; ++i) journalPages_[i == pages.size() ? 0 : pages[i]] = at + i * frame + kFrameHeaderSize;
   for (int32_t no : pages) cache_[no].dirty = false;

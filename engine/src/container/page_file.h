@@ -172,6 +172,7 @@ class PageFile {
   int journalFd_ = -1;
   JournalBase journalBase_;
   uint64_t journalEnd_ = 0;  // 0: no journal begun since the last checkpoint
+  uint64_t journalStarted_ = 0;  // journal bytes whose writing out was started
   uint32_t chain_ = 0;
   uint32_t frames_ = 0, committedFrames_ = 0;
   // Page -> offset of its latest image in the journal (uncommitted ones too).
