@@ -11,8 +11,9 @@ namespace {
 
 constexpr char kMagic[] = "LLWAL002";
 constexpr char kFirstLayoutMagic[] = "LLWAL001";
+constexpr uint64_t kFirstLayoutFramesAt = 512;
 constexpr char kMarkMagic[] = "CKPT";
-constexpr size_t kNameAt = 312, kNameSpace = 56, kCrcAt = 368;
+constexpr size_t kNameAt = 312, kNameSpace = 56, kSequenceAt = 368, kCrcAt = 376, kFirstLayoutCrcAt = 368;
 constexpr int32_t kMaxPageSize = 1 << 20;
 
 uint32_t Crc(uint32_t crc, const uint8_t* d, size_t n) {
@@ -36,13 +37,23 @@ void EncodeJournalHeader(const JournalBase& b, uint8_t out[kJournalHeaderSize]) 
   PutI64(out + 48, int64_t(b.salt));
   std::memcpy(out + 56, b.header, kHeaderSize);
   std::memcpy(out + kNameAt, b.databaseName.data(), std::min(b.databaseName.size(), kNameSpace - 1));
+  PutI64(out + kSequenceAt, int64_t(b.sequence));
   PutU32(out + kCrcAt, Crc(0, out, kCrcAt));
 }
 
-bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], JournalBase& b) {
-  const bool firstLayout = std::memcmp(in, kFirstLayoutMagic, 8) == 0;
-  if ((!firstLayout && std::memcmp(in, kMagic, 8) != 0) || GetU32(in + kCrcAt) != Crc(0, in, kCrcAt)) return false;
+bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], int slot, JournalBase& b) {
+  const bool firstLayout = slot == 0 && std::memcmp(in, kFirstLayoutMagic, 8) == 0;
+  if (firstLayout) {
+    if (GetU32(in + kFirstLayoutCrcAt) != Crc(0, in, kFirstLayoutCrcAt)) return false;
+    b.sequence = 0;
+    b.framesAt = kFirstLayoutFramesAt;
+  } else {
+    if (std::memcmp(in, kMagic, 8) != 0 || GetU32(in + kCrcAt) != Crc(0, in, kCrcAt)) return false;
+    b.sequence = uint64_t(GetI64(in + kSequenceAt));
+    b.framesAt = kFramesAt;
+  }
   b.wholePageHeader = firstLayout;
+  b.slot = slot;
   b.pageSize = GetI32(in + 8);
   if (b.pageSize < 544 || b.pageSize > kMaxPageSize || GetI64(in + 16) < 0 || GetI64(in + 24) < 0) return false;
   b.dataOffset = uint64_t(GetI64(in + 16));
@@ -80,17 +91,27 @@ uint32_t EncodeFrame(uint8_t h[kFrameHeaderSize], int32_t page, bool commit, uin
 JournalScan ScanJournal(uint64_t size, const JournalRead& read) {
   JournalScan s;
   if (size == 0) return s;
-  uint8_t h[kJournalHeaderSize];
-  const size_t got = read(0, h, sizeof h);
-  if (!DecodeJournalHeader(h, s.base) || got < sizeof h) {
+  // The valid slot with the higher sequence; a journal of the first layout
+  // has slot 0 only.
+  uint8_t h[2][kJournalHeaderSize] = {};
+  size_t got[2] = {read(0, h[0], kJournalHeaderSize), 0};
+  JournalBase slots[2];
+  bool valid[2] = {got[0] == kJournalHeaderSize && DecodeJournalHeader(h[0], 0, slots[0]), false};
+  if (!(valid[0] && slots[0].wholePageHeader)) {
+    got[1] = read(kHeaderSlotSize, h[1], kJournalHeaderSize);
+    valid[1] = got[1] == kJournalHeaderSize && DecodeJournalHeader(h[1], 1, slots[1]);
+  }
+  if (!valid[0] && !valid[1]) {
     // A header cut by a crash while the journal was begun holds nothing that
     // reached the database; anything else is damage we cannot judge.
-    s.kind = (got < sizeof h || AllZero(h, got)) ? JournalScan::kTorn : JournalScan::kDamaged;
+    const bool torn = got[0] < kJournalHeaderSize || (AllZero(h[0], got[0]) && AllZero(h[1], got[1]));
+    s.kind = torn ? JournalScan::kTorn : JournalScan::kDamaged;
     return s;
   }
+  s.base = valid[0] && (!valid[1] || slots[0].sequence > slots[1].sequence) ? slots[0] : slots[1];
   s.kind = JournalScan::kValid;
   uint8_t mark[kCheckpointMarkSize];
-  if (read(kCheckpointMarkAt, mark, sizeof mark) == sizeof mark && std::memcmp(mark, kMarkMagic, 4) == 0 &&
+  if (read(s.base.markAt(), mark, sizeof mark) == sizeof mark && std::memcmp(mark, kMarkMagic, 4) == 0 &&
       GetU32(mark + 12) == Crc(0, mark, 12) && GetU32(mark + 8) == uint32_t(s.base.salt))
     s.checkpointFrames = GetU32(mark + 4);
 
@@ -98,7 +119,7 @@ JournalScan ScanJournal(uint64_t size, const JournalRead& read) {
   std::unordered_map<int32_t, uint64_t> pending;
   uint32_t chain = FirstChecksum(s.base.salt), frames = 0;
   s.chain = chain;
-  for (uint64_t off = kFramesAt; off + kFrameHeaderSize <= size;) {
+  for (uint64_t off = s.base.framesAt; off + kFrameHeaderSize <= size;) {
     uint8_t* fh = frame.data();
     if (read(off, fh, kFrameHeaderSize) != kFrameHeaderSize) break;
     const int32_t page = GetI32(fh);

@@ -6,8 +6,13 @@
 //
 // Layout (little-endian):
 //
-//   0    header, 372 bytes
-//        0  "LLWAL001"
+//   0    header slot 0, 512 bytes; 512 header slot 1, the same. A journal
+//        begins in slot 0 with slot 1 zero; once its commits are all in the
+//        database file, the next journal reuses the file and writes its
+//        header into the other slot, so that a header cut short by a crash
+//        leaves the previous one readable. The valid slot with the higher
+//        sequence is the journal's header. Each slot:
+//        0  "LLWAL002"
 //        8  page size (i32)          12  0 (i32)
 //        16 data offset (i64): where page 0 starts in the database file
 //        24 database file size when the journal began (i64)
@@ -15,12 +20,13 @@
 //        48 salt (u64): random, new for every journal begun
 //        56 the database's 256-byte container header when the journal began
 //        312 the database's file name, zero-padded (56 bytes)
-//        368 CRC-32 of bytes 0..367
-//   384  checkpoint mark, 16 bytes, all zero while no checkpoint runs
-//        "CKPT", frames being copied (u32), low word of the salt (u32), CRC-32
-//        of the 12 bytes before it. Written and synced before the first byte
-//        of the database file is overwritten.
-//   512  frames, one after another, each 32 bytes of header and one page
+//        368 sequence (u64): one more than the other slot's
+//        376 CRC-32 of bytes 0..375
+//        384 checkpoint mark, 16 bytes, all zero while no checkpoint runs:
+//           "CKPT", frames being copied (u32), low word of the salt (u32),
+//           CRC-32 of the 12 bytes before it. Written and synced before the
+//           first byte of the database file is overwritten.
+//   1024 frames, one after another, each 32 bytes of header and one page
 //        image; the container header (page 0) is its 256 bytes alone:
 //        0  page number (i32)
 //        4  1 on the last frame of a commit, else 0 (u32)
@@ -30,9 +36,13 @@
 //           checksum (the first from the salt's low word) over bytes 0..23
 //           and the image
 //        28 0 (u32)
+//   Frames of an earlier journal may follow the last frame; their salt ends
+//   the journal.
 //
-// A journal of the first layout ("LLWAL001") is still read: its page 0
-// frames carry a whole page, the header's 256 bytes then zeros.
+// A journal of the first layout ("LLWAL001") is still read: one header at 0
+// (CRC-32 at 368 over bytes 0..367, no sequence), its mark at 384, frames
+// from 512, and page 0 frames that carry a whole page, the header's 256
+// bytes then zeros.
 //
 // A frame counts only when its salt and checksum chain hold; only frames up
 // to the last commit frame are ever copied into the database. The journal
@@ -52,10 +62,11 @@
 
 namespace lark::engine::container {
 
-constexpr size_t kJournalHeaderSize = 372;
-constexpr size_t kCheckpointMarkAt = 384;
+constexpr size_t kJournalHeaderSize = 380;
+constexpr size_t kHeaderSlotSize = 512;
+constexpr size_t kCheckpointMarkAt = 384;  // within a header slot
 constexpr size_t kCheckpointMarkSize = 16;
-constexpr uint64_t kFramesAt = 512;
+constexpr uint64_t kFramesAt = 1024;
 constexpr size_t kFrameHeaderSize = 32;
 
 struct JournalBase {
@@ -66,7 +77,11 @@ struct JournalBase {
   uint64_t salt = 0;
   uint8_t header[kHeaderSize] = {};
   std::string databaseName;
+  uint64_t sequence = 0;
+  int slot = 0;                  // the header slot it is in
   bool wholePageHeader = false;  // a journal of the first layout
+  uint64_t framesAt = kFramesAt;
+  uint64_t markAt() const { return uint64_t(slot) * kHeaderSlotSize + kCheckpointMarkAt; }
 };
 
 // Bytes of the image in a frame of `page`.
@@ -75,7 +90,8 @@ inline size_t FrameImageSize(const JournalBase& base, int32_t page) {
 }
 
 void EncodeJournalHeader(const JournalBase& base, uint8_t out[kJournalHeaderSize]);
-bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], JournalBase& base);
+// Reads the header of a slot (`slot` is kept in `base`).
+bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], int slot, JournalBase& base);
 void EncodeCheckpointMark(uint32_t frames, uint64_t salt, uint8_t out[kCheckpointMarkSize]);
 
 // Fills a frame header and returns the checksum that the next frame

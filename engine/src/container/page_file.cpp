@@ -24,11 +24,13 @@ constexpr int32_t kMaxExtentSize = 4096;
 // Dirty pages kept in memory before they are written out early.
 size_t g_spillBytes = 16u << 20;
 // The journal is copied into the file once it holds this much.
-uint64_t g_checkpointBytes = 8u << 20;
+uint64_t g_checkpointBytes = 2u << 20;
 // A checkpoint writes runs of consecutive pages up to this size, and reads
 // up to this many frames that follow one another in one call.
 constexpr size_t kCheckpointRunBytes = 1u << 20;
 constexpr size_t kMaxReadFrames = 256;
+// A journal file up to this many times the checkpoint size is kept for reuse.
+constexpr uint64_t kJournalKeepFactor = 4;
 // Journal bytes written before their writing out is started.
 constexpr uint64_t kJournalWritebackBytes = 1u << 20;
 // Clean pages kept in memory.
@@ -428,17 +430,17 @@ bool PageFile::journalApplies(const JournalScan& scan, const uint8_t* fileHeader
 void PageFile::recoverFromJournal(int journalFd, const JournalScan& scan) {
   if (scan.base.pageSize <= 0) return;
   pageSize_ = scan.base.pageSize;
-  copyIntoFile(journalFd, scan.pages, scan.committedFrames, scan.base.salt, scan.fileSize);
+  copyIntoFile(journalFd, scan.pages, scan.committedFrames, scan.base.salt, scan.fileSize, scan.base.markAt());
 }
 
 void PageFile::copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
-                            uint64_t salt, uint64_t fileSize) {
+                            uint64_t salt, uint64_t fileSize, uint64_t markAt) {
   const std::string failText = "TPageFileManager.Checkpoint - can not write file " + path_;
   // Marked first: a copy cut short is finished at the next open, even though
   // the file no longer looks as it did when the journal began.
   uint8_t mark[kCheckpointMarkSize];
   EncodeCheckpointMark(frames, salt, mark);
-  if (!PwriteAll(journalFd, mark, sizeof mark, kCheckpointMarkAt) || ::fdatasync(journalFd) != 0)
+  if (!PwriteAll(journalFd, mark, sizeof mark, markAt) || ::fdatasync(journalFd) != 0)
     throw EngineError(failText);
   std::vector<std::pair<int32_t, uint64_t>> order(pages.begin(), pages.end());
   std::sort(order.begin(), order.end());
@@ -676,17 +678,28 @@ void PageFile::beginJournal() {
   std::memcpy(b.header, diskHeader_, kHeaderSize);
   b.databaseName = BaseName(path_);
   b.wholePageHeader = false;
+  b.framesAt = kFramesAt;
   uint8_t salt[8];
   if (::getentropy(salt, sizeof salt) != 0) throw EngineError(failText);
   b.salt = uint64_t(GetI64(salt));
-  Bytes head(kFramesAt, 0);
+  // A file whose journal is all in the database is reused: its header goes
+  // into the other slot, and the earlier one stays readable until this one
+  // is whole. A new file gets slot 0 and an empty slot 1.
+  const bool reuse = !opened && journalReusable_;
+  b.slot = reuse ? 1 - b.slot : 0;
+  b.sequence = reuse ? b.sequence + 1 : 1;
+  Bytes head(reuse ? kHeaderSlotSize : kFramesAt, 0);
   EncodeJournalHeader(b, head.data());
   // A reader copying the journal must not see half a header.
   lockFile(F_WRLCK);
-  const bool ok = ::ftruncate(journalFd_, 0) == 0 && PwriteAll(journalFd_, head.data(), head.size(), 0);
+  const bool ok = reuse ? PwriteAll(journalFd_, head.data(), head.size(), uint64_t(b.slot) * kHeaderSlotSize)
+                        : ::ftruncate(journalFd_, 0) == 0 && PwriteAll(journalFd_, head.data(), head.size(), 0);
   lockFile(F_UNLCK);
-  if (!ok) throw EngineError(failText);
+  // The header reaches the disk before any frame that names its salt, or a
+  // power loss could leave new frames behind the earlier header.
+  if (!ok || (reuse && ::fdatasync(journalFd_) != 0)) throw EngineError(failText);
   if (opened) SyncDir(journalPath_);
+  journalReusable_ = false;
   journalEnd_ = journalStarted_ = kFramesAt;
   chain_ = FirstChecksum(b.salt);
   frames_ = committedFrames_ = 0;
@@ -768,12 +781,16 @@ void PageFile::checkpoint() {
     std::unordered_map<int32_t, uint64_t> pages;
     pages.swap(journalPages_);
     try {
-      copyIntoFile(journalFd_, pages, committedFrames_, journalBase_.salt, fileSize_);
+      copyIntoFile(journalFd_, pages, committedFrames_, journalBase_.salt, fileSize_, journalBase_.markAt());
     } catch (...) {
       pages.swap(journalPages_);
       throw;
     }
-    if (::ftruncate(journalFd_, 0) != 0) {
+    // The file is kept for the next journal, which then writes over pages
+    // the file system already has; a journal grown large by one big commit
+    // is let go instead.
+    journalReusable_ = journalEnd_ <= kJournalKeepFactor * g_checkpointBytes;
+    if (!journalReusable_ && ::ftruncate(journalFd_, 0) != 0) {
       ::close(journalFd_);
       journalFd_ = -1;
       ::unlink(journalPath_.c_str());

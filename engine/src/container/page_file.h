@@ -134,7 +134,7 @@ class PageFile {
   void beginJournal();
   void appendFrames(bool commit);
   void copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
-                    uint64_t salt, uint64_t fileSize);
+                    uint64_t salt, uint64_t fileSize, uint64_t markAt);
   void markDirty(int32_t page, CachedPage& p) {
     if (p.dirty) return;
     p.dirty = true;
@@ -173,6 +173,7 @@ class PageFile {
   JournalBase journalBase_;
   uint64_t journalEnd_ = 0;  // 0: no journal begun since the last checkpoint
   uint64_t journalStarted_ = 0;  // journal bytes whose writing out was started
+  bool journalReusable_ = false;  // the open journal file is all in the database
   uint32_t chain_ = 0;
   uint32_t frames_ = 0, committedFrames_ = 0;
   // Page -> offset of its latest image in the journal (uncommitted ones too).

@@ -376,7 +376,7 @@ TEST_F(CorpusTest, JournalsAreAppliedOnlyWhenTheyBelong) {
     return k;
   });
   ASSERT_EQ(scan.kind, JournalScan::kValid);
-  auto markCopying = [&](Bytes& j) { EncodeCheckpointMark(scan.committedFrames, scan.base.salt, j.data() + kCheckpointMarkAt); };
+  auto markCopying = [&](Bytes& j) { EncodeCheckpointMark(scan.committedFrames, scan.base.salt, j.data() + scan.base.markAt()); };
 
   const std::string belongs = "t.dat u.dat t=new", notOurs = "The journal '" + journalPath +
       "' does not belong to database file '" + path + "' as it is now";
@@ -390,6 +390,11 @@ TEST_F(CorpusTest, JournalsAreAppliedOnlyWhenTheyBelong) {
       {"journal-belongs", [](Bytes&, Bytes&) {}, true, belongs},
       {"journal-cut-in-last-commit", [](Bytes&, Bytes& j) { j.resize(j.size() - 100); }, true, "t.dat t=new"},
       {"journal-header-torn", [](Bytes&, Bytes& j) { j.resize(100); }, true, "t.dat t=old"},
+      {"journal-next-header-torn",
+       [](Bytes&, Bytes& j) {
+         for (size_t i = kHeaderSlotSize; i < kHeaderSlotSize + 200; ++i) j[i] = uint8_t(i);
+       },
+       true, belongs},
       {"journal-header-damaged", [](Bytes&, Bytes& j) { j[20] ^= 1; }, true,
        "The journal '" + journalPath + "' of database file '" + path + "' is damaged"},
       {"journal-of-another-file", [&](Bytes& f, Bytes&) { f = plain_; }, true, notOurs},

@@ -83,13 +83,24 @@ bool RunChild(size_t k, const std::function<void()>& work) {
   return WEXITSTATUS(status) == 0;
 }
 
-class ContainerCrashPoints : public ::testing::TestWithParam<size_t> {};
+struct Limits {
+  size_t spillBytes;
+  uint64_t checkpointBytes;
+};
 
-// With a small spill limit the writer also overwrites pages before it commits.
-INSTANTIATE_TEST_SUITE_P(SpillBytes, ContainerCrashPoints, ::testing::Values(size_t(16) << 20, size_t(4 * 544)));
+class ContainerCrashPoints : public ::testing::TestWithParam<Limits> {};
+
+// With a small spill limit the writer also overwrites pages before it commits;
+// with a tiny checkpoint size every commit is copied in, and the second
+// commit begins a journal in the file the first one left.
+INSTANTIATE_TEST_SUITE_P(Limits, ContainerCrashPoints,
+                         ::testing::Values(Limits{size_t(16) << 20, uint64_t(8) << 20},
+                                           Limits{size_t(4 * 544), uint64_t(8) << 20},
+                                           Limits{size_t(16) << 20, 1}));
 
 TEST_P(ContainerCrashPoints, EveryPrefixOfTheWritesOpens) {
-  SetSpillBytesForTests(GetParam());
+  SetSpillBytesForTests(GetParam().spillBytes);
+  SetCheckpointBytesForTests(GetParam().checkpointBytes);
   char tmpl[] = "/tmp/ll_points_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const std::string path = dir + "/P.sdb";
@@ -145,6 +156,7 @@ TEST_P(ContainerCrashPoints, EveryPrefixOfTheWritesOpens) {
   EXPECT_EQ(Load(path), states.back());
   fs::remove_all(dir);
   SetSpillBytesForTests(size_t(16) << 20);
+  SetCheckpointBytesForTests(uint64_t(8) << 20);
 }
 
 }  // namespace
