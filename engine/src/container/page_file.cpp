@@ -31,10 +31,14 @@ constexpr size_t kCheckpointRunBytes = 1u << 20;
 constexpr size_t kMaxReadFrames = 256;
 // A journal file up to this many times the checkpoint size is kept for reuse.
 constexpr uint64_t kJournalKeepFactor = 4;
+// Journal frames are written in pieces of about this size.
+constexpr size_t kFramePieceBytes = 1u << 20;
 // Journal bytes written before their writing out is started.
 constexpr uint64_t kJournalWritebackBytes = 1u << 20;
 // Clean pages kept in memory.
 constexpr size_t kCacheBytes = 32u << 20;
+// Buffers of pages let go by the cache, kept for reuse.
+constexpr size_t kSparePages = 1024;
 constexpr int64_t kNtfsPartSize = INT64_MAX - 1;
 constexpr int64_t kFat32PartSize = 4294967295LL;
 
@@ -620,6 +624,7 @@ CachedPage& PageFile::load(int32_t page, uint8_t kind, const std::string& failTe
   // One read buffer for every load: a fresh one would be zeroed each time.
   rawBuf_.resize(static_cast<size_t>(pageSize_));
   CachedPage p;
+  takeSpare(p);
   try {
     readRaw(page, rawBuf_.data());
   } catch (const EngineError&) {
@@ -638,6 +643,7 @@ CachedPage& PageFile::modify(int32_t page, uint8_t kind, const std::string& fail
 
 CachedPage& PageFile::fresh(int32_t page, uint8_t kind) {
   CachedPage& p = cache_[page];
+  takeSpare(p);
   p.data.assign(size_t(dataSize()), 0);
   p.next = -1;
   p.kind = kind;
@@ -721,35 +727,51 @@ void PageFile::appendFrames(bool commit) {
   }
   if (journalEnd_ == 0) beginJournal();
 
-  // Page frames first, then the header's short frame.
+  // Page frames first, then the header's short frame, written a piece at a
+  // time through one buffer; the header's frame ends the commit, so a piece
+  // written without the rest commits nothing.
   const size_t ps = size_t(pageSize_), frame = kFrameHeaderSize + ps;
   const size_t count = pages.size() + (withHeader ? 1 : 0);
-  frameBuf_.assign(pages.size() * frame + (withHeader ? kFrameHeaderSize + kHeaderSize : 0), 0);
+  const size_t perPiece = std::max<size_t>(1, kFramePieceBytes / frame);
   if (withHeader) PutU32(header_ + hdr::kChecksum, HeaderChecksum(header_));
-  std::vector<uint8_t*> raws(pages.size());
-  for (size_t i = 0; i < pages.size(); ++i) raws[i] = frameBuf_.data() + i * frame + kFrameHeaderSize;
-  encodePages(pages, raws);
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t* f = frameBuf_.data() + i * frame;
-    const bool isHeader = i == pages.size();
-    const int32_t page = isHeader ? 0 : pages[i];
-    if (isHeader) std::memcpy(f + kFrameHeaderSize, header_, kHeaderSize);
-    chain_ = EncodeFrame(f, page, isHeader, fileSize_, journalBase_.salt, chain_, f + kFrameHeaderSize,
-                         FrameImageSize(journalBase_, page));
+  std::vector<int32_t> piece;
+  std::vector<uint8_t*> raws;
+  for (size_t first = 0; first < count;) {
+    const size_t n = std::min(perPiece, count - first);
+    piece.assign(pages.begin() + ptrdiff_t(std::min(first, pages.size())),
+                 pages.begin() + ptrdiff_t(std::min(first + n, pages.size())));
+    const bool hasHeader = withHeader && first + n == count;
+    const size_t bytes = piece.size() * frame + (hasHeader ? kFrameHeaderSize + kHeaderSize : 0);
+    if (frameBuf_.size() < bytes) frameBuf_.resize(bytes);
+    raws.resize(piece.size());
+    for (size_t i = 0; i < piece.size(); ++i) raws[i] = frameBuf_.data() + i * frame + kFrameHeaderSize;
+    encodePages(piece, raws);
+    uint32_t chain = chain_;
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t* f = frameBuf_.data() + i * frame;
+      const bool isHeader = i == piece.size();
+      const int32_t page = isHeader ? 0 : piece[i];
+      if (isHeader) std::memcpy(f + kFrameHeaderSize, header_, kHeaderSize);
+      chain = EncodeFrame(f, page, isHeader, fileSize_, journalBase_.salt, chain, f + kFrameHeaderSize,
+                          FrameImageSize(journalBase_, page));
+    }
+    const uint64_t at = journalEnd_;
+    if (!PwriteAll(journalFd_, frameBuf_.data(), bytes, at))
+      throw EngineError("TPageFileManager.WriteJournal - can not write journal " + journalPath_);
+    chain_ = chain;
+    journalEnd_ += bytes;
+    frames_ += uint32_t(n);
+    for (size_t i = 0; i < n; ++i) journalPages_[i == piece.size() ? 0 : piece[i]] = at + i * frame + kFrameHeaderSize;
+    // Starts writing the journal out in the background a piece at a time, so
+    // that the checkpoint's sync finds little left to wait for. Only a hint:
+    // what is durable still follows from the syncs alone.
+    if (journalEnd_ - journalStarted_ >= kJournalWritebackBytes) {
+      ::sync_file_range(journalFd_, off_t(journalStarted_), off_t(journalEnd_ - journalStarted_),
+                        SYNC_FILE_RANGE_WRITE);
+      journalStarted_ = journalEnd_;
+    }
+    first += n;
   }
-  const uint64_t at = journalEnd_;
-  if (!PwriteAll(journalFd_, frameBuf_.data(), frameBuf_.size(), at))
-    throw EngineError("TPageFileManager.WriteJournal - can not write journal " + journalPath_);
-  journalEnd_ += frameBuf_.size();
-  // Starts writing the journal out in the background a piece at a time, so
-  // that the checkpoint's sync finds little left to wait for. Only a hint:
-  // what is durable still follows from the syncs alone.
-  if (journalEnd_ - journalStarted_ >= kJournalWritebackBytes) {
-    ::sync_file_range(journalFd_, off_t(journalStarted_), off_t(journalEnd_ - journalStarted_), SYNC_FILE_RANGE_WRITE);
-    journalStarted_ = journalEnd_;
-  }
-  frames_ += uint32_t(count);
-  for (size_t i = 0; i < count; ++i) journalPages_[i == pages.size() ? 0 : pages[i]] = at + i * frame + kFrameHeaderSize;
   for (int32_t no : pages) cache_[no].dirty = false;
   dirtyCount_ = 0;
   dirtyPages_.clear();
@@ -757,7 +779,6 @@ void PageFile::appendFrames(bool commit) {
     headerDirty_ = false;
     committedFrames_ = frames_;
   }
-  if (frameBuf_.capacity() > (8u << 20)) Bytes().swap(frameBuf_);
 }
 
 void PageFile::commit() {
@@ -813,9 +834,21 @@ void PageFile::spillIfLarge() {
 void PageFile::trimCache() {
   if (cache_.size() * size_t(pageSize_) < kCacheBytes) return;
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (!it->second.dirty && !it->second.pinned) it = cache_.erase(it);
-    else ++it;
+    if (!it->second.dirty && !it->second.pinned) {
+      // Kept for the next pages read or made, whose memory then need not be
+      // asked of the system again.
+      if (spare_.size() < kSparePages) spare_.push_back(std::move(it->second.data));
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
   }
+}
+
+void PageFile::takeSpare(CachedPage& p) {
+  if (p.data.capacity() >= size_t(dataSize()) || spare_.empty()) return;
+  p.data = std::move(spare_.back());
+  spare_.pop_back();
 }
 
 }  // namespace lark::engine::container

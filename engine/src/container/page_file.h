@@ -157,6 +157,8 @@ class PageFile {
   bool headerDirty_ = false;
   std::unique_ptr<BufferCipher> cipher_;
   std::unordered_map<int32_t, CachedPage> cache_;
+  std::vector<Bytes> spare_;  // page buffers let go by trimCache
+  void takeSpare(CachedPage& p);
   Bytes rawBuf_, frameBuf_;  // reused: page reads, journal frames
   size_t dirtyCount_ = 0;
   // Pages made dirty since the last frames were written, so that a commit
