@@ -24,7 +24,7 @@ constexpr int32_t kMaxExtentSize = 4096;
 // Dirty pages kept in memory before they are written out early.
 size_t g_spillBytes = 16u << 20;
 // The journal is copied into the file once it holds this much.
-uint64_t g_checkpointBytes = 2u << 20;
+uint64_t g_checkpointBytes = 4u << 20;
 // A checkpoint writes runs of consecutive pages up to this size, and reads
 // up to this many frames that follow one another in one call.
 constexpr size_t kCheckpointRunBytes = 1u << 20;
