@@ -181,6 +181,9 @@ void TTblDatabase::Close() {
   if (!manager_) return;
   for (auto* t : std::vector<TTblTable*>(TableObjects()))
     if (t->Active() && t->db_ == manager_) t->Close();
+  // A directory stays acquired while it has parked tables; a disconnect
+  // ends them.
+  if (manager_->kind() == TTblDatabaseManager::Kind::kDirectory) manager_->CloseParkedTables();
   manager_.reset();
 }
 

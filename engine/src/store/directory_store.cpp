@@ -1,6 +1,7 @@
 #include "engine/src/store/directory_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,22 @@ void DirectoryStore::rename(const std::string& from, const std::string& to) {
   if (!t.empty() && t != f) ::unlink((dir_ + t).c_str());
   if (::rename((dir_ + f).c_str(), (dir_ + to).c_str()) != 0)
     throw EngineError("Cannot rename file \"" + dir_ + f + "\": " + std::strerror(errno));
+}
+
+std::optional<FileStamp> DirectoryStore::stamp(const std::string& name) const {
+  FileStamp s;
+  const std::string n = find(name);
+  struct stat st {};
+  // A file that cannot be looked at stamps as missing, which differs from
+  // any stamp it had.
+  if (n.empty() || ::stat((dir_ + n).c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.device = uint64_t(st.st_dev);
+  s.inode = uint64_t(st.st_ino);
+  s.size = uint64_t(st.st_size);
+  s.modifiedSeconds = int64_t(st.st_mtim.tv_sec);
+  s.modifiedNanoseconds = int64_t(st.st_mtim.tv_nsec);
+  return s;
 }
 
 std::vector<std::string> DirectoryStore::list() const {

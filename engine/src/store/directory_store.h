@@ -17,6 +17,7 @@ class DirectoryStore : public FileStore {
   void remove(const std::string& name) override;
   void rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() const override;
+  std::optional<FileStamp> stamp(const std::string& name) const override;
   void flush() override {}
   const std::string& dir() const { return dir_; }
 

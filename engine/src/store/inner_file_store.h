@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ inline std::vector<uint8_t> ReadWhole(InnerFile& f) {
   return b;
 }
 
+// What tells one state of a stored file from another: a file that was
+// written, replaced or removed since has another stamp. A missing file has
+// the stamp {exists = false}.
+struct FileStamp {
+  bool exists = false;
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modifiedSeconds == o.modifiedSeconds && modifiedNanoseconds == o.modifiedNanoseconds;
+  }
+  bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+
 // A set of inner files. Names are matched without regard to case.
 // Failures throw EngineError with the store's own message.
 class FileStore {
@@ -48,6 +63,12 @@ class FileStore {
   // Renames a file; an existing file named `to` is replaced.
   virtual void rename(const std::string& from, const std::string& to) = 0;
   virtual std::vector<std::string> list() const = 0;
+  // The stamp of a named file, for stores whose files other processes may
+  // change behind an open file; none from stores that cannot tell.
+  virtual std::optional<FileStamp> stamp(const std::string& name) const {
+    (void)name;
+    return std::nullopt;
+  }
   // Makes everything written so far durable (the container writes its maps,
   // directory and header).
   virtual void flush() = 0;

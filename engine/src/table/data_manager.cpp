@@ -232,14 +232,38 @@ void TTblDataManager::Close() {
   store_.flush();
 }
 
-void TTblDataManager::Park() {
+void TTblDataManager::Park(bool sharedFiles) {
   std::lock_guard<std::recursive_mutex> g(mu_);
   if (readOnly_ || !dat_) return;
   WriteBehind();
-  if (idxDirty_ || (idxCounter_ != l_.changeCounter && !IndexWriteCanWait() && !IndexWriteCanWaitOpen()))
+  if (idxDirty_ || (idxCounter_ != l_.changeCounter && !IndexWriteCanWait() &&
+                    (sharedFiles || !IndexWriteCanWaitOpen())))
     WriteIndexFile();
   stored_.Release();
   store_.flush();
+}
+
+TTblDataManager::FilesLeft TTblDataManager::FilesNow() const {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  FilesLeft r;
+  // Memo files only matter to a table that has them; looking for missing
+  // ones would search the directory every time.
+  for (size_t i = 0; i < (l_.blobCount > 0 ? 4u : 2u); ++i) r.stamps.push_back(store_.stamp(table_ + kExt[i]));
+  if (dat_) {
+    r.header.resize(kDataHeaderSize);
+    r.header.resize(dat_->read(0, r.header.data(), r.header.size()));
+  }
+  return r;
+}
+
+void TTblDataManager::Drop() {
+  std::lock_guard<std::recursive_mutex> g(mu_);
+  records_.Detach();
+  dat_.reset();
+  idx_.reset();
+  bif_.reset();
+  bdf_.reset();
+  stored_.Release();
 }
 
 void TTblDataManager::Flush() {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -89,8 +90,24 @@ class TTblDataManager : public RecordSource {
   // The last cursor is gone but the handler stays open for the next one:
   // commits every change to the store, keeping records and orders in memory.
   // The index file may be left behind by a few changes (IndexWriteCanWait,
-  // IndexWriteCanWaitOpen); a later Park or Close writes it.
-  void Park();
+  // IndexWriteCanWaitOpen); a later Park or Close writes it. With
+  // `sharedFiles` (a store that other processes write without a lock) the
+  // files are left as Close leaves them, for another process to read as
+  // they are, with no rebuilt order.
+  void Park(bool sharedFiles = false);
+  // How a handler left its files: their stamps and the data header. The
+  // header is compared too because a file rewritten within one tick of the
+  // file system's clock keeps its stamp, while every change moves the
+  // header's change counter.
+  struct FilesLeft {
+    std::vector<std::optional<FileStamp>> stamps;
+    Bytes header;
+    bool operator==(const FilesLeft& o) const { return stamps == o.stamps && header == o.header; }
+  };
+  FilesLeft FilesNow() const;
+  // Closes the files without writing anything, for a handler whose files
+  // another process changed after this one wrote them.
+  void Drop();
 
   const std::string& tableName() const { return table_; }
   const TableLayout& layout() const { return l_; }

@@ -27,6 +27,18 @@ std::map<std::string, std::shared_ptr<TTblDatabaseManager>>& Pinned() {
   static auto* p = new std::map<std::string, std::shared_ptr<TTblDatabaseManager>>();
   return *p;
 }
+// Directories with parked tables. Never destroyed: a process that ends
+// leaves parked directory tables as they were written when parked.
+std::map<std::string, std::shared_ptr<TTblDatabaseManager>>& Kept() {
+  static auto* k = new std::map<std::string, std::shared_ptr<TTblDatabaseManager>>();
+  return *k;
+}
+
+void CheckDirectory(const std::string& location) {
+  struct stat st {};
+  if (::stat(location.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw EngineError("TTblDatabase.Open - Directory \"" + location + "\" doesn't exist.");
+}
 
 }  // namespace
 
@@ -44,6 +56,8 @@ std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, con
   const std::string file = kind == Kind::kFile ? std::filesystem::weakly_canonical(location, ec).string() : location;
   const std::string key = (kind == Kind::kMemory ? "mem:" : kind == Kind::kFile ? "file:" : "dir:") +
                           (kind == Kind::kFile ? (ec ? location : file) : LowerName(location));
+  // A directory kept for its parked tables may have gone since.
+  if (kind == Kind::kDirectory) CheckDirectory(location);
   auto it = Handlers().find(key);
   if (it != Handlers().end())
     if (auto sp = it->second.lock()) {
@@ -56,13 +70,7 @@ std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, con
   bool encrypted = false;
   switch (kind) {
     case Kind::kMemory: store = std::make_unique<MemoryStore>(); break;
-    case Kind::kDirectory: {
-      struct stat st {};
-      if (::stat(location.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw EngineError("TTblDatabase.Open - Directory \"" + location + "\" doesn't exist.");
-      store = std::make_unique<DirectoryStore>(location);
-      break;
-    }
+    case Kind::kDirectory: store = std::make_unique<DirectoryStore>(location); break;
     case Kind::kFile:
       store = OpenContainerFile(location, password, readOnly, &encrypted);
       break;
@@ -81,7 +89,8 @@ TTblDatabaseManager::TTblDatabaseManager(std::unique_ptr<FileStore> store, Kind 
 TTblDatabaseManager::~TTblDatabaseManager() {
   for (auto& kv : tables_) {
     try {
-      kv.second.m->Close();
+      if (kv.second.users > 0 || FilesAsLeft(kv.second)) kv.second.m->Close();
+      else kv.second.m->Drop();
     } catch (...) {
     }
   }
@@ -111,15 +120,18 @@ std::shared_ptr<TTblDataManager> TTblDatabaseManager::OpenTable(const std::strin
     // A parked handler is taken again only as it was opened: for a table
     // with its own password, the password is checked again by opening it.
     const bool reusable =
-        e.users > 0 || (e.readOnly == readOnly && (e.m->layout().encryption == 0 || e.password == password));
+        e.users > 0 || (e.readOnly == readOnly && (e.m->layout().encryption == 0 || e.password == password) &&
+                        FilesAsLeft(e));
     if (reusable) {
       ++e.users;
+      KeepWhileParked();
       return e.m;
     }
     CloseParked(k);
   }
   auto m = std::make_shared<TTblDataManager>(*store_, table, readOnly, password);
-  tables_[k] = Entry{m, 1, readOnly, m->layout().encryption != 0 ? password : std::string(), 0};
+  tables_[k] = Entry{m, 1, readOnly, m->layout().encryption != 0 ? password : std::string(), 0, std::nullopt};
+  KeepWhileParked();
   return m;
 }
 
@@ -128,12 +140,15 @@ std::string TTblDatabaseManager::ReleaseTable(const std::shared_ptr<TTblDataMana
   auto it = tables_.find(k);
   if (it == tables_.end() || it->second.m != m || it->second.users <= 0) return {};
   if (--it->second.users > 0) return {};
-  const bool park = kind_ == Kind::kFile;
+  const bool park = kind_ != Kind::kMemory;
   try {
     if (park) {
-      m->Park();
+      const bool shared = kind_ == Kind::kDirectory;
+      m->Park(shared);
+      if (shared) it->second.left = m->FilesNow();
       it->second.parkedAt = ++parkClock_;
       TrimParked();
+      KeepWhileParked();
       return {};
     }
     tables_.erase(it);
@@ -146,6 +161,7 @@ std::string TTblDatabaseManager::ReleaseTable(const std::shared_ptr<TTblDataMana
         m->Close();
       } catch (...) {
       }
+      KeepWhileParked();
     }
     return "TTblDataManager.CloseTable - Cannot flush changes. Probably the table is opened by other application.";
   }
@@ -156,13 +172,54 @@ void TTblDatabaseManager::CloseParked(const std::string& k) {
   auto it = tables_.find(k);
   if (it == tables_.end() || it->second.users > 0) return;
   auto m = it->second.m;
+  const bool asLeft = FilesAsLeft(it->second);
   tables_.erase(it);
   // Its changes are committed; what Close adds is the index file, which a
-  // later open rebuilds when it is behind.
+  // later open rebuilds when it is behind. Over files another process has
+  // changed since, it writes nothing.
   try {
-    m->Close();
+    if (asLeft) m->Close();
+    else m->Drop();
   } catch (...) {
   }
+  KeepWhileParked();
+}
+
+void TTblDatabaseManager::CloseParkedTables() {
+  std::vector<std::string> parked;
+  for (auto& kv : tables_)
+    if (kv.second.users == 0) parked.push_back(kv.first);
+  for (auto& k : parked) CloseParked(k);
+}
+
+bool TTblDatabaseManager::FilesAsLeft(const Entry& e) {
+  if (!e.left) return true;
+  try {
+    return e.m->FilesNow() == *e.left;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TTblDatabaseManager::KeepWhileParked() {
+  if (kind_ != Kind::kDirectory) return;
+  bool parked = false;
+  for (auto& kv : tables_) parked = parked || kv.second.users == 0;
+  std::shared_ptr<TTblDatabaseManager> released;
+  {
+    std::lock_guard<std::mutex> g(ListMutex());
+    if (parked) {
+      if (auto self = weak_from_this().lock()) Kept()[key_] = self;
+    } else {
+      auto it = Kept().find(key_);
+      if (it != Kept().end() && it->second.get() == this) {
+        released = std::move(it->second);
+        Kept().erase(it);
+      }
+    }
+  }
+  // `released` may be the last reference: nothing of this object is used
+  // after it goes.
 }
 
 void TTblDatabaseManager::TrimParked() {

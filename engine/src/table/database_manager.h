@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 
 namespace lark::engine {
 
-class TTblDatabaseManager {
+class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseManager> {
  public:
   enum class Kind { kMemory, kDirectory, kFile };
 
@@ -41,11 +42,18 @@ class TTblDatabaseManager {
   std::shared_ptr<TTblDataManager> OpenTable(const std::string& table, bool readOnly,
                                              const std::string& password = {});
   // Drops one user. The last one commits the handler's changes; in a
-  // database file the handler then stays open (parked) with its records and
-  // orders for the next cursor, as the writer holds the file's lock and no
-  // other process can change it; elsewhere it is closed. Returns the message
-  // of a failed write-back, empty on success.
+  // database file or a directory the handler then stays open (parked) with
+  // its records and orders for the next cursor; in memory it is closed. A
+  // database file's writer holds the file's lock, so no other process changes
+  // a parked table; a directory has no such lock, so a parked directory table
+  // remembers how it left its files, and once another process has changed
+  // them it is dropped unwritten and the table is read afresh. A directory
+  // with parked tables stays acquired, so that they outlast the last table
+  // object of a directory used without a database object. Returns the
+  // message of a failed write-back, empty on success.
   std::string ReleaseTable(const std::shared_ptr<TTblDataManager>& m);
+  // Closes every parked handler (a database being disconnected).
+  void CloseParkedTables();
   // Commit groups of the storage (FileStore::beginGroup); see TTblBatch.
   void BeginBatch() { store_->beginGroup(); }
   void EndBatch() { store_->endGroup(); }
@@ -66,11 +74,17 @@ class TTblDatabaseManager {
     bool readOnly = false;
     std::string password;  // of a table with its own password
     uint64_t parkedAt = 0;
+    // How a parked directory table left its files.
+    std::optional<TTblDataManager::FilesLeft> left;
   };
   // Parked handlers kept at most; the one parked longest ago goes first.
   static constexpr size_t kMaxParked = 24;
   void CloseParked(const std::string& table);
   void TrimParked();
+  // Whether a parked handler's files are as it left them.
+  static bool FilesAsLeft(const Entry& e);
+  // Keeps a directory acquired while it has parked tables.
+  void KeepWhileParked();
   uint64_t parkClock_ = 0;
   std::unique_ptr<FileStore> store_;
   Kind kind_;
