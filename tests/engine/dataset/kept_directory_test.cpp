@@ -209,3 +209,36 @@ TEST(KeptDirectoryTables, UnchangedFilesReuseTheParkedHandler) {
   EXPECT_EQ(m->RecordCount(), 3u);
   mgr->ReleaseTable(m);
 }
+
+// This process's own rewrites of the table files end the parked handler
+// first, so the next cursor sees the new files.
+TEST(KeptDirectoryTables, OwnRewritesOfTheTableFilesAreSeen) {
+  struct Case {
+    const char* what;
+    std::function<void(TTblTable&)> rewrite;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"empty", [](TTblTable& t) { t.EmptyTable(); }, {}},
+      {"create", [](TTblTable& t) { t.CreateTable(); }, {}},
+      {"restructure",
+       [](TTblTable& t) {
+         t.FieldDefs.Add("Extra", FieldType::ftInteger);
+         t.RestructureTable();
+       },
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeptDir kd;
+    CreateAccounts(kd.dir);
+    TTblTable t;
+    Define(t, kd.dir);
+    c.rewrite(t);
+    EXPECT_EQ(NamesInOrder(kd.dir), c.names);
+    Add(kd.dir, "z");
+    std::vector<std::string> withZ = c.names;
+    withZ.push_back("z");
+    EXPECT_EQ(NamesInOrder(kd.dir), withZ);
+  }
+}
