@@ -3,7 +3,9 @@
 // (a directory has no lock). Another process is a forked child that names
 // the directory another way, so that it has handlers of its own, and ends
 // without closing anything.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,25 +90,30 @@ std::vector<std::string> NamesInOrder(const std::string& database) {
   return r;
 }
 
-// Accounts with rows "b" and "a", written and parked by this process.
+// Accounts with rows "b" and "a", written and parked by this process, its
+// index file complete (an edit leaves it so).
 void CreateAccounts(const std::string& database) {
   TTblTable t;
   Define(t, database);
   t.CreateTable();
   Add(database, "b");
-  Add(database, "a");
+  Add(database, "x");
+  Rename(database, "x", "a");
 }
 
 // Runs `change` in a child process.
 void InOtherProcess(const std::function<void()>& change) {
   const pid_t child = fork();
   if (child == 0) {
+    // Failures reported before the fork are not the child's.
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result->total_part_count();
     try {
       change();
     } catch (...) {
       _exit(1);
     }
-    _exit(0);
+    _exit(result->total_part_count() != before ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -123,8 +130,18 @@ TEST(KeptDirectoryTables, AnotherProcessesChangeIsReadAgain) {
   };
   const Case cases[] = {
       {"records added", [](const std::string&, const std::string& other) { Add(other, "c"); }, {"a", "b", "c"}},
-      {"record renamed, same file size",
-       [](const std::string&, const std::string& other) { Rename(other, "a", "d"); },
+      // As if within one tick of the file system's clock: the files keep
+      // their size and times, and only their contents tell.
+      {"record renamed, same size and times",
+       [](const std::string& dir, const std::string& other) {
+         struct stat dat {}, idx {};
+         ASSERT_EQ(::stat((dir + "/Accounts.dat").c_str(), &dat), 0);
+         ASSERT_EQ(::stat((dir + "/Accounts.idx").c_str(), &idx), 0);
+         Rename(other, "a", "d");
+         const timespec datTimes[2] = {dat.st_atim, dat.st_mtim}, idxTimes[2] = {idx.st_atim, idx.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/Accounts.dat").c_str(), datTimes, 0), 0);
+         ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/Accounts.idx").c_str(), idxTimes, 0), 0);
+       },
        {"b", "d"}},
       // Same bytes in a new file: only the identity of the index file tells.
       {"index file replaced",
