@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -182,12 +184,22 @@ TEST(KeptDirectoryTables, DisconnectAfterAnotherProcessesChangeKeepsIt) {
   KeptDir kd;
   const std::string other = kd.dir + "/.";
   CreateAccounts(kd.dir);
-  Rename(kd.dir, "b", "e");  // an update: nothing for the index file to lag behind
+  Rename(kd.dir, "b", "e");
   InOtherProcess([&] {
     Rename(other, "a", "f");
     Add(other, "c");
   });
+  const auto contents = [&] {
+    std::string r;
+    for (const char* ext : {".dat", ".idx"}) {
+      std::ifstream in(kd.dir + "/Accounts" + ext, std::ios::binary);
+      r += std::string(std::istreambuf_iterator<char>(in), {}) + '|';
+    }
+    return r;
+  };
+  const std::string left = contents();
   kd.db.Close();
+  EXPECT_EQ(contents(), left);
   kd.db.Open();
   EXPECT_EQ(NamesInOrder(kd.dir), (std::vector<std::string>{"c", "e", "f"}));
   auto mgr = kd.db.Manager();
