@@ -10,8 +10,10 @@
 //   f  append 1,000 rows to a 1,000-row and to a 100,000-row table
 //   g  the program's write pattern: open the table, post one row, close it,
 //      against one row inserted in its own transaction (on the tables of f)
+// Each workload starts with both journals copied into their files, so that
+// it pays for its own checkpoints and not for those of the set-up before it.
 // Prints each workload's times and the ratio engine / SQLite, then the worst
-// ratio over a-e and g, the growth of f's cost per row (with and without the
+// ratio over a-g, the growth of f's cost per row (with and without the
 // table's open and close) and the growth of g's cost from the small table to
 // the large one. The engine side runs
 // three times: on a directory database, on a dfmLarge database file and on an
@@ -208,6 +210,12 @@ void SqliteAppend(sqlite3* db, const std::string& name, int from, int count) {
 double worst = 0;
 double engineTotal = 0;
 
+// Copies both journals into their files.
+void Settle(TTblDatabase* db, sqlite3* sq) {
+  if (db) db->Checkpoint();
+  Exec(sq, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 // Runs `work` as one batch of commits on a database file; a directory
 // commits as it always does.
 void Bulk(TTblDatabase* db, const std::function<void()>& work) {
@@ -217,9 +225,9 @@ void Bulk(TTblDatabase* db, const std::function<void()>& work) {
   batch.End();
 }
 
-void Report(const char* label, double engine, double sqlite, bool counts = true) {
+void Report(const char* label, double engine, double sqlite) {
   const double ratio = engine / sqlite;
-  if (counts) worst = std::max(worst, ratio);
+  worst = std::max(worst, ratio);
   engineTotal += engine;
   std::printf("%-58s engine %8.4f s  sqlite %8.4f s  ratio %6.2f\n", label, engine, sqlite, ratio);
   std::fflush(stdout);
@@ -234,6 +242,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
   sqlite3* sq = OpenSqlite(dir + "bench.sqlite");
 
   // a
+  Settle(db, sq);
   double te = Seconds([&] {
     Bulk(db, [&] {
       TTblTable t;
@@ -251,6 +260,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
   Report("a  append 100000 rows, five indexes", te, ts);
 
   // b
+  Settle(db, sq);
   te = Seconds([&] {
     TTblTable t;
     EngineTable(t, where, "TTransact");
@@ -272,6 +282,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
   // c
   const double cutDate = kBaseDate + 1000;
   long long engineCount = 0, sqliteCount = 0;
+  Settle(db, sq);
   te = Seconds([&] {
     TTblTable t;
     EngineTable(t, where, "TTransact");
@@ -329,6 +340,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
     sqlite3_finalize(s);
   }
   auto probe = [](int k) { return "ACCOUNT name " + std::to_string((k * 7919) % kSmall); };
+  Settle(db, sq);
   te = Seconds([&] {
     TTblTable t;
     t.DatabaseName = where;
@@ -352,6 +364,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
   Report("d  10000 case-insensitive Locate by name, 10000 rows", te, ts);
 
   // e
+  Settle(db, sq);
   te = Seconds([&] {
     Bulk(db, [&] {
       TTblTable t;
@@ -398,6 +411,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
       CreateSqliteTransact(sq, name);
       SqliteAppend(sq, name, 0, sizes[k]);
     }
+    Settle(db, sq);
     te = Seconds([&] {
       Bulk(db, [&] {
         TTblTable t;
@@ -411,7 +425,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
     perRow[k] = te / 1000;
     char label[80];
     std::snprintf(label, sizeof label, "f  append 1000 rows to a %d-row table", sizes[k]);
-    Report(label, te, ts, false);
+    Report(label, te, ts);
   }
 
   // g
@@ -420,6 +434,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
   for (int k = 0; k < 2; ++k) {
     const std::string name = "TGrow" + std::to_string(sizes[k]);
     const int from = sizes[k] + 1000;
+    Settle(db, sq);
     te = Seconds([&] {
       for (int i = 0; i < kPosts; ++i) {
         TTblTable t;

@@ -122,6 +122,10 @@ class TTblDatabase {
   void Open();
   // Closes every table that uses the database, then releases the storage.
   void Close();
+  // Copies the committed changes of a database file from its journal into
+  // the file itself, so that the file alone holds them (as after a close);
+  // other storage and a database inside a batch have nothing to copy.
+  void Checkpoint();
   void CreateDatabase();
   // Problems of the database file itself (space maps, directory), one line
   // each; empty when it is sound or not connected.

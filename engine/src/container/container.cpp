@@ -734,6 +734,10 @@ void ContainerStore::endGroup() {
   if (groupDepth_ > 0 && --groupDepth_ == 0) c_->commit();
 }
 
+void ContainerStore::checkpoint() {
+  if (groupDepth_ == 0 && !c_->readOnly()) c_->pages().checkpoint();
+}
+
 }  // namespace lark::engine::container
 
 // --- entry points -----------------------------------------------------------

@@ -132,6 +132,7 @@ class ContainerStore : public FileStore {
   // commits everything at once, so a crash keeps all of it or none.
   void beginGroup() override { ++groupDepth_; }
   void endGroup() override;
+  void checkpoint() override;
   std::vector<std::string> check() override;
 
   Container& container() { return *c_; }

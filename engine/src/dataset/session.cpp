@@ -187,6 +187,11 @@ void TTblDatabase::Close() {
   manager_.reset();
 }
 
+void TTblDatabase::Checkpoint() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  if (manager_) manager_->Checkpoint();
+}
+
 TTblBatch::TTblBatch(const std::vector<TTblDatabase*>& databases) {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   for (TTblDatabase* d : databases) {

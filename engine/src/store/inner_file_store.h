@@ -77,6 +77,9 @@ class FileStore {
   // commits nothing ignore them).
   virtual void beginGroup() {}
   virtual void endGroup() {}
+  // Moves what flush made durable to its final place now (the container
+  // copies its journal into the file); a no-op where there is nothing to move.
+  virtual void checkpoint() {}
   // Problems of the storage itself (not of its files), one line each.
   virtual std::vector<std::string> check() { return {}; }
 };

@@ -57,6 +57,7 @@ class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseMana
   // Commit groups of the storage (FileStore::beginGroup); see TTblBatch.
   void BeginBatch() { store_->beginGroup(); }
   void EndBatch() { store_->endGroup(); }
+  void Checkpoint() { store_->checkpoint(); }
   // Whether some cursor has the table open.
   bool IsOpen(const std::string& table) const;
   int OpenCount() const;

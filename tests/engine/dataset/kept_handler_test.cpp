@@ -280,3 +280,39 @@ TEST(KeptTables, DyingInsideABatchKeepsNoneOfItAndAfterItsEndAllOfIt) {
     EXPECT_TRUE(kd.db.CheckStorage().empty());
   }
 }
+
+// The journal holds committed changes until they are copied into the file;
+// a checkpoint copies them at once, so that the file alone holds them.
+TEST(KeptTables, ACheckpointPutsCommittedChangesIntoTheFileItself) {
+  KeptDb kd;
+  CreateAccounts(3);
+  Rename(1, "renamed");
+  // What a copy of the file alone, without its journal, holds.
+  auto copyHolds = [&](const std::string& name) -> std::string {
+    const std::string copy = kd.dir + "/" + name + ".sdb";
+    fs::copy_file(kd.file, copy);
+    TTblDatabase d;
+    d.SetDatabaseName(name);
+    d.SetDatabaseFileName(copy);
+    d.Password = "kept pw";
+    d.Open();
+    std::string names;
+    try {
+      TTblTable t;
+      t.DatabaseName = name;
+      t.TableName = "Accounts";
+      t.SetIndexName("NameIndex");
+      t.Open();
+      for (t.First(); !t.Eof(); t.Next()) names += t.FieldByName("Name").AsString() + " ";
+      t.Close();
+    } catch (const std::exception&) {
+      names = "no table";
+    }
+    d.Close();
+    return names;
+  };
+  EXPECT_EQ(copyHolds("Before"), "no table");
+  kd.db.Checkpoint();
+  EXPECT_EQ(copyHolds("After"), "n1000 n1002 renamed ");
+  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"n1000", "n1002", "renamed"}));
+}
