@@ -14,6 +14,8 @@
 #include <functional>
 #include <random>
 
+#include <zlib.h>
+
 #include "engine/src/container/container.h"
 #include "engine/src/container/journal.h"
 #include "engine/src/errors.h"
@@ -30,6 +32,31 @@ using namespace container_test;
 namespace {
 
 constexpr size_t kCompactPage = 544;
+
+// The same journal in the first layout an earlier version wrote: one header
+// at 0 (CRC-32 at 368), frames from 512, and the header's frames a whole page.
+Bytes FirstLayoutJournal(const Bytes& j) {
+  JournalBase base;
+  EXPECT_TRUE(DecodeJournalHeader(j.data(), 0, base));
+  const size_t ps = size_t(base.pageSize);
+  Bytes out(512, 0);
+  std::memcpy(out.data(), j.data(), 368);
+  std::memcpy(out.data(), "LLWAL001", 8);
+  PutU32(out.data() + 368, uint32_t(::crc32(0, out.data(), 368)));
+  uint32_t chain = FirstChecksum(base.salt);
+  for (size_t off = kFramesAt; off + kFrameHeaderSize <= j.size();) {
+    const int32_t page = GetI32(j.data() + off);
+    const size_t n = FrameImageSize(base, page);
+    if (uint64_t(GetI64(j.data() + off + 16)) != base.salt || off + kFrameHeaderSize + n > j.size()) break;
+    Bytes frame(kFrameHeaderSize + ps, 0);
+    std::memcpy(frame.data() + kFrameHeaderSize, j.data() + off + kFrameHeaderSize, n);
+    chain = EncodeFrame(frame.data(), page, GetU32(j.data() + off + 4) == 1, uint64_t(GetI64(j.data() + off + 8)),
+                        base.salt, chain, frame.data() + kFrameHeaderSize, ps);
+    out.insert(out.end(), frame.begin(), frame.end());
+    off += kFrameHeaderSize + n;
+  }
+  return out;
+}
 
 uint8_t* Page(Bytes& f, int32_t page) { return f.data() + kPartHeaderSize + size_t(page) * kCompactPage; }
 uint8_t* Hdr(Bytes& f) { return f.data() + kPartHeaderSize; }
@@ -390,6 +417,7 @@ TEST_F(CorpusTest, JournalsAreAppliedOnlyWhenTheyBelong) {
       {"journal-belongs", [](Bytes&, Bytes&) {}, true, belongs},
       {"journal-cut-in-last-commit", [](Bytes&, Bytes& j) { j.resize(j.size() - 100); }, true, "t.dat t=new"},
       {"journal-header-torn", [](Bytes&, Bytes& j) { j.resize(100); }, true, "t.dat t=old"},
+      {"journal-of-the-first-layout", [](Bytes&, Bytes& j) { j = FirstLayoutJournal(j); }, true, belongs},
       {"journal-next-header-torn",
        [](Bytes&, Bytes& j) {
          for (size_t i = kHeaderSlotSize; i < kHeaderSlotSize + 200; ++i) j[i] = uint8_t(i);
