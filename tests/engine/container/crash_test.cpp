@@ -5,7 +5,8 @@
 // and hold exactly the records of the last table close the writer reported,
 // or of the close it was in when it died. Every other round the writer works
 // in a batch, whose end commits both tables at once: after a kill in it both
-// tables hold the batch's records or neither does.
+// tables hold the batch's records or neither does. The writer copies its
+// journal into the file every 256 KB.
 // LL_CRASH_RUNS sets the number of runs (default 15).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -184,6 +185,9 @@ TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
     const pid_t child = fork();
     if (child == 0) {
       ::close(pipefd[0]);
+      // Small checkpoints, so that kills also land in copies into the file
+      // and in journals begun in a file an earlier journal left.
+      container::SetCheckpointBytesForTests(256u << 10);
       try {
         Writer(file, pipefd[1], rng());
       } catch (...) {
