@@ -27,12 +27,6 @@ std::map<std::string, std::shared_ptr<TTblDatabaseManager>>& Pinned() {
   static auto* p = new std::map<std::string, std::shared_ptr<TTblDatabaseManager>>();
   return *p;
 }
-// Directories with parked tables. Never destroyed: a process that ends
-// leaves parked directory tables as they were written when parked.
-std::map<std::string, std::shared_ptr<TTblDatabaseManager>>& Kept() {
-  static auto* k = new std::map<std::string, std::shared_ptr<TTblDatabaseManager>>();
-  return *k;
-}
 
 void CheckDirectory(const std::string& location) {
   struct stat st {};
@@ -205,19 +199,12 @@ void TTblDatabaseManager::KeepWhileParked() {
   if (kind_ != Kind::kDirectory) return;
   bool parked = false;
   for (auto& kv : tables_) parked = parked || kv.second.users == 0;
+  // Tables opened by a directory's path have no database object to hold its
+  // handler, so the handler holds itself while it has parked tables. A
+  // process that ends leaves them as they were written when parked.
   std::shared_ptr<TTblDatabaseManager> released;
-  {
-    std::lock_guard<std::mutex> g(ListMutex());
-    if (parked) {
-      if (auto self = weak_from_this().lock()) Kept()[key_] = self;
-    } else {
-      auto it = Kept().find(key_);
-      if (it != Kept().end() && it->second.get() == this) {
-        released = std::move(it->second);
-        Kept().erase(it);
-      }
-    }
-  }
+  if (parked && !self_) self_ = weak_from_this().lock();
+  if (!parked) released = std::move(self_);
   // `released` may be the last reference: nothing of this object is used
   // after it goes.
 }

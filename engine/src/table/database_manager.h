@@ -93,6 +93,7 @@ class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseMana
   bool encrypted_ = false;
   std::string password_;  // held only while connected, to check sharers
   std::map<std::string, Entry> tables_;  // lower-case table name
+  std::shared_ptr<TTblDatabaseManager> self_;  // held while a directory has parked tables
 };
 
 // The engine's process-wide lock for all table work.
