@@ -20,6 +20,7 @@
 #include "engine/src/table/database_manager.h"
 #include "engine/tbl.h"
 #include "tests/engine/dataset/error_text.h"
+#include "tests/engine/dataset/table_rewrites.h"
 
 using namespace lark::engine;
 namespace fs = std::filesystem;
@@ -242,22 +243,7 @@ TEST(KeptDirectoryTables, UnchangedFilesReuseTheParkedHandler) {
 // This process's own rewrites of the table files end the parked handler
 // first, so the next cursor sees the new files.
 TEST(KeptDirectoryTables, OwnRewritesOfTheTableFilesAreSeen) {
-  struct Case {
-    const char* what;
-    std::function<void(TTblTable&)> rewrite;
-    std::vector<std::string> names;
-  };
-  const Case cases[] = {
-      {"empty", [](TTblTable& t) { t.EmptyTable(); }, {}},
-      {"create", [](TTblTable& t) { t.CreateTable(); }, {}},
-      {"restructure",
-       [](TTblTable& t) {
-         t.FieldDefs.Add("Extra", FieldType::ftInteger);
-         t.RestructureTable();
-       },
-       {"a", "b"}},
-  };
-  for (const Case& c : cases) {
+  for (const test::TableRewrite& c : test::TableRewrites()) {
     SCOPED_TRACE(c.what);
     KeptDir kd;
     CreateAccounts(kd.dir);

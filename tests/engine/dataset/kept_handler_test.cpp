@@ -16,6 +16,7 @@
 #include "engine/src/container/page_file.h"
 #include "engine/tbl.h"
 #include "tests/engine/dataset/error_text.h"
+#include "tests/engine/dataset/table_rewrites.h"
 
 using namespace lark::engine;
 namespace fs = std::filesystem;
@@ -112,28 +113,7 @@ TEST(KeptTables, ReopenFollowsEditsAndReplacedTableFiles) {
   EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"a", "b"}));
 
   // Each of these replaces the files behind a kept handler.
-  struct Case {
-    const char* what;
-    std::function<void(TTblTable&)> change;
-    std::vector<std::string> names;
-  };
-  const Case cases[] = {
-      {"empty", [](TTblTable& x) { x.EmptyTable(); }, {}},
-      {"create", [](TTblTable& x) { x.CreateTable(); }, {}},
-      {"delete and create",
-       [](TTblTable& x) {
-         x.DeleteTable();
-         x.CreateTable();
-       },
-       {}},
-      {"restructure",
-       [](TTblTable& x) {
-         x.FieldDefs.Add("Extra", FieldType::ftInteger);
-         x.RestructureTable();
-       },
-       {"a", "b"}},
-  };
-  for (const Case& c : cases) {
+  for (const test::TableRewrite& c : test::TableRewrites()) {
     SCOPED_TRACE(c.what);
     Define(t);
     t.CreateTable();
@@ -141,7 +121,7 @@ TEST(KeptTables, ReopenFollowsEditsAndReplacedTableFiles) {
     Add(t, "b", 1);
     Add(t, "a", 2);
     t.Close();
-    c.change(t);
+    c.rewrite(t);
     EXPECT_EQ(NamesInOrder(), c.names) << c.what;
     Define(t);
     Add(*[&] {
