@@ -85,12 +85,7 @@ void Rename(const std::string& database, const std::string& from, const std::str
 std::vector<std::string> NamesInOrder(const std::string& database) {
   TTblTable t;
   Define(t, database);
-  t.SetIndexName("NameIndex");
-  t.Open();
-  std::vector<std::string> r;
-  for (t.First(); !t.Eof(); t.Next()) r.push_back(t.FieldByName("Name").AsString());
-  t.Close();
-  return r;
+  return test::NamesInOrder(t);
 }
 
 // Accounts with rows "b" and "a", written and parked by this process, its

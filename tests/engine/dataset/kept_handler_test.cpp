@@ -78,12 +78,7 @@ void CreateAccounts(int rows) {
 std::vector<std::string> NamesInOrder() {
   TTblTable t;
   Define(t);
-  t.SetIndexName("NameIndex");
-  t.Open();
-  std::vector<std::string> r;
-  for (t.First(); !t.Eof(); t.Next()) r.push_back(t.FieldByName("Name").AsString());
-  t.Close();
-  return r;
+  return test::NamesInOrder(t);
 }
 
 // Opens, renames the row with `code`, closes.

@@ -1,5 +1,6 @@
 // Rewrites of a table's files that a handler kept open must follow, each
-// with the names that are left of a table holding "a" and "b".
+// with the names that are left of a table holding "a" and "b", and how the
+// names are read back.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,17 @@ inline std::vector<TableRewrite> TableRewrites() {
        },
        {"a", "b"}},
   };
+}
+
+// The Name column of a defined table in "NameIndex" order, from the table
+// opened and closed for the purpose.
+inline std::vector<std::string> NamesInOrder(TTblTable& t) {
+  t.SetIndexName("NameIndex");
+  t.Open();
+  std::vector<std::string> r;
+  for (t.First(); !t.Eof(); t.Next()) r.push_back(t.FieldByName("Name").AsString());
+  t.Close();
+  return r;
 }
 
 }  // namespace lark::engine::test
