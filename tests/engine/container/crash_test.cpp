@@ -7,7 +7,8 @@
 // in a batch, whose end commits both tables at once: after a kill in it both
 // tables hold the batch's records or neither does. The writer copies its
 // journal into the file every 256 KB.
-// LL_CRASH_RUNS sets the number of runs (default 15).
+// LL_CRASH_RUNS sets the number of runs (default 15); every 250 runs the
+// writer starts over on a new database.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -169,17 +170,26 @@ int RunLarkdbCheck(const std::string& file) {
   return 1;
 }
 
+constexpr int kRunsPerDatabase = 250;
+
 TEST(ContainerCrash, KilledWriterLeavesAnOpenableConsistentDatabase) {
   const int runs = std::getenv("LL_CRASH_RUNS") ? std::atoi(std::getenv("LL_CRASH_RUNS")) : 15;
   char tmpl[] = "/tmp/ll_crash_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const std::string file = dir + "/Crash.sdb";
-  MakeDatabase(file);
   std::mt19937 rng(20261213);
-  std::map<std::string, int> committed = {{"Ledger", 0}, {"Notes", 0}};
+  std::map<std::string, int> committed;
   std::map<std::string, int> closing;  // the count of a close under way
   int failed = 0, larkdbFailed = 0, larkdbRuns = 0;
   for (int run = 0; run < runs; ++run) {
+    // A new database now and then: checking the whole file after every kill
+    // would otherwise slow a long run down as the tables grow.
+    if (run % kRunsPerDatabase == 0) {
+      fs::remove(file);
+      fs::remove(file + "-journal");
+      MakeDatabase(file);
+      committed = {{"Ledger", 0}, {"Notes", 0}};
+    }
     int pipefd[2];
     ASSERT_EQ(pipe(pipefd), 0);
     const pid_t child = fork();
