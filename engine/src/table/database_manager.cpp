@@ -81,13 +81,7 @@ TTblDatabaseManager::TTblDatabaseManager(std::unique_ptr<FileStore> store, Kind 
     : store_(std::move(store)), kind_(kind), key_(std::move(key)) {}
 
 TTblDatabaseManager::~TTblDatabaseManager() {
-  for (auto& kv : tables_) {
-    try {
-      if (kv.second.users > 0 || FilesAsLeft(kv.second)) kv.second.m->Close();
-      else kv.second.m->Drop();
-    } catch (...) {
-    }
-  }
+  for (auto& kv : tables_) End(kv.second);
   try {
     store_->flush();
   } catch (...) {
@@ -165,17 +159,9 @@ std::string TTblDatabaseManager::ReleaseTable(const std::shared_ptr<TTblDataMana
 void TTblDatabaseManager::CloseParked(const std::string& k) {
   auto it = tables_.find(k);
   if (it == tables_.end() || it->second.users > 0) return;
-  auto m = it->second.m;
-  const bool asLeft = FilesAsLeft(it->second);
+  const Entry e = std::move(it->second);
   tables_.erase(it);
-  // Its changes are committed; what Close adds is the index file, which a
-  // later open rebuilds when it is behind. Over files another process has
-  // changed since, it writes nothing.
-  try {
-    if (asLeft) m->Close();
-    else m->Drop();
-  } catch (...) {
-  }
+  End(e);
   KeepWhileParked();
 }
 
@@ -184,6 +170,17 @@ void TTblDatabaseManager::CloseParkedTables() {
   for (auto& kv : tables_)
     if (kv.second.users == 0) parked.push_back(kv.first);
   for (auto& k : parked) CloseParked(k);
+}
+
+void TTblDatabaseManager::End(const Entry& e) {
+  // A parked handler's changes are committed; what Close adds is the index
+  // file, which a later open rebuilds when it is behind. Over files another
+  // process has changed since, it writes nothing.
+  try {
+    if (e.users > 0 || FilesAsLeft(e)) e.m->Close();
+    else e.m->Drop();
+  } catch (...) {
+  }
 }
 
 bool TTblDatabaseManager::FilesAsLeft(const Entry& e) {

@@ -84,6 +84,9 @@ class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseMana
   void TrimParked();
   // Whether a parked handler's files are as it left them.
   static bool FilesAsLeft(const Entry& e);
+  // Closes a handler being let go; one whose files another process changed
+  // is dropped unwritten.
+  static void End(const Entry& e);
   // Keeps a directory acquired while it has parked tables.
   void KeepWhileParked();
   uint64_t parkClock_ = 0;
