@@ -241,8 +241,7 @@ double Run(const std::string& dir, const std::string& where, TTblDatabase* db, l
   fs::remove(dir + "bench.sqlite");
   sqlite3* sq = OpenSqlite(dir + "bench.sqlite");
 
-  // a
-  Settle(db, sq);
+  // a: both databases are new.
   double te = Seconds([&] {
     Bulk(db, [&] {
       TTblTable t;
