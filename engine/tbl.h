@@ -43,9 +43,13 @@ enum class TAddRecordsMode { arAppend = 0, arUpdate = 1, arAppendUpdate = 2, arR
 // Eight bytes; an all-zero bookmark points nowhere.
 using TBookmark = std::array<uint8_t, 8>;
 
-// Shows the one message the engine raises itself (a failed write-back at
-// close). The program sets it to its error box; the default ignores it.
+// Shows the messages the engine cannot throw: a failed write-back when a
+// table closes, a failed commit at the end of a batch let go without End,
+// a failed final write when a database closes in a destructor. The program
+// sets it to its error box; the default writes it to standard error. A
+// handler that was called also leaves EngineMessagesShown() above zero.
 void SetEngineMessageHandler(std::function<void(const std::string&)> handler);
+int EngineMessagesShown();
 
 class TTblSession {
  public:
@@ -109,6 +113,9 @@ class TTblDatabase {
   lark::engine::DatabaseFileMode DatabaseFileMode = lark::engine::DatabaseFileMode::dfmNormal;
   std::string Password;
   bool ReadOnly = false;
+  // Every commit of a database file outside a batch is durable on return
+  // (the end of a batch always is). Set before Open.
+  bool DurableCommits = false;
   bool KeepConnection = true;
   bool HandleShared = false;
   std::string Name;  // component name used in numbered messages
@@ -120,7 +127,11 @@ class TTblDatabase {
   bool Connected() const { return manager_ != nullptr; }
   void SetConnected(bool on) { on ? Open() : Close(); }
   void Open();
-  // Closes every table that uses the database, then releases the storage.
+  // Closes every table that uses the database, then releases the storage;
+  // when this was the storage's last user, its changes are committed and
+  // copied into the file first, and a failure throws naming the file (the
+  // database is disconnected all the same, and its journal keeps what was
+  // committed).
   void Close();
   // Copies the committed changes of a database file from its journal into
   // the file itself, so that the file alone holds them (as after a close);
@@ -142,27 +153,41 @@ class TTblDatabase {
   std::shared_ptr<TTblDatabaseManager> manager_;
 };
 
-// Groups the commits of connected database files. While a batch is open,
-// table closes and posts change each file's pages without committing them;
-// the end of the batch commits each file once. A crash before that end loses
-// the batch's changes in a file and nothing else, so the file holds all of
-// them or none (each file on its own: files are not committed together).
-// Tables stay usable throughout; another process sees the changes at the
-// end. Batches nest: only the outermost end commits. Storage other than a
-// database file commits as it always does.
+// One transaction over connected database files. While a batch is open,
+// table closes and posts change the files' pages without committing them;
+// the end of the outermost batch commits every file at once, tables still
+// open included, and is durable when End returns: after a crash or a power
+// loss at any moment the files hold all of the batch's changes or none. The
+// database files of one folder commit together through the folder's commit
+// log (engine/src/container/commit_log.h); files in different folders each
+// commit whole on their own. Tables stay usable throughout; another process
+// sees the changes at the end. Batches nest: only the outermost end commits.
+//
+// When End fails, or when a batch is let go by an exception or Cancel, every
+// change since the outermost batch began is dropped: the files are opened
+// again as their last commit left them, and the tables that were open on
+// them are closed. A directory database writes through and keeps what it
+// wrote; memory storage is not part of a batch.
 class TTblBatch {
  public:
   explicit TTblBatch(const std::vector<TTblDatabase*>& databases);
-  // Ends the batch when End has not; a failed commit goes to the engine's
-  // message handler.
+  // Cancels the batch when an exception lets it go; otherwise ends it when
+  // End has not, and a failure goes to the engine's message handler.
   ~TTblBatch();
   TTblBatch(const TTblBatch&) = delete;
   TTblBatch& operator=(const TTblBatch&) = delete;
-  // Ends the batch now; throws when a commit fails.
+  // Ends the batch now; the outermost end commits. Throws EngineError with
+  // the file and the reason when the commit fails, or when an inner batch
+  // was cancelled; nothing of the batch is then kept.
   void End();
+  // Drops the batch's changes (at the outermost end: everything since the
+  // outermost batch began).
+  void Cancel();
 
  private:
   std::vector<std::shared_ptr<TTblDatabaseManager>> managers_;
+  int uncaught_ = 0;
+  bool ended_ = false;
 };
 
 struct TTblFieldDef {
@@ -330,6 +355,8 @@ class TTblDataset {
 
   // Internal: the table handler of an open dataset.
   TTblDataManager* Handler() const { return mgr_.get(); }
+  // Internal: closes without writing anything back (a rolled-back batch).
+  virtual void Abandon();
 
  protected:
   // Finds the table handler for Open.
@@ -411,6 +438,11 @@ class TTblTable : public TTblDataset {
   void ReleaseHandler() override;
   bool ReadOnlyDataset() const override;
   std::string ComponentName() const override { return Name.empty() ? TableName : Name; }
+
+ public:
+  // Internal: whether the table works on that storage.
+  bool UsesStorage(const TTblDatabaseManager* db) const { return db_.get() == db; }
+  void Abandon() override;
 
  private:
   std::shared_ptr<TTblDatabaseManager> Storage(bool create);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 
 #include "common/src/text_case.h"
+#include "engine/src/container/file_io.h"
 
 namespace lark::engine::container {
 
@@ -155,7 +157,7 @@ std::vector<std::string> Container::check() {
 
 Container::~Container() {
   try {
-    pf_.commit();
+    if (!pf_.failed()) pf_.commit();
   } catch (...) {
     // A failed final write leaves the journal, which restores the last
     // committed state at the next open.
@@ -685,11 +687,11 @@ class ContainerFile : public InnerFile {
 }  // namespace
 
 ContainerStore::ContainerStore(const std::string& path, const std::string& password, bool forceReadOnly)
-    : c_(std::make_shared<Container>(path, password, forceReadOnly)) {}
+    : c_(std::make_shared<Container>(path, password, forceReadOnly)), path_(path) {}
 
 ContainerStore::~ContainerStore() {
   try {
-    c_->commit();
+    if (!c_->pages().failed()) c_->commit();
   } catch (...) {
   }
 }
@@ -727,11 +729,39 @@ std::vector<std::string> ContainerStore::list() const { return c_->names(); }
 std::vector<std::string> ContainerStore::check() { return c_->check(); }
 
 void ContainerStore::flush() {
-  if (groupDepth_ == 0) c_->commit();
+  if (groupDepth_ == 0) c_->pages().commit(syncCommits_);
 }
 
 void ContainerStore::endGroup() {
-  if (groupDepth_ > 0 && --groupDepth_ == 0) c_->commit();
+  if (groupDepth_ > 0) --groupDepth_;
+}
+
+bool ContainerStore::pendingChanges() const { return c_->pages().pendingChanges(); }
+
+void ContainerStore::commitNow() { c_->pages().commit(true); }
+
+std::string ContainerStore::groupDirectory() const {
+  if (c_->readOnly()) return {};
+  std::error_code ec;
+  const auto canonical = std::filesystem::weakly_canonical(path_, ec);
+  return ec ? std::string() : canonical.parent_path().string();
+}
+
+void ContainerStore::prepareGroup(uint64_t epoch, uint64_t number) {
+  c_->pages().prepareGroup(GroupId{epoch, number});
+}
+
+void ContainerStore::groupRecorded() { c_->pages().groupRecorded(); }
+
+bool ContainerStore::abandon() {
+  c_->pages().abandon();
+  return true;
+}
+
+void ContainerStore::close() {
+  if (c_->readOnly() || c_->pages().failed()) return;
+  c_->pages().commit(syncCommits_);
+  c_->pages().checkpoint();
 }
 
 void ContainerStore::checkpoint() {
@@ -757,23 +787,23 @@ void CreateContainerFile(const std::string& path, DatabaseFileMode mode, const s
   // Made whole beside the target and renamed into place, so a crash never
   // leaves a half-made container under the database's name.
   const std::string tmp = path + ".new";
-  ::unlink(tmp.c_str());  // left by a stopped creation
+  container::Io().Unlink(tmp);  // left by a stopped creation
   container::WriteNewContainer(tmp, pageSize, extentSize, password, container::LargestPartSize(path));
   try {
     container::Container c(tmp, password, false);
     c.addDirectoryPage();
     c.commit();
   } catch (...) {
-    ::unlink(tmp.c_str());
+    container::Io().Unlink(tmp);
     throw;
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (container::Io().Rename(tmp, path) != 0) {
     const std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
+    container::Io().Unlink(tmp);
     throw EngineError("Cannot create file " + path + ". " + why);
   }
   // A journal of a file that was here before is no journal of this one.
-  ::unlink((path + "-journal").c_str());
+  container::Io().Unlink(path + "-journal");
   container::SyncDirectoryOf(path);
 }
 

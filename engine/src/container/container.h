@@ -128,10 +128,19 @@ class ContainerStore : public FileStore {
   void rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() const override;
   void flush() override;
-  // A flush inside a group commits nothing; the end of the outermost group
-  // commits everything at once, so a crash keeps all of it or none.
+  // A flush inside a group commits nothing; the caller that opened the
+  // outermost group commits everything at once, so a crash keeps all of it
+  // or none.
   void beginGroup() override { ++groupDepth_; }
   void endGroup() override;
+  bool pendingChanges() const override;
+  void commitNow() override;
+  void setSyncCommits(bool on) override { syncCommits_ = on; }
+  std::string groupDirectory() const override;
+  void prepareGroup(uint64_t epoch, uint64_t number) override;
+  void groupRecorded() override;
+  bool abandon() override;
+  void close() override;
   void checkpoint() override;
   std::vector<std::string> check() override;
 
@@ -141,6 +150,8 @@ class ContainerStore : public FileStore {
  private:
   std::shared_ptr<Container> c_;
   int groupDepth_ = 0;
+  bool syncCommits_ = false;
+  std::string path_;
 };
 
 }  // namespace lark::engine::container

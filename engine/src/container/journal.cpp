@@ -9,7 +9,8 @@ namespace lark::engine::container {
 
 namespace {
 
-constexpr char kMagic[] = "LLWAL002";
+constexpr char kMagic[] = "LLWAL003";
+constexpr char kUngroupedMagic[] = "LLWAL002";
 constexpr char kFirstLayoutMagic[] = "LLWAL001";
 constexpr uint64_t kFirstLayoutFramesAt = 512;
 constexpr char kMarkMagic[] = "CKPT";
@@ -48,7 +49,10 @@ bool DecodeJournalHeader(const uint8_t in[kJournalHeaderSize], int slot, Journal
     b.sequence = 0;
     b.framesAt = kFirstLayoutFramesAt;
   } else {
-    if (std::memcmp(in, kMagic, 8) != 0 || GetU32(in + kCrcAt) != Crc(0, in, kCrcAt)) return false;
+    const bool current = std::memcmp(in, kMagic, 8) == 0;
+    if ((!current && std::memcmp(in, kUngroupedMagic, 8) != 0) || GetU32(in + kCrcAt) != Crc(0, in, kCrcAt))
+      return false;
+    b.stamped = current;
     b.sequence = uint64_t(GetI64(in + kSequenceAt));
     b.framesAt = kFramesAt;
   }
@@ -76,11 +80,11 @@ void EncodeCheckpointMark(uint32_t frames, uint64_t salt, uint8_t out[kCheckpoin
 
 uint32_t FirstChecksum(uint64_t salt) { return uint32_t(salt) ^ 0x5A17C0DEu; }
 
-uint32_t EncodeFrame(uint8_t h[kFrameHeaderSize], int32_t page, bool commit, uint64_t fileSize,
+uint32_t EncodeFrame(uint8_t h[kFrameHeaderSize], int32_t page, uint32_t commit, uint64_t fileSize,
                      uint64_t salt, uint32_t previous, const uint8_t* image, size_t imageSize) {
   std::memset(h, 0, kFrameHeaderSize);
   PutI32(h, page);
-  PutU32(h + 4, commit ? 1 : 0);
+  PutU32(h + 4, commit);
   PutI64(h + 8, commit ? int64_t(fileSize) : 0);
   PutI64(h + 16, int64_t(salt));
   const uint32_t sum = Crc(Crc(previous, h, 24), image, imageSize);
@@ -88,7 +92,7 @@ uint32_t EncodeFrame(uint8_t h[kFrameHeaderSize], int32_t page, bool commit, uin
   return sum;
 }
 
-JournalScan ScanJournal(uint64_t size, const JournalRead& read) {
+JournalScan ScanJournal(uint64_t size, const JournalRead& read, const GroupRecorded& recorded) {
   JournalScan s;
   if (size == 0) return s;
   // The valid slot with the higher sequence; a journal of the first layout
@@ -119,20 +123,37 @@ JournalScan ScanJournal(uint64_t size, const JournalRead& read) {
   std::unordered_map<int32_t, uint64_t> pending;
   uint32_t chain = FirstChecksum(s.base.salt), frames = 0;
   s.chain = chain;
+  GroupId group;
+  bool groupInCommit = false;
   for (uint64_t off = s.base.framesAt; off + kFrameHeaderSize <= size;) {
     uint8_t* fh = frame.data();
     if (read(off, fh, kFrameHeaderSize) != kFrameHeaderSize) break;
     const int32_t page = GetI32(fh);
-    if (uint64_t(GetI64(fh + 16)) != s.base.salt || page < 0) break;
+    if (uint64_t(GetI64(fh + 16)) != s.base.salt || (page < 0 && page != kGroupFramePage)) break;
     const size_t n = FrameImageSize(s.base, page);
     if (off + kFrameHeaderSize + n > size || read(off + kFrameHeaderSize, fh + kFrameHeaderSize, n) != n) break;
     const uint32_t sum = Crc(Crc(chain, fh, 24), fh + kFrameHeaderSize, n);
     if (sum != GetU32(fh + 24)) break;
+    const uint32_t commit = GetU32(fh + 4);
+    if (page == kGroupFramePage) {
+      if (commit != 0) break;
+      group.epoch = uint64_t(GetI64(fh + kFrameHeaderSize));
+      group.number = uint64_t(GetI64(fh + kFrameHeaderSize + 8));
+      groupInCommit = true;
+    } else {
+      if (commit > 2 || (commit == 2) != groupInCommit) break;
+      if (commit == 2 && !(recorded && recorded(group))) {
+        s.unrecordedGroup = group;
+        break;
+      }
+      pending[page] = off + kFrameHeaderSize;
+    }
     chain = sum;
     ++frames;
-    pending[page] = off + kFrameHeaderSize;
     off += kFrameHeaderSize + n;
-    if (GetU32(fh + 4) == 1) {
+    if (commit != 0) {
+      s.hasGroups = s.hasGroups || commit == 2;
+      groupInCommit = false;
       for (const auto& [p, at] : pending) s.pages[p] = at;
       pending.clear();
       s.committedFrames = frames;

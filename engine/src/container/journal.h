@@ -12,7 +12,7 @@
 //        header into the other slot, so that a header cut short by a crash
 //        leaves the previous one readable. The valid slot with the higher
 //        sequence is the journal's header. Each slot:
-//        0  "LLWAL002"
+//        0  "LLWAL003" ("LLWAL002" before group frames existed)
 //        8  page size (i32)          12  0 (i32)
 //        16 data offset (i64): where page 0 starts in the database file
 //        24 database file size when the journal began (i64)
@@ -27,9 +27,11 @@
 //           CRC-32 of the 12 bytes before it. Written and synced before the
 //           first byte of the database file is overwritten.
 //   1024 frames, one after another, each 32 bytes of header and one page
-//        image; the container header (page 0) is its 256 bytes alone:
+//        image; the container header (page 0) is its 256 bytes alone, and a
+//        group frame (page -2) has a 32-byte image:
 //        0  page number (i32)
-//        4  1 on the last frame of a commit, else 0 (u32)
+//        4  1 on the last frame of a commit, 2 on the last frame of this
+//           file's part of a group commit, else 0 (u32)
 //        8  for a commit: the database's logical file size after it (i64)
 //        16 salt (u64)
 //        24 checksum (u32): CRC-32 continued from the previous frame's
@@ -38,6 +40,17 @@
 //        28 0 (u32)
 //   Frames of an earlier journal may follow the last frame; their salt ends
 //   the journal.
+//
+// A group commit spans several database files of one directory (commit_log.h):
+// each file's part ends with a group frame, whose image holds the group's
+// epoch (u64) and number (u64) and 16 zero bytes, then the header's frame
+// marked 2. Such a part counts only once the directory's commit log records
+// the group; the first part whose group it does not record ends the journal.
+//
+// The container header carries, at kJournalStampAt, the salt of the journal
+// that last wrote it, so that a journal names the state of its database by
+// content: a byte-exact copy of a file keeps its journal, and a file restored
+// from another state never takes a journal that was not written on it.
 //
 // A journal of the first layout ("LLWAL001") is still read: one header at 0
 // (CRC-32 at 368 over bytes 0..367, no sequence), its mark at 384, frames
@@ -68,6 +81,15 @@ constexpr size_t kCheckpointMarkAt = 384;  // within a header slot
 constexpr size_t kCheckpointMarkSize = 16;
 constexpr uint64_t kFramesAt = 1024;
 constexpr size_t kFrameHeaderSize = 32;
+constexpr int32_t kGroupFramePage = -2;
+constexpr size_t kGroupImageSize = 32;
+// In the container header: 8 bytes of the journal salt (see above).
+constexpr size_t kJournalStampAt = 232;
+
+// A group commit: its commit log's epoch and its number there.
+struct GroupId {
+  uint64_t epoch = 0, number = 0;
+};
 
 struct JournalBase {
   int32_t pageSize = 0;
@@ -80,12 +102,14 @@ struct JournalBase {
   uint64_t sequence = 0;
   int slot = 0;                  // the header slot it is in
   bool wholePageHeader = false;  // a journal of the first layout
+  bool stamped = false;          // the file's header carries the journal stamp
   uint64_t framesAt = kFramesAt;
   uint64_t markAt() const { return uint64_t(slot) * kHeaderSlotSize + kCheckpointMarkAt; }
 };
 
 // Bytes of the image in a frame of `page`.
 inline size_t FrameImageSize(const JournalBase& base, int32_t page) {
+  if (page == kGroupFramePage) return kGroupImageSize;
   return page == 0 && !base.wholePageHeader ? kHeaderSize : size_t(base.pageSize);
 }
 
@@ -96,7 +120,9 @@ void EncodeCheckpointMark(uint32_t frames, uint64_t salt, uint8_t out[kCheckpoin
 
 // Fills a frame header and returns the checksum that the next frame
 // continues from.
-uint32_t EncodeFrame(uint8_t header[kFrameHeaderSize], int32_t page, bool commit, uint64_t fileSize,
+// `commit`: 0 within a commit, 1 its last frame, 2 the last frame of a group
+// commit's part.
+uint32_t EncodeFrame(uint8_t header[kFrameHeaderSize], int32_t page, uint32_t commit, uint64_t fileSize,
                      uint64_t salt, uint32_t previous, const uint8_t* image, size_t imageSize);
 uint32_t FirstChecksum(uint64_t salt);
 
@@ -117,11 +143,19 @@ struct JournalScan {
   uint64_t committedEnd = kFramesAt;  // journal bytes up to the last commit
   uint64_t fileSize = 0;              // logical database size after the last commit
   uint32_t chain = 0;                 // checksum after the last commit frame
+  // The group of a part that ended the journal because the commit log does
+  // not record it (its frames are ignored); epoch 0 when none did.
+  GroupId unrecordedGroup;
+  bool hasGroups = false;  // some counted commit was part of a group
 };
+
+// Whether the commit log records a group.
+using GroupRecorded = std::function<bool(const GroupId&)>;
 
 // Reads a journal of `size` bytes through `read` (offset, buffer, count;
 // returns bytes read).
 using JournalRead = std::function<size_t(uint64_t off, uint8_t* dst, size_t n)>;
-JournalScan ScanJournal(uint64_t size, const JournalRead& read);
+// Without `recorded`, no group commit counts.
+JournalScan ScanJournal(uint64_t size, const JournalRead& read, const GroupRecorded& recorded = {});
 
 }  // namespace lark::engine::container

@@ -1,5 +1,8 @@
 #include "engine/src/container/page_file.h"
 
+#include "engine/src/container/commit_log.h"
+#include "engine/src/container/file_io.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 
@@ -70,33 +74,13 @@ std::string DirName(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-WriteLimit g_writeLimit = nullptr;
-
-bool PwriteAll(int fd, const void* buf, size_t n, uint64_t off) {
-  const auto* p = static_cast<const uint8_t*>(buf);
-  if (g_writeLimit) {
-    const size_t allowed = g_writeLimit(n);
-    if (allowed < n) {
-      if (allowed > 0 && ::pwrite(fd, p, allowed, static_cast<off_t>(off)) < 0) _exit(78);
-      _exit(77);
-    }
-  }
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(off));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w; n -= size_t(w); off += uint64_t(w);
-  }
-  return true;
-}
+bool PwriteAll(int fd, const void* buf, size_t n, uint64_t off) { return WriteAll(fd, buf, n, off); }
 
 size_t PreadAll(int fd, void* buf, size_t n, uint64_t off) {
   auto* p = static_cast<uint8_t*>(buf);
   size_t done = 0;
   while (done < n) {
-    const ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(off + done));
+    const ssize_t r = Io().Pread(fd, p + done, n - done, static_cast<off_t>(off + done));
     if (r < 0) {
       if (errno == EINTR) continue;
       break;
@@ -136,13 +120,7 @@ bool ReadFrameImages(int fd, const std::pair<int32_t, uint64_t>* at, size_t n, s
   return true;
 }
 
-void SyncDir(const std::string& path) {
-  const int d = ::open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    ::fsync(d);
-    ::close(d);
-  }
-}
+bool SyncDir(const std::string& path) { return Io().SyncDirectory(DirName(path)) == 0; }
 
 uint32_t XorWords(const uint8_t* d, size_t n) {
   uint32_t x = 0;
@@ -159,7 +137,6 @@ bool Pinned(uint8_t kind) { return kind == kPfsPage || kind == kGamPage || kind 
 
 }  // namespace
 
-void SetWriteLimitForTests(WriteLimit limit) { g_writeLimit = limit; }
 void SetSpillBytesForTests(size_t bytes) { g_spillBytes = bytes; }
 void SetCheckpointBytesForTests(uint64_t bytes) { g_checkpointBytes = bytes; }
 
@@ -217,13 +194,13 @@ void WriteNewContainer(const std::string& path, int32_t pageSize, int32_t extent
   PutU32(h + hdr::kChecksum, HeaderChecksum(h));
 
   // A new file only: the caller builds it aside and renames it into place.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = Io().Open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throw EngineError("Cannot create file " + path + ". " + std::strerror(errno));
-  const bool ok = PwriteAll(fd, file.data(), file.size(), 0) && ::fdatasync(fd) == 0;
+  const bool ok = PwriteAll(fd, file.data(), file.size(), 0) && Io().Sync(fd) == 0;
   const std::string why = std::strerror(errno);
-  ::close(fd);
+  Io().Close(fd);
   if (!ok) {
-    ::unlink(path.c_str());
+    Io().Unlink(path);
     throw EngineError("Cannot create file " + path + ". " + why);
   }
 }
@@ -243,10 +220,12 @@ constexpr off_t kLockByte = off_t(0x7FFFFFFF00000000LL);
   throw EngineError("Cannot open database file '" + path + "': " + std::strerror(err));
 }
 
+// Never advises a step that would lose committed work: both files are kept,
+// and `larkdb apply-journal` says what it would do before it does it.
 std::string DamagedJournal(const std::string& journal, const std::string& path, const std::string& why) {
   return "The journal '" + journal + "' of database file '" + path + "' " + why +
-         " Nothing was changed. Keep both files: restore the database from a backup, or move the journal "
-         "away to open the database as it was before the changes the journal holds.";
+         " Nothing was changed. Keep both files, and copy them somewhere safe before anything else; "
+         "'larkdb apply-journal' shows what the journal holds.";
 }
 
 bool ReadWhole(int fd, uint64_t size, Bytes& out) {
@@ -268,27 +247,29 @@ PageFile::PageFile(const std::string& path, const std::string& password, bool fo
       findPartHeader();
       struct stat st{};
       if (::fstat(fd_, &st) != 0) CannotOpen(path_, errno);
-      const int jfd = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      const int jfd = Io().Open(journalPath_, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
       if (jfd < 0 && errno != ENOENT) CannotOpen(journalPath_, errno);
       if (jfd >= 0) {
         try {
           struct stat jst{};
           if (::fstat(jfd, &jst) != 0 || !S_ISREG(jst.st_mode))
             throw EngineError(DamagedJournal(journalPath_, path_, "is not a regular file."));
-          const JournalScan scan = ScanJournal(uint64_t(jst.st_size), [jfd](uint64_t off, uint8_t* d, size_t n) {
+          const JournalScan scan = scanJournal(uint64_t(jst.st_size), [jfd](uint64_t off, uint8_t* d, size_t n) {
             return PreadAll(jfd, d, n, off);
           });
           uint8_t fileHeader[kHeaderSize] = {};
           readFileBytes(dataOffset_, fileHeader, kHeaderSize);
           if (journalApplies(scan, fileHeader, st)) recoverFromJournal(jfd, scan);
         } catch (...) {
-          ::close(jfd);
+          Io().Close(jfd);
           throw;
         }
-        ::close(jfd);
-        ::unlink(journalPath_.c_str());
-        SyncDir(journalPath_);
+        Io().Close(jfd);
+        if (Io().Unlink(journalPath_) != 0 || !SyncDir(journalPath_))
+          throw EngineError("Cannot remove the journal '" + journalPath_ + "' after copying it into '" + path_ +
+                            "': " + std::strerror(errno));
       }
+      RegisterOpenJournal(journalPath_);
       if (::fstat(fd_, &st) != 0) CannotOpen(path_, errno);
       diskSize_ = fileSize_ = uint64_t(st.st_size);
     }
@@ -296,24 +277,48 @@ PageFile::PageFile(const std::string& path, const std::string& password, bool fo
     std::memcpy(diskHeader_, header_, kHeaderSize);
     if (!readOnly_) lockFile(F_UNLCK);
   } catch (...) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Io().Close(fd_);
     throw;
   }
 }
 
 PageFile::~PageFile() {
-  if (!readOnly_) {
+  if (!readOnly_ && !failed_) {
     try {
       checkpoint();
     } catch (...) {
-      // The journal stays; its commits are copied in at the next open.
+      // The journal stays; its commits are copied in at the next open. A
+      // caller that must know closes through Container::close first.
     }
     if (journalFd_ >= 0) {
-      ::close(journalFd_);
-      if (journalEnd_ == 0) ::unlink(journalPath_.c_str());
+      Io().Close(journalFd_);
+      if (journalEnd_ == 0) Io().Unlink(journalPath_);
     }
+  } else if (journalFd_ >= 0) {
+    Io().Close(journalFd_);
   }
-  if (fd_ >= 0) ::close(fd_);  // also releases the locks
+  if (!readOnly_) UnregisterOpenJournal(journalPath_);
+  if (fd_ >= 0) Io().Close(fd_);  // also releases the locks
+}
+
+void PageFile::abandon() {
+  if (readOnly_ || failed_) {
+    failed_ = true;
+    return;
+  }
+  failed_ = true;
+  if (journalFd_ >= 0) Io().Close(journalFd_);
+  journalFd_ = -1;
+}
+
+JournalScan PageFile::scanJournal(uint64_t size, const JournalRead& read) const {
+  // The commit log is read only when a group's part is met.
+  std::optional<RecordedGroups> groups;
+  const std::string dir = DirName(path_);
+  return ScanJournal(size, read, [&groups, &dir](const GroupId& g) {
+    if (!groups) groups = RecordedGroups::Read(dir);
+    return groups->Has(g);
+  });
 }
 
 void PageFile::openFile(bool forceReadOnly) {
@@ -321,18 +326,18 @@ void PageFile::openFile(bool forceReadOnly) {
   readOnly_ = forceReadOnly;
   int err = 0;
   if (!readOnly_) {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    fd_ = Io().Open(path_, O_RDWR | O_CLOEXEC | O_NONBLOCK);
     err = errno;
     if (fd_ < 0 && (err == EACCES || err == EROFS || err == EPERM)) readOnly_ = true;
   }
   if (fd_ < 0 && (readOnly_ || err == EISDIR)) {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = Io().Open(path_, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     err = errno;
   }
   if (fd_ < 0) CannotOpen(path_, err);
   struct stat st{};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
+    Io().Close(fd_);
     fd_ = -1;
     throw EngineError("Cannot open database file '" + path_ + "': it is not a regular file");
   }
@@ -367,18 +372,18 @@ void PageFile::takeSnapshot() {
   diskSize_ = fileSize_ = snapshot_.size();
   snapshotMode_ = true;
   Bytes journal;
-  const int jfd = ::open(journalPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int jfd = Io().Open(journalPath_, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   struct stat jst{};
   if (jfd >= 0) {
     const bool ok = ::fstat(jfd, &jst) == 0 && S_ISREG(jst.st_mode) && ReadWhole(jfd, uint64_t(jst.st_size), journal);
-    ::close(jfd);
+    Io().Close(jfd);
     if (!ok) throw EngineError(DamagedJournal(journalPath_, path_, "cannot be read."));
   }
-  ::close(fd_);  // also lets go of the lock
+  Io().Close(fd_);  // also lets go of the lock
   fd_ = -1;
 
   findPartHeader();
-  const JournalScan scan = ScanJournal(journal.size(), [&journal](uint64_t off, uint8_t* d, size_t n) {
+  const JournalScan scan = scanJournal(journal.size(), [&journal](uint64_t off, uint8_t* d, size_t n) {
     if (off >= journal.size()) return size_t(0);
     const size_t k = size_t(std::min<uint64_t>(n, journal.size() - off));
     std::memcpy(d, journal.data() + off, k);
@@ -415,14 +420,20 @@ bool PageFile::journalApplies(const JournalScan& scan, const uint8_t* fileHeader
   const bool sameDatabase = b.dataOffset == dataOffset_ &&
                             std::memcmp(b.header + hdr::kKey, fileHeader + hdr::kKey, hdr::kKeyCheck + 4 - hdr::kKey) == 0 &&
                             GetI32(b.header + hdr::kPageSize) == b.pageSize;
-  // Until a checkpoint begins the file is not touched at all.
+  // Until a checkpoint begins the file is not touched at all. Its header
+  // names its state by the stamp of the journal that last wrote it, so a
+  // byte-exact copy of the file keeps its journal; journals of the layout
+  // before the stamp also need the modification time they began with.
   const bool untouched = std::memcmp(b.header, fileHeader, kHeaderSize) == 0 &&
-                         uint64_t(st.st_size) == b.fileSize && int64_t(st.st_mtim.tv_sec) == b.mtimeSec &&
-                         int64_t(st.st_mtim.tv_nsec) == b.mtimeNsec;
+                         uint64_t(st.st_size) == b.fileSize &&
+                         (b.stamped || (int64_t(st.st_mtim.tv_sec) == b.mtimeSec &&
+                                        int64_t(st.st_mtim.tv_nsec) == b.mtimeNsec));
   if (!sameDatabase || (scan.checkpointFrames == 0 && !untouched))
     throw EngineError("The journal '" + journalPath_ + "' does not belong to database file '" + path_ +
-                      "' as it is now: the file was replaced or restored after the journal was written. "
-                      "Nothing was changed; move the journal away to open the database.");
+                      "' as it is now: the file is not in the state the journal was written on (it was "
+                      "replaced or restored since). Nothing was changed. Keep both files, and copy them "
+                      "somewhere safe before anything else; 'larkdb apply-journal' shows what the journal "
+                      "holds.");
   if (scan.committedFrames < scan.checkpointFrames)
     throw EngineError(DamagedJournal(journalPath_, path_,
                                      "is incomplete: it was cut short while its changes were being copied into "
@@ -439,13 +450,22 @@ void PageFile::recoverFromJournal(int journalFd, const JournalScan& scan) {
 
 void PageFile::copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
                             uint64_t salt, uint64_t fileSize, uint64_t markAt) {
-  const std::string failText = "TPageFileManager.Checkpoint - can not write file " + path_;
+  std::string failText = "Cannot write database file '" + path_ + "'";
+  const auto fail = [&failText]() { throw EngineError(failText + ": " + std::strerror(errno)); };
   // Marked first: a copy cut short is finished at the next open, even though
-  // the file no longer looks as it did when the journal began.
+  // the file no longer looks as it did when the journal began. The frames the
+  // mark covers reach the disk before it does, or a power loss could leave a
+  // mark over frames that are not there.
   uint8_t mark[kCheckpointMarkSize];
   EncodeCheckpointMark(frames, salt, mark);
-  if (!PwriteAll(journalFd, mark, sizeof mark, markAt) || ::fdatasync(journalFd) != 0)
-    throw EngineError(failText);
+  if (Io().Sync(journalFd, false) != 0) {
+    failText = "Cannot sync the journal of database file '" + path_ + "'";
+    fail();
+  }
+  if (!PwriteAll(journalFd, mark, sizeof mark, markAt) || Io().Sync(journalFd, false) != 0) {
+    failText = "Cannot write the journal of database file '" + path_ + "'";
+    fail();
+  }
   std::vector<std::pair<int32_t, uint64_t>> order(pages.begin(), pages.end());
   std::sort(order.begin(), order.end());
   const size_t ps = static_cast<size_t>(pageSize_);
@@ -459,7 +479,7 @@ void PageFile::copyIntoFile(int journalFd, const std::unordered_map<int32_t, uin
     uint8_t header[kHeaderSize];
     if (PreadAll(journalFd, header, kHeaderSize, order[0].second) != kHeaderSize ||
         !PwriteAll(fd_, header, kHeaderSize, dataOffset_))
-      throw EngineError(failText);
+      fail();
     i = 1;
   }
   while (i < order.size()) {
@@ -467,12 +487,12 @@ void PageFile::copyIntoFile(int journalFd, const std::unordered_map<int32_t, uin
     while (i + n < order.size() && n < runPages && order[i + n].first == order[i].first + int32_t(n)) ++n;
     if (!ReadFrameImages(journalFd, order.data() + i, n, ps, run.get()) ||
         !PwriteAll(fd_, run.get(), n * ps, dataOffset_ + uint64_t(order[i].first) * ps))
-      throw EngineError(failText);
+      fail();
     i += n;
   }
   // fsync, not fdatasync: the next journal names the file by its size and
   // modification time, which must survive a power loss as they are.
-  if ((fileSize > 0 && ::ftruncate(fd_, off_t(fileSize)) != 0) || ::fsync(fd_) != 0) throw EngineError(failText);
+  if ((fileSize > 0 && Io().Truncate(fd_, off_t(fileSize)) != 0) || Io().Sync(fd_, true) != 0) fail();
   struct stat st{};
   if (::fstat(fd_, &st) == 0) diskSize_ = uint64_t(st.st_size);
 }
@@ -666,15 +686,14 @@ void PageFile::reserve(int64_t pages) {
 
 // A new journal names the file as it is now.
 void PageFile::beginJournal() {
-  const std::string failText = "TPageFileManager.WriteJournal - can not write journal " + journalPath_;
   // The journal's name reaches the disk once; later journals reuse the file.
   const bool opened = journalFd_ < 0;
   if (opened) {
-    journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (journalFd_ < 0) throw EngineError(failText + ". " + std::strerror(errno));
+    journalFd_ = Io().Open(journalPath_, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (journalFd_ < 0) failJournal("create", errno);
   }
   struct stat st{};
-  if (::fstat(fd_, &st) != 0) throw EngineError(failText);
+  if (::fstat(fd_, &st) != 0) failJournal("begin", errno);
   JournalBase& b = journalBase_;
   b.pageSize = pageSize_;
   b.dataOffset = dataOffset_;
@@ -686,8 +705,9 @@ void PageFile::beginJournal() {
   b.wholePageHeader = false;
   b.framesAt = kFramesAt;
   uint8_t salt[8];
-  if (::getentropy(salt, sizeof salt) != 0) throw EngineError(failText);
+  if (::getentropy(salt, sizeof salt) != 0) failJournal("begin", errno);
   b.salt = uint64_t(GetI64(salt));
+  b.stamped = true;
   // A file whose journal is all in the database is reused: its header goes
   // into the other slot, and the earlier one stays readable until this one
   // is whole. A new file gets slot 0 and an empty slot 1.
@@ -699,19 +719,33 @@ void PageFile::beginJournal() {
   // A reader copying the journal must not see half a header.
   lockFile(F_WRLCK);
   const bool ok = reuse ? PwriteAll(journalFd_, head.data(), head.size(), uint64_t(b.slot) * kHeaderSlotSize)
-                        : ::ftruncate(journalFd_, 0) == 0 && PwriteAll(journalFd_, head.data(), head.size(), 0);
+                        : Io().Truncate(journalFd_, 0) == 0 && PwriteAll(journalFd_, head.data(), head.size(), 0);
   lockFile(F_UNLCK);
   // The header reaches the disk before any frame that names its salt, or a
   // power loss could leave new frames behind the earlier header.
-  if (!ok || (reuse && ::fdatasync(journalFd_) != 0)) throw EngineError(failText);
-  if (opened) SyncDir(journalPath_);
+  if (!ok || (reuse && Io().Sync(journalFd_, false) != 0)) failJournal("write", errno);
+  if (opened && !SyncDir(journalPath_)) failJournal("write", errno);
   journalReusable_ = false;
   journalEnd_ = journalStarted_ = kFramesAt;
   chain_ = FirstChecksum(b.salt);
   frames_ = committedFrames_ = 0;
+  // Every header this journal writes names it, so that the file, once the
+  // journal is copied in, names the state the next journal begins from.
+  PutI64(header_ + kJournalStampAt, int64_t(b.salt));
+  headerDirty_ = true;
 }
 
-void PageFile::appendFrames(bool commit) {
+void PageFile::failJournal(const std::string& what, int err) {
+  failed_ = true;
+  throw EngineError("Cannot " + what + " the journal '" + journalPath_ + "' of database file '" + path_ +
+                    "': " + std::strerror(err ? err : EIO) + ". The changes were not saved.");
+}
+
+void PageFile::syncJournal() {
+  if (journalFd_ >= 0 && Io().Sync(journalFd_, false) != 0) failJournal("sync", errno);
+}
+
+void PageFile::appendFrames(uint32_t commit, const GroupId* group) {
   std::vector<int32_t> pages;
   pages.reserve(dirtyCount_ + 1);
   for (int32_t no : dirtyPages_) {
@@ -720,48 +754,66 @@ void PageFile::appendFrames(bool commit) {
   }
   std::sort(pages.begin(), pages.end());
   pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-  const bool withHeader = commit;  // every commit ends with the header's frame
+  const bool withHeader = commit != 0;  // every commit ends with the header's frame
   if (pages.empty() && !withHeader) {
     dirtyPages_.clear();
     return;
   }
+  if (failed_) failJournal("write", EIO);
   if (journalEnd_ == 0) beginJournal();
 
   // Page frames first, then the header's short frame, written a piece at a
   // time through one buffer; the header's frame ends the commit, so a piece
   // written without the rest commits nothing.
   const size_t ps = size_t(pageSize_), frame = kFrameHeaderSize + ps;
-  const size_t count = pages.size() + (withHeader ? 1 : 0);
+  const size_t tail = (withHeader ? 1 : 0) + (group ? 1 : 0);  // group frame, header frame
+  const size_t count = pages.size() + tail;
   const size_t perPiece = std::max<size_t>(1, kFramePieceBytes / frame);
   if (withHeader) PutU32(header_ + hdr::kChecksum, HeaderChecksum(header_));
   std::vector<int32_t> piece;
   std::vector<uint8_t*> raws;
   for (size_t first = 0; first < count;) {
-    const size_t n = std::min(perPiece, count - first);
+    size_t n = std::min(perPiece, count - first);
+    // The group's and the header's frames end the last piece together.
+    if (first + n > pages.size() && first + n < count) n = pages.size() > first ? pages.size() - first : count - first;
     piece.assign(pages.begin() + ptrdiff_t(std::min(first, pages.size())),
                  pages.begin() + ptrdiff_t(std::min(first + n, pages.size())));
     const bool hasHeader = withHeader && first + n == count;
-    const size_t bytes = piece.size() * frame + (hasHeader ? kFrameHeaderSize + kHeaderSize : 0);
+    const bool hasGroup = group && first + n == count;
+    const size_t bytes = piece.size() * frame + (hasGroup ? kFrameHeaderSize + kGroupImageSize : 0) +
+                         (hasHeader ? kFrameHeaderSize + kHeaderSize : 0);
     if (frameBuf_.size() < bytes) frameBuf_.resize(bytes);
     raws.resize(piece.size());
     for (size_t i = 0; i < piece.size(); ++i) raws[i] = frameBuf_.data() + i * frame + kFrameHeaderSize;
     encodePages(piece, raws);
     uint32_t chain = chain_;
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t* f = frameBuf_.data() + i * frame;
-      const bool isHeader = i == piece.size();
-      const int32_t page = isHeader ? 0 : piece[i];
+    std::vector<uint64_t> imageAt(n);
+    for (size_t i = 0, at = 0; i < n; ++i) {
+      uint8_t* f = frameBuf_.data() + at;
+      const bool isGroup = hasGroup && i == piece.size();
+      const bool isHeader = hasHeader && i == n - 1;
+      const int32_t page = isGroup ? kGroupFramePage : isHeader ? 0 : piece[i];
       if (isHeader) std::memcpy(f + kFrameHeaderSize, header_, kHeaderSize);
-      chain = EncodeFrame(f, page, isHeader, fileSize_, journalBase_.salt, chain, f + kFrameHeaderSize,
-                          FrameImageSize(journalBase_, page));
+      if (isGroup) {
+        std::memset(f + kFrameHeaderSize, 0, kGroupImageSize);
+        PutI64(f + kFrameHeaderSize, int64_t(group->epoch));
+        PutI64(f + kFrameHeaderSize + 8, int64_t(group->number));
+      }
+      const size_t image = FrameImageSize(journalBase_, page);
+      chain = EncodeFrame(f, page, isHeader ? commit : 0, fileSize_, journalBase_.salt, chain, f + kFrameHeaderSize,
+                          image);
+      imageAt[i] = at + kFrameHeaderSize;
+      at += kFrameHeaderSize + image;
     }
     const uint64_t at = journalEnd_;
-    if (!PwriteAll(journalFd_, frameBuf_.data(), bytes, at))
-      throw EngineError("TPageFileManager.WriteJournal - can not write journal " + journalPath_);
+    if (!PwriteAll(journalFd_, frameBuf_.data(), bytes, at)) failJournal("write", errno);
     chain_ = chain;
     journalEnd_ += bytes;
     frames_ += uint32_t(n);
-    for (size_t i = 0; i < n; ++i) journalPages_[i == piece.size() ? 0 : piece[i]] = at + i * frame + kFrameHeaderSize;
+    for (size_t i = 0; i < n; ++i) {
+      if (hasGroup && i == piece.size()) continue;
+      journalPages_[i < piece.size() ? piece[i] : 0] = at + imageAt[i];
+    }
     // Starts writing the journal out in the background a piece at a time, so
     // that the checkpoint's sync finds little left to wait for. Only a hint:
     // what is durable still follows from the syncs alone.
@@ -777,12 +829,36 @@ void PageFile::appendFrames(bool commit) {
   dirtyPages_.clear();
   if (withHeader) {
     headerDirty_ = false;
-    committedFrames_ = frames_;
+    if (!group) committedFrames_ = frames_;
   }
 }
 
-void PageFile::commit() {
+bool PageFile::pendingChanges() const {
+  return !readOnly_ && (dirtyCount_ != 0 || headerDirty_ || committedFrames_ != frames_ || pendingCut_ >= 0);
+}
+
+void PageFile::prepareGroup(const GroupId& group) {
   if (readOnly_) return;
+  if (pendingCut_ >= 0) {
+    const int64_t keep = std::max<int64_t>(pendingCut_, header(hdr::kPageCount));
+    fileSize_ = std::min<uint64_t>(fileSize_, dataOffset_ + uint64_t(keep) * uint64_t(pageSize_));
+    pendingCut_ = -1;
+  }
+  appendFrames(2, &group);
+  syncJournal();
+  prepared_ = true;
+}
+
+void PageFile::groupRecorded() {
+  if (!prepared_) return;
+  prepared_ = false;
+  committedFrames_ = frames_;
+  if (journalEnd_ >= g_checkpointBytes) checkpoint();
+}
+
+void PageFile::commit(bool sync) {
+  if (readOnly_) return;
+  if (failed_) failJournal("write", EIO);
   if (pendingCut_ >= 0) {
     // Pages taken since the cut was asked for stay.
     const int64_t keep = std::max<int64_t>(pendingCut_, header(hdr::kPageCount));
@@ -790,12 +866,13 @@ void PageFile::commit() {
     pendingCut_ = -1;
   }
   if (dirtyCount_ == 0 && !headerDirty_ && committedFrames_ == frames_) return;
-  appendFrames(true);
+  appendFrames(1);
+  if (sync) syncJournal();
   if (journalEnd_ >= g_checkpointBytes) checkpoint();
 }
 
 void PageFile::checkpoint() {
-  if (readOnly_ || journalEnd_ == 0 || committedFrames_ == 0) return;
+  if (readOnly_ || failed_ || prepared_ || journalEnd_ == 0 || committedFrames_ == 0) return;
   if (committedFrames_ != frames_) return;  // a commit is under way
   lockFile(F_WRLCK);
   try {
@@ -811,10 +888,10 @@ void PageFile::checkpoint() {
     // the file system already has; a journal grown large by one big commit
     // is let go instead.
     journalReusable_ = journalEnd_ <= kJournalKeepFactor * g_checkpointBytes;
-    if (!journalReusable_ && ::ftruncate(journalFd_, 0) != 0) {
-      ::close(journalFd_);
+    if (!journalReusable_ && Io().Truncate(journalFd_, 0) != 0) {
+      Io().Close(journalFd_);
       journalFd_ = -1;
-      ::unlink(journalPath_.c_str());
+      Io().Unlink(journalPath_);
     }
     journalEnd_ = 0;
     frames_ = committedFrames_ = 0;
@@ -827,8 +904,8 @@ void PageFile::checkpoint() {
 }
 
 void PageFile::spillIfLarge() {
-  if (readOnly_ || dirtyCount_ * size_t(pageSize_) < g_spillBytes) return;
-  appendFrames(false);
+  if (readOnly_ || failed_ || dirtyCount_ * size_t(pageSize_) < g_spillBytes) return;
+  appendFrames(0);
 }
 
 void PageFile::trimCache() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/src/container/container_store.h"
+#include "engine/src/container/file_io.h"
 #include "engine/src/container/format.h"
 #include "engine/src/container/journal.h"
 #include "engine/src/crypto/cipher.h"
@@ -33,12 +34,6 @@ class ContainerOpenError : public EngineError {
   using EngineError::EngineError;
 };
 
-// Test seam for crash tests: called before each write to a container or its
-// journal with the number of bytes; returns how many of them may be written.
-// When that is fewer, the process ends right after writing them, as if it
-// had been killed in the middle of the write.
-using WriteLimit = size_t (*)(size_t n);
-void SetWriteLimitForTests(WriteLimit limit);
 // Test seam: dirty bytes kept in memory before they are written out early.
 void SetSpillBytesForTests(size_t bytes);
 // Test seam: journal bytes that start a checkpoint.
@@ -103,8 +98,23 @@ class PageFile {
   // Cuts the file after `pages` pages at the next commit.
   void cutAfterCommit(int64_t pages) { pendingCut_ = pages; }
 
-  // Appends every change to the journal as one commit.
-  void commit();
+  // Appends every change to the journal as one commit; with `sync` it is
+  // durable on return. Throws EngineError naming the journal and the
+  // system's reason; after a failed commit the file refuses every further
+  // commit, and its owner must abandon it (what reached the journal without
+  // a commit never counts).
+  void commit(bool sync = false);
+  // A group commit's part (commit_log.h): every change to the journal,
+  // ending in the group's frame, synced; it counts once the group is
+  // recorded, which groupRecorded then tells this file.
+  void prepareGroup(const GroupId& group);
+  void groupRecorded();
+  // Whether there is anything a commit would write.
+  bool pendingChanges() const;
+  // Lets go of the file without writing another byte: the journal keeps
+  // what was committed, and the next open copies that in.
+  void abandon();
+  bool failed() const { return failed_; }
   // Copies the journal's commits into the file and empties the journal.
   void checkpoint();
   // Writes dirty pages early (to the journal, not yet committed) when the
@@ -132,7 +142,11 @@ class PageFile {
   bool journalApplies(const JournalScan& scan, const uint8_t* fileHeader, const struct stat& st) const;
   void recoverFromJournal(int journalFd, const JournalScan& scan);
   void beginJournal();
-  void appendFrames(bool commit);
+  // commit: 0 frames of a commit under way, 1 a commit, 2 a group's part.
+  void appendFrames(uint32_t commit, const GroupId* group = nullptr);
+  void syncJournal();
+  [[noreturn]] void failJournal(const std::string& what, int err);
+  JournalScan scanJournal(uint64_t size, const JournalRead& read) const;
   void copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
                     uint64_t salt, uint64_t fileSize, uint64_t markAt);
   void markDirty(int32_t page, CachedPage& p) {
@@ -165,6 +179,8 @@ class PageFile {
   // need not look through the whole cache; may name pages dropped since.
   std::vector<int32_t> dirtyPages_;
   int64_t pendingCut_ = -1;
+  bool failed_ = false;
+  bool prepared_ = false;  // a group's part is in the journal, not yet recorded
 
   // A reader's copy of the file as of the last commit.
   bool snapshotMode_ = false;

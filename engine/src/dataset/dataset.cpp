@@ -136,6 +136,16 @@ void TTblDataset::Close() {
   Fire(AfterClose);
 }
 
+void TTblDataset::Abandon() {
+  Guard g(SessionMutex());
+  if (!Active()) return;
+  cur_ = std::make_unique<DatasetCursor>();
+  state_ = TDataSetState::dsInactive;
+  fields_.clear();
+  mgr_.reset();
+  eof_ = bof_ = true;
+}
+
 void TTblDataset::Deactivate() {
   state_ = TDataSetState::dsInactive;
   fields_.clear();

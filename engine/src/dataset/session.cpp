@@ -1,11 +1,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
+#include "engine/src/container/commit_log.h"
 #include "engine/src/dataset/registry.h"
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/database_manager.h"
@@ -19,14 +22,19 @@ std::function<void(const std::string&)>& MessageHandler() {
   static auto* h = new std::function<void(const std::string&)>();
   return *h;
 }
+std::atomic<int> g_messagesShown{0};
 }  // namespace
 
 void SetEngineMessageHandler(std::function<void(const std::string&)> handler) {
   MessageHandler() = std::move(handler);
 }
+// A failure is never dropped: without a handler it goes to standard error.
 void ShowEngineMessage(const std::string& text) {
+  ++g_messagesShown;
   if (MessageHandler()) MessageHandler()(text);
+  else std::fprintf(stderr, "%s\n", text.c_str());
 }
+int EngineMessagesShown() { return g_messagesShown.load(); }
 
 std::vector<TTblDatabase*>& DatabaseObjects() {
   static auto* v = new std::vector<TTblDatabase*>();
@@ -116,7 +124,8 @@ TTblDatabase::TTblDatabase() {
 TTblDatabase::~TTblDatabase() {
   try {
     Close();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    ShowEngineMessage(e.what());
   }
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   auto& l = DatabaseObjects();
@@ -168,6 +177,7 @@ void TTblDatabase::Open() {
     if (!inMemory_ && !ReadOnly && ::stat(fileName_.c_str(), &st) != 0 && errno == ENOENT) CreateDatabase();
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kFile, fileName_, Password, ReadOnly);
     if (!manager_->encrypted()) Password.clear();
+    if (DurableCommits) manager_->SetDurable();
   } else if (NamesMatch(databaseName_, "MEMORY") || inMemory_) {
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kMemory, "MEMORY");
   } else {
@@ -184,7 +194,9 @@ void TTblDatabase::Close() {
   // A directory stays acquired while it has parked tables; a disconnect
   // ends them.
   if (manager_->kind() == TTblDatabaseManager::Kind::kDirectory) manager_->CloseParkedTables();
-  manager_.reset();
+  std::shared_ptr<TTblDatabaseManager> last = std::move(manager_);
+  // Only the storage's last user writes it out; the registry holds it weakly.
+  if (last.use_count() == 1 && last->kind() == TTblDatabaseManager::Kind::kFile) last->CloseStore();
 }
 
 void TTblDatabase::Checkpoint() {
@@ -192,18 +204,25 @@ void TTblDatabase::Checkpoint() {
   if (manager_) manager_->Checkpoint();
 }
 
-TTblBatch::TTblBatch(const std::vector<TTblDatabase*>& databases) {
+TTblBatch::TTblBatch(const std::vector<TTblDatabase*>& databases) : uncaught_(std::uncaught_exceptions()) {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   for (TTblDatabase* d : databases) {
     std::shared_ptr<TTblDatabaseManager> m = d ? d->Manager() : nullptr;
     // A database named twice, or two objects on one file, group once.
-    if (!m || std::find(managers_.begin(), managers_.end(), m) != managers_.end()) continue;
+    if (!m || m->kind() == TTblDatabaseManager::Kind::kMemory ||
+        std::find(managers_.begin(), managers_.end(), m) != managers_.end())
+      continue;
     m->BeginBatch();
     managers_.push_back(std::move(m));
   }
 }
 
 TTblBatch::~TTblBatch() {
+  if (ended_) return;
+  if (std::uncaught_exceptions() > uncaught_) {
+    Cancel();
+    return;
+  }
   try {
     End();
   } catch (const std::exception& e) {
@@ -211,19 +230,94 @@ TTblBatch::~TTblBatch() {
   }
 }
 
+namespace {
+
+using Managers = std::vector<std::shared_ptr<TTblDatabaseManager>>;
+
+// Back to the last commit: cursors on the storage let go first, then the
+// storage drops what it holds and is opened again.
+void RollBack(const Managers& ms) {
+  for (auto& m : ms) {
+    for (auto* t : std::vector<TTblTable*>(TableObjects()))
+      if (t->Active() && t->UsesStorage(m.get())) t->Abandon();
+    m->Rollback();
+  }
+}
+
+// Commits the managers' changes together: one file commits alone; files of
+// one folder through its commit log; files of several folders each on their
+// own.
+void CommitTogether(const Managers& ms) {
+  Managers changed;
+  for (auto& m : ms)
+    if (m->store().pendingChanges()) changed.push_back(m);
+  std::string dir = changed.size() > 1 ? changed[0]->store().groupDirectory() : std::string();
+  for (auto& m : changed)
+    if (m->store().groupDirectory() != dir) dir.clear();
+  if (dir.empty()) {
+    for (auto& m : changed) m->store().commitNow();
+    return;
+  }
+  auto log = container::CommitLog::ForDirectory(dir);
+  const container::GroupId id = log->Next();
+  for (auto& m : changed) m->store().prepareGroup(id.epoch, id.number);
+  log->Record(id);
+  for (auto& m : changed) m->store().groupRecorded();
+}
+
+}  // namespace
+
 void TTblBatch::End() {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
-  // Every file's group ends even when an earlier one fails to commit.
+  if (ended_) return;
+  ended_ = true;
+  Managers finishing;
+  bool doomed = false;
+  for (auto& m : managers_) doomed = doomed || m->Doomed();
   std::string failure;
-  for (auto& m : managers_) {
+  // Tables still open write their changes while the group still holds the
+  // commits back.
+  if (!doomed) {
     try {
-      m->EndBatch();
+      for (auto& m : managers_)
+        if (m->OutermostBatch()) m->FlushOpenTables();
     } catch (const std::exception& e) {
-      if (failure.empty()) failure = e.what();
+      failure = e.what();
     }
   }
+  for (auto& m : managers_)
+    if (m->EndBatch()) finishing.push_back(m);
   managers_.clear();
-  if (!failure.empty()) throw EngineError(failure);
+  if (finishing.empty()) return;
+  if (doomed || !failure.empty()) {
+    RollBack(finishing);
+    throw EngineError(!failure.empty() ? failure
+                                       : "The changes were not saved: a part of them failed, so none of them was kept.");
+  }
+  try {
+    CommitTogether(finishing);
+  } catch (const std::exception& e) {
+    const std::string why = e.what();
+    RollBack(finishing);
+    throw EngineError(why);
+  }
+}
+
+void TTblBatch::Cancel() {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  if (ended_) return;
+  ended_ = true;
+  Managers finishing;
+  for (auto& m : managers_) {
+    m->Doom();
+    if (m->EndBatch()) finishing.push_back(m);
+  }
+  managers_.clear();
+  try {
+    RollBack(finishing);
+  } catch (const std::exception& e) {
+    ShowEngineMessage(e.what());
+  }
 }
 
 void TTblDatabase::CreateDatabase() {

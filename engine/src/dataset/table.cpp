@@ -187,6 +187,11 @@ void TTblTable::ReleaseHandler() {
   db_.reset();
 }
 
+void TTblTable::Abandon() {
+  TTblDataset::Abandon();
+  db_.reset();
+}
+
 bool TTblTable::ReadOnlyDataset() const { return ReadOnly || dbReadOnly_ || (mgr_ && mgr_->readOnly()); }
 
 bool TTblTable::Exists() {

@@ -72,11 +72,32 @@ class FileStore {
   // Makes everything written so far durable (the container writes its maps,
   // directory and header).
   virtual void flush() = 0;
-  // A group holds back what flush makes durable until the group ends, which
-  // then does so once for everything (groups nest; stores whose flush
-  // commits nothing ignore them).
+  // A group holds back what flush commits until the group ends; whoever
+  // opened the outermost group then commits (commitNow, or a group commit
+  // across stores). Groups nest; stores whose flush commits nothing ignore
+  // them.
   virtual void beginGroup() {}
   virtual void endGroup() {}
+  // Whether a commit would write anything.
+  virtual bool pendingChanges() const { return false; }
+  // Commits what is pending now, durable on return; throws on failure.
+  virtual void commitNow() { flush(); }
+  // Makes flush outside a group durable on return as well.
+  virtual void setSyncCommits(bool on) { (void)on; }
+  // A commit across stores of one directory (the container's commit log):
+  // the directory of the log, empty for a store that cannot take part; the
+  // store's part of group (epoch, number), durable but not yet counted; and
+  // the news that the group was recorded.
+  virtual std::string groupDirectory() const { return {}; }
+  virtual void prepareGroup(uint64_t epoch, uint64_t number) { (void)epoch; (void)number; flush(); }
+  virtual void groupRecorded() {}
+  // Forgets everything not committed and lets go of the storage without
+  // writing; the store is of no further use. False where a store cannot
+  // (what it wrote stays written).
+  virtual bool abandon() { return false; }
+  // Commits and moves everything to its final place before the store is
+  // let go; throws on failure (a destructor can only stay silent).
+  virtual void close() { flush(); checkpoint(); }
   // Moves what flush made durable to its final place now (the container
   // copies its journal into the file); a no-op where there is nothing to move.
   virtual void checkpoint() {}

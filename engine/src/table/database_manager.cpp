@@ -70,6 +70,9 @@ std::shared_ptr<TTblDatabaseManager> TTblDatabaseManager::Acquire(Kind kind, con
       break;
   }
   auto sp = std::make_shared<TTblDatabaseManager>(std::move(store), kind, key);
+  sp->location_ = location;
+  sp->openPassword_ = password;
+  sp->openReadOnly_ = readOnly;
   sp->encrypted_ = encrypted;
   if (encrypted) sp->password_ = password;
   Handlers()[key] = sp;
@@ -86,6 +89,72 @@ TTblDatabaseManager::~TTblDatabaseManager() {
     store_->flush();
   } catch (...) {
   }
+}
+
+namespace {
+
+// Stands in for storage that could not be opened again after a rollback:
+// every use reports why.
+class UnavailableStore : public FileStore {
+ public:
+  explicit UnavailableStore(std::string why) : why_(std::move(why)) {}
+  bool readOnly() const override { return true; }
+  bool exists(const std::string&) const override { return false; }
+  std::unique_ptr<InnerFile> open(const std::string&, bool) override { throw EngineError(why_); }
+  void remove(const std::string&) override { throw EngineError(why_); }
+  void rename(const std::string&, const std::string&) override { throw EngineError(why_); }
+  std::vector<std::string> list() const override { return {}; }
+  void flush() override {}
+
+ private:
+  std::string why_;
+};
+
+}  // namespace
+
+void TTblDatabaseManager::BeginBatch() {
+  if (batchDepth_++ == 0) doomed_ = false;
+  store_->beginGroup();
+}
+
+bool TTblDatabaseManager::EndBatch() {
+  if (batchDepth_ == 0) return false;
+  store_->endGroup();
+  return --batchDepth_ == 0;
+}
+
+void TTblDatabaseManager::FlushOpenTables() {
+  for (auto& kv : tables_)
+    if (kv.second.users > 0 && !kv.second.m->readOnly()) kv.second.m->Flush();
+}
+
+bool TTblDatabaseManager::Rollback() {
+  doomed_ = false;
+  for (auto& kv : tables_) {
+    try {
+      kv.second.m->Drop();
+    } catch (...) {
+    }
+  }
+  tables_.clear();
+  KeepWhileParked();
+  if (kind_ != Kind::kFile || !store_->abandon()) return false;
+  // The file's lock goes with the old store, so that the new one gets it.
+  store_.reset();
+  try {
+    bool encrypted = false;
+    store_ = OpenContainerFile(location_, openPassword_, openReadOnly_, &encrypted);
+    store_->setSyncCommits(durable_);
+  } catch (const std::exception& e) {
+    store_ = std::make_unique<UnavailableStore>(
+        "The database file '" + location_ + "' could not be opened again after a failed write: " + e.what());
+  }
+  return true;
+}
+
+void TTblDatabaseManager::CloseStore() {
+  CloseParkedTables();
+  store_->close();
 }
 
 bool TTblDatabaseManager::TableExists(const std::string& table) const {

@@ -55,9 +55,33 @@ class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseMana
   // Closes every parked handler (a database being disconnected).
   void CloseParkedTables();
   // Commit groups of the storage (FileStore::beginGroup); see TTblBatch.
-  void BeginBatch() { store_->beginGroup(); }
-  void EndBatch() { store_->endGroup(); }
+  // EndBatch says whether it ended the outermost one, whose changes are then
+  // the batch's to commit or roll back.
+  void BeginBatch();
+  bool EndBatch();
+  bool InBatch() const { return batchDepth_ > 0; }
+  bool OutermostBatch() const { return batchDepth_ == 1; }
+  // A batch that was let go by an exception: its outermost end rolls back.
+  void Doom() { doomed_ = true; }
+  bool Doomed() const { return doomed_; }
+  // Writes the changes of tables still open into the storage, uncommitted.
+  void FlushOpenTables();
+  // Drops every change not yet committed: table handlers are closed
+  // unwritten, the storage is let go without writing and opened again as
+  // its last commit left it. Cursors must have let go of their handlers
+  // first. Returns false for storage that writes through (a directory),
+  // where what was written stays.
+  bool Rollback();
+  // Commits and copies everything into place before the handler is let go;
+  // throws when that fails, naming the file.
+  void CloseStore();
   void Checkpoint() { store_->checkpoint(); }
+  // Every commit outside a batch durable on return, for good (a batch's
+  // end always is).
+  void SetDurable() {
+    durable_ = true;
+    store_->setSyncCommits(true);
+  }
   // Whether some cursor has the table open.
   bool IsOpen(const std::string& table) const;
   int OpenCount() const;
@@ -93,6 +117,12 @@ class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseMana
   std::unique_ptr<FileStore> store_;
   Kind kind_;
   std::string key_;
+  // How the storage was opened, to open it again after a rollback.
+  std::string location_, openPassword_;
+  bool openReadOnly_ = false;
+  int batchDepth_ = 0;
+  bool doomed_ = false;
+  bool durable_ = false;
   bool encrypted_ = false;
   std::string password_;  // held only while connected, to check sharers
   std::map<std::string, Entry> tables_;  // lower-case table name

@@ -426,7 +426,8 @@ TEST_F(CorpusTest, JournalsAreAppliedOnlyWhenTheyBelong) {
       {"journal-header-damaged", [](Bytes&, Bytes& j) { j[20] ^= 1; }, true,
        "The journal '" + journalPath + "' of database file '" + path + "' is damaged"},
       {"journal-of-another-file", [&](Bytes& f, Bytes&) { f = plain_; }, true, notOurs},
-      {"journal-beside-a-copy", [](Bytes&, Bytes&) {}, false, notOurs},
+      // A byte-exact copy without its times (cp, most sync tools) keeps its journal.
+      {"journal-beside-a-copy", [](Bytes&, Bytes&) {}, false, belongs},
       {"journal-beside-restored-backup", [&](Bytes& f, Bytes&) { f = backup; }, true, notOurs},
       {"journal-copy-stopped", [&](Bytes&, Bytes& j) { markCopying(j); }, false, belongs},
       {"journal-cut-while-copying",

@@ -1,0 +1,84 @@
+// The commit log of a directory of database files, "DataSet.commits": the
+// one place where a commit that spans several files (a group) becomes whole.
+//
+// A group commit writes each file's part to that file's journal, ending in
+// a group frame that names the group (journal.h), and syncs every journal;
+// only then is the group's record appended here and synced. A journal's part
+// of a group counts only when this log records the group, so after a crash
+// or a power loss at any moment every file of the group has its part or
+// none has: the journals' parts are durable before the record, and the
+// record is the single write that decides.
+//
+// Layout (little-endian), 32-byte blocks:
+//
+//   0   header: "LLCLOG01", epoch (u64, random, new whenever the log is
+//       begun afresh), 12 zero bytes, CRC-32 of bytes 0..27 (u32)
+//   32  records, one per group, in the order of their commits:
+//       "GRPC", 0 (u32), epoch (u64), group number (u64), 4 zero bytes,
+//       CRC-32 of bytes 0..27 (u32)
+//
+// A record of another epoch, or one that is torn or fails its CRC, ends the
+// log. Group numbers count up from 1 within an epoch. The log is begun
+// afresh (a new epoch, no records) by the first writer of a process, and
+// only when no journal in the directory can still hold a part of a group
+// (no journal but those of files the process itself has open), so that a
+// group is never forgotten while a journal depends on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/src/container/journal.h"
+
+namespace lark::engine::container {
+
+inline constexpr const char* kCommitLogName = "DataSet.commits";
+
+// The groups a log records, read without writing anything; empty when there
+// is no log.
+class RecordedGroups {
+ public:
+  static RecordedGroups Read(const std::string& directory);
+  bool Has(const GroupId& g) const { return g.epoch == epoch_ && numbers_.count(g.number) > 0; }
+  uint64_t epoch() const { return epoch_; }
+
+ private:
+  uint64_t epoch_ = 0;
+  std::set<uint64_t> numbers_;
+};
+
+// A writer's commit log, one per directory and process.
+class CommitLog {
+ public:
+  // The log of the directory (ending without "/"); made on first use.
+  static std::shared_ptr<CommitLog> ForDirectory(const std::string& directory);
+  ~CommitLog();
+  CommitLog(const CommitLog&) = delete;
+  CommitLog& operator=(const CommitLog&) = delete;
+
+  // The next group's id; begins the log afresh when it may. Throws
+  // EngineError naming the log when it cannot be written.
+  GroupId Next();
+  // Appends and syncs the group's record: the moment the group commits.
+  void Record(const GroupId& g);
+
+  const std::string& path() const { return path_; }
+
+ private:
+  explicit CommitLog(std::string directory);
+  void Open();
+  std::string directory_, path_;
+  int fd_ = -1;
+  uint64_t epoch_ = 0, last_ = 0, end_ = 0;
+};
+
+// Journal files that processes other than this one may depend on: the
+// journals of the directory less those of files this process has open for
+// writing (they are registered here while open).
+void RegisterOpenJournal(const std::string& journalPath);
+void UnregisterOpenJournal(const std::string& journalPath);
+
+}  // namespace lark::engine::container
