@@ -190,6 +190,14 @@ class TTblBatch {
   bool ended_ = false;
 };
 
+// Writes copies of database files into destDir as their last commits left
+// them, all taken at one moment between two batches, each a whole file that
+// needs no journal; encrypted files stay encrypted. Safe while another
+// process or this one writes them. Throws EngineError naming the file; a
+// copy cut short leaves no file under its final name.
+void CopyDatabaseFiles(const std::vector<std::string>& paths, const std::string& password,
+                       const std::string& destDir);
+
 struct TTblFieldDef {
   std::string Name;
   FieldType DataType = FieldType::ftUnknown;

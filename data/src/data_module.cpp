@@ -123,6 +123,8 @@ BindResult TDM::BindDatabases(const std::string& dataDir) {
     db.Close();
     db.SetDatabaseFileName(dataDir + d.fileName);
     db.Password = password;
+    // What a window reports as saved survives a power loss.
+    db.DurableCommits = true;
   }
   for (const TableObject& o : TableObjects()) {
     TTblTable& t = Table(o.object);

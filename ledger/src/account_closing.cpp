@@ -3,6 +3,7 @@
 #include "data/src/account_references.h"
 #include "data/src/account_table.h"
 #include "data/src/friendly_names.h"
+#include "data/src/whole_operation.h"
 
 namespace lark::ledger {
 
@@ -17,20 +18,22 @@ QStringList AccountClosing::ClosableAccounts() const {
 }
 
 AccountOutcome AccountClosing::Close(const QString& name) {
-  if (data::HasPendingForeignTransactions(dm_, name))
-    return AccountOutcome::Fail(BoxKind::Warning,
-                                "You Cannot close this account as there are foreign Currency Transactions Pending");
-  auto row = data::FindAccountByName(dm_, name);
-  if (!row) return AccountOutcome::Fail(BoxKind::Error, "An Error has occurred in accounts - Account not closed");
+  return data::AsOneOperation(dm_, [&]() -> AccountOutcome {
+    if (data::HasPendingForeignTransactions(dm_, name))
+      return AccountOutcome::Fail(BoxKind::Warning,
+                                  "You Cannot close this account as there are foreign Currency Transactions Pending");
+    auto row = data::FindAccountByName(dm_, name);
+    if (!row) return AccountOutcome::Fail(BoxKind::Error, "An Error has occurred in accounts - Account not closed");
 
-  row->status = data::kStatusClosed;
-  row->archiveDate = DateOf(today_);
-  data::UpdateAccount(dm_, *row);
-  FriendlyNames::RefreshFriendlyNames();
-  data::MarkInstructionsExpired(dm_, row->code, kExpiredAccountClosed);
-  reminders_.RemoveAccountReminders(row->name);
-  FriendlyNames::RefreshFriendlyNames();
-  return AccountOutcome::Done();
+    row->status = data::kStatusClosed;
+    row->archiveDate = DateOf(today_);
+    data::UpdateAccount(dm_, *row);
+    FriendlyNames::RefreshFriendlyNames();
+    data::MarkInstructionsExpired(dm_, row->code, kExpiredAccountClosed);
+    reminders_.RemoveAccountReminders(row->name);
+    FriendlyNames::RefreshFriendlyNames();
+    return AccountOutcome::Done();
+  });
 }
 
 }  // namespace lark::ledger

@@ -5,6 +5,7 @@
 #include "data/src/account_references.h"
 #include "data/src/account_table.h"
 #include "data/src/friendly_names.h"
+#include "data/src/whole_operation.h"
 
 namespace lark::ledger {
 namespace {
@@ -33,25 +34,27 @@ QStringList AccountDeleting::ClosedAccounts() const {
 }
 
 AccountOutcome AccountDeleting::Delete(const QString& name, const std::function<void(int)>& progress) {
-  int stage = 0;
-  auto step = [&] {
-    if (progress) progress(++stage);
-  };
-  const auto row = data::FindAccountByName(dm_, name);
-  if (!row || !row->IsClosed())
-    return AccountOutcome::Fail(BoxKind::Error, "No closed account named " + name + " - nothing deleted");
-  step();
-
-  data::DeleteAccount(dm_, row->code);
-  FriendlyNames::RefreshFriendlyNames();
-  step();
-  for (const CodeReference& ref : kReferences) {
-    if (data::DeleteRowsWithCode(dm_, ref.object, ref.field, row->code) < 0)
-      return AccountOutcome::Fail(BoxKind::Error, "Bailout on delete");
+  return data::AsOneOperation(dm_, [&]() -> AccountOutcome {
+    int stage = 0;
+    auto step = [&] {
+      if (progress) progress(++stage);
+    };
+    const auto row = data::FindAccountByName(dm_, name);
+    if (!row || !row->IsClosed())
+      return AccountOutcome::Fail(BoxKind::Error, "No closed account named " + name + " - nothing deleted");
     step();
-  }
-  FriendlyNames::RefreshFriendlyNames();
-  return AccountOutcome::Done(row->name + " has been deleted");
+
+    data::DeleteAccount(dm_, row->code);
+    FriendlyNames::RefreshFriendlyNames();
+    step();
+    for (const CodeReference& ref : kReferences) {
+      if (data::DeleteRowsWithCode(dm_, ref.object, ref.field, row->code) < 0)
+        return AccountOutcome::Fail(BoxKind::Error, "Bailout on delete");
+      step();
+    }
+    FriendlyNames::RefreshFriendlyNames();
+    return AccountOutcome::Done(row->name + " has been deleted");
+  });
 }
 
 }  // namespace lark::ledger

@@ -1,6 +1,7 @@
 #include "ledger/src/account_editing.h"
 
 #include "data/src/friendly_names.h"
+#include "data/src/whole_operation.h"
 
 namespace lark::ledger {
 
@@ -42,21 +43,23 @@ bool AccountEditing::Locate(const QString& name) {
 }
 
 AccountOutcome AccountEditing::Save(AccountDetailsInput& in) {
-  const data::AccountRow* shown = Current();
-  if (!shown) return AccountOutcome::Fail(BoxKind::Error, "There is no account to save");
-  const LimitsCheck check = CheckAccountLimits(in.limits);
-  if (!check.limits) return check.failure;
+  return data::AsOneOperation(dm_, [&]() -> AccountOutcome {
+    const data::AccountRow* shown = Current();
+    if (!shown) return AccountOutcome::Fail(BoxKind::Error, "There is no account to save");
+    const LimitsCheck check = CheckAccountLimits(in.limits);
+    if (!check.limits) return check.failure;
 
-  // The row as stored now, so that a change made elsewhere since it was
-  // shown (a posting's balance) is not written back.
-  auto stored = data::FindAccountByCode(dm_, shown->code);
-  if (!stored) return AccountOutcome::Fail(BoxKind::Error, "The account " + shown->name + " no longer exists");
-  data::AccountRow r = *stored;
-  ApplyAccountDetails(in, *check.limits, r);
-  data::UpdateAccount(dm_, r);
-  SyncAccountReminders(reminders_, r, true);
-  Reload(r.name);
-  return AccountOutcome::Done();
+    // The row as stored now, so that a change made elsewhere since it was
+    // shown (a posting's balance) is not written back.
+    auto stored = data::FindAccountByCode(dm_, shown->code);
+    if (!stored) return AccountOutcome::Fail(BoxKind::Error, "The account " + shown->name + " no longer exists");
+    data::AccountRow r = *stored;
+    ApplyAccountDetails(in, *check.limits, r);
+    data::UpdateAccount(dm_, r);
+    SyncAccountReminders(reminders_, r, true);
+    Reload(r.name);
+    return AccountOutcome::Done();
+  });
 }
 
 void AccountEditing::Finish() { FriendlyNames::RefreshFriendlyNames(); }

@@ -7,6 +7,7 @@
 #include "data/src/friendly_names.h"
 #include "data/src/lookup_tables.h"
 #include "data/src/settings_db.h"
+#include "data/src/whole_operation.h"
 
 namespace lark::ledger {
 namespace {
@@ -38,29 +39,31 @@ std::optional<QString> AccountOpening::DefaultCurrency() const {
 }
 
 AccountOutcome AccountOpening::Create(NewAccountInput& in) {
-  if (IsReservedAccountName(in.name)) return Warn(kReservedNameMessage, AccountField::Name);
-  if (in.name.trimmed().isEmpty()) return Warn("Please give the account a name", AccountField::Name);
-  if (in.details.bank.isEmpty()) return Warn("Please give bank name", AccountField::Bank);
-  if (in.details.type.isEmpty()) return Warn("Please give account type", AccountField::Type);
-  if (in.foreignCurrency && in.currency.isEmpty())
-    return Warn("Please give foreign Currency Details", AccountField::Currency);
-  if (data::FindAccountByName(dm_, in.name))
-    return AccountOutcome::Fail(BoxKind::Error, "Account Name Already exists", AccountField::Name);
-  const LimitsCheck check = CheckAccountLimits(in.details.limits);
-  if (!check.limits) return check.failure;
+  return data::AsOneOperation(dm_, [&]() -> AccountOutcome {
+    if (IsReservedAccountName(in.name)) return Warn(kReservedNameMessage, AccountField::Name);
+    if (in.name.trimmed().isEmpty()) return Warn("Please give the account a name", AccountField::Name);
+    if (in.details.bank.isEmpty()) return Warn("Please give bank name", AccountField::Bank);
+    if (in.details.type.isEmpty()) return Warn("Please give account type", AccountField::Type);
+    if (in.foreignCurrency && in.currency.isEmpty())
+      return Warn("Please give foreign Currency Details", AccountField::Currency);
+    if (data::FindAccountByName(dm_, in.name))
+      return AccountOutcome::Fail(BoxKind::Error, "Account Name Already exists", AccountField::Name);
+    const LimitsCheck check = CheckAccountLimits(in.details.limits);
+    if (!check.limits) return check.failure;
 
-  data::AccountRow r;
-  r.code = data::NextAccountCode(dm_);
-  r.status = data::kStatusActive;
-  r.name = in.name;
-  r.homeCurrency = !in.foreignCurrency;
-  if (in.foreignCurrency) r.currencyType = in.currency;
-  ApplyAccountDetails(in.details, *check.limits, r);
-  data::AppendAccount(dm_, r);
+    data::AccountRow r;
+    r.code = data::NextAccountCode(dm_);
+    r.status = data::kStatusActive;
+    r.name = in.name;
+    r.homeCurrency = !in.foreignCurrency;
+    if (in.foreignCurrency) r.currencyType = in.currency;
+    ApplyAccountDetails(in.details, *check.limits, r);
+    data::AppendAccount(dm_, r);
 
-  FriendlyNames::RefreshFriendlyNames();
-  SyncAccountReminders(reminders_, r, false);
-  return AccountOutcome::Done("Account created successfully");
+    FriendlyNames::RefreshFriendlyNames();
+    SyncAccountReminders(reminders_, r, false);
+    return AccountOutcome::Done("Account created successfully");
+  });
 }
 
 }  // namespace lark::ledger

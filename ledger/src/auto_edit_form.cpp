@@ -4,6 +4,7 @@
 #include "common/qt/locale_format.h"
 #include "data/src/account_table.h"
 #include "data/src/table_handle.h"
+#include "data/src/whole_operation.h"
 #include "ledger/src/costcodeutils.h"
 
 namespace lark::ledger {
@@ -106,52 +107,56 @@ void AutoEditForm::BeginEdit() {
 }
 
 AutoResult AutoEditForm::ToggleStop(const QString& stopText) {
-  if (!editing_) return AutoResult::Stop();
-  if (pending_.expired == kLive) {
-    pending_.expired = kStopped;
+  return data::AsOneOperation(dm_, [&]() -> AutoResult {
+    if (!editing_) return AutoResult::Stop();
+    if (pending_.expired == kLive) {
+      pending_.expired = kStopped;
+      return AutoResult::Done();
+    }
+    if (pending_.expired == kAccountClosed) return AutoResult::Stop();
+    const std::optional<TDateTime> typed = ShortTextToDate(stopText.trimmed());
+    const TDateTime stop = typed ? *typed : pending_.stopDate;
+    if (!pending_.continuous && today_ >= stop) {
+      WarningBox("You must change stop date to a future date first");
+      return AutoResult::Stop(AutoField::StopDate);
+    }
+    pending_.expired = kLive;
     return AutoResult::Done();
-  }
-  if (pending_.expired == kAccountClosed) return AutoResult::Stop();
-  const std::optional<TDateTime> typed = ShortTextToDate(stopText.trimmed());
-  const TDateTime stop = typed ? *typed : pending_.stopDate;
-  if (!pending_.continuous && today_ >= stop) {
-    WarningBox("You must change stop date to a future date first");
-    return AutoResult::Stop(AutoField::StopDate);
-  }
-  pending_.expired = kLive;
-  return AutoResult::Done();
+  });
 }
 
 AutoResult AutoEditForm::Save(const AutoEditInput& in) {
-  if (!editing_) return AutoResult::Stop();
-  if (info_.HasCostCode() && in.costCode.isEmpty()) {
-    WarningBox("Please enter a costcode");
-    return AutoResult::Stop(AutoField::CostCode);
-  }
-  const std::optional<Money> amount = ReadAmount(in.amountText);
-  if (!amount) return AutoResult::Stop(AutoField::Amount, true);
-  if (amount->IsZero() || amount->IsNegative()) {
-    WarningBox(amount->IsZero() ? "Zero amounts not allowed - please put in correct amount"
-                                : "Amount can not be negative - please re-enter");
-    return AutoResult::Stop(AutoField::Amount, true);
-  }
-  AutoInstruction row = pending_;
-  if (!row.continuous) {
-    const std::optional<TDateTime> stop = ReadStopDate(in.stopText);
-    if (!stop) return AutoResult::Stop(AutoField::StopDate, true);
-    row.stopDate = *stop;
-  }
-  if (row.period == kMonthly) {
-    if (!CheckDayOfMonth(in.dayText, true)) return AutoResult::Stop(AutoField::DayOfMonth, true);
-    row.dayOfMonth = in.dayText.trimmed().toInt();
-    row.tranDate = MonthlyDueFrom(today_, row.dayOfMonth);
-  }
-  row.amount = *amount;
-  if (info_.HasCostCode()) row.costCode = in.costCode;
-  UpdateInstruction(dm_, info_.kind, row);
-  editing_ = false;
-  Reload();
-  return AutoResult::Done();
+  return data::AsOneOperation(dm_, [&]() -> AutoResult {
+    if (!editing_) return AutoResult::Stop();
+    if (info_.HasCostCode() && in.costCode.isEmpty()) {
+      WarningBox("Please enter a costcode");
+      return AutoResult::Stop(AutoField::CostCode);
+    }
+    const std::optional<Money> amount = ReadAmount(in.amountText);
+    if (!amount) return AutoResult::Stop(AutoField::Amount, true);
+    if (amount->IsZero() || amount->IsNegative()) {
+      WarningBox(amount->IsZero() ? "Zero amounts not allowed - please put in correct amount"
+                                  : "Amount can not be negative - please re-enter");
+      return AutoResult::Stop(AutoField::Amount, true);
+    }
+    AutoInstruction row = pending_;
+    if (!row.continuous) {
+      const std::optional<TDateTime> stop = ReadStopDate(in.stopText);
+      if (!stop) return AutoResult::Stop(AutoField::StopDate, true);
+      row.stopDate = *stop;
+    }
+    if (row.period == kMonthly) {
+      if (!CheckDayOfMonth(in.dayText, true)) return AutoResult::Stop(AutoField::DayOfMonth, true);
+      row.dayOfMonth = in.dayText.trimmed().toInt();
+      row.tranDate = MonthlyDueFrom(today_, row.dayOfMonth);
+    }
+    row.amount = *amount;
+    if (info_.HasCostCode()) row.costCode = in.costCode;
+    UpdateInstruction(dm_, info_.kind, row);
+    editing_ = false;
+    Reload();
+    return AutoResult::Done();
+  });
 }
 
 void AutoEditForm::CancelEdit() {
@@ -160,14 +165,16 @@ void AutoEditForm::CancelEdit() {
 }
 
 bool AutoEditForm::Delete() {
-  if (stamps_.empty() || ConfirmYesNo("Delete - Are you sure?") != Answer::Yes) return false;
-  DeleteInstruction(dm_, info_.kind, current_.postStamp);
-  editing_ = false;
-  const int pos = pos_;
-  current_.postStamp = 0;
-  Reload();
-  GotoPosition(std::min(pos, Count() - 1));
-  return true;
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    if (stamps_.empty() || ConfirmYesNo("Delete - Are you sure?") != Answer::Yes) return false;
+    DeleteInstruction(dm_, info_.kind, current_.postStamp);
+    editing_ = false;
+    const int pos = pos_;
+    current_.postStamp = 0;
+    Reload();
+    GotoPosition(std::min(pos, Count() - 1));
+    return true;
+  });
 }
 
 }  // namespace lark::ledger

@@ -9,6 +9,7 @@
 #include "data/src/data_module.h"
 #include "data/src/field_values.h"
 #include "data/src/table_handle.h"
+#include "data/src/whole_operation.h"
 #include "ledger/src/costcodeutils.h"
 
 namespace lark::ledger {
@@ -126,15 +127,17 @@ CCCheck CostCodeManagement::CheckNew(const QString& year, const NewCostCodeInput
 }
 
 void CostCodeManagement::AddCostCode(const QString& year, const NewCostCodeInput& in) {
-  data::CostCodeYear row;
-  row.finYear = year;
-  row.name = in.name.trimmed();
-  row.group = in.group.trimmed();
-  row.monthly = ReadTarget(in.monthlyText).value;
-  row.yearTarget = ReadTarget(in.yearlyText).value;
-  row.fullCostCode = FullCostCodeOf(row.group, row.name);
-  row.finYearCC = FinYearCCOf(year, row.name);
-  data::AppendCostCodeYear(dm_, row);
+  data::AsOneOperation(dm_, [&] {
+    data::CostCodeYear row;
+    row.finYear = year;
+    row.name = in.name.trimmed();
+    row.group = in.group.trimmed();
+    row.monthly = ReadTarget(in.monthlyText).value;
+    row.yearTarget = ReadTarget(in.yearlyText).value;
+    row.fullCostCode = FullCostCodeOf(row.group, row.name);
+    row.finYearCC = FinYearCCOf(year, row.name);
+    data::AppendCostCodeYear(dm_, row);
+  });
 }
 
 RenameDecision CostCodeManagement::CheckRename(const QString& year, const QString& oldName,
@@ -160,42 +163,48 @@ RenameDecision CostCodeManagement::CheckRename(const QString& year, const QStrin
 
 void CostCodeManagement::RenameCostCode(const QString& year, const QString& oldName, const QString& newText,
                                         RenameDecision how) {
-  const QString newName = newText.trimmed();
-  if (how == RenameDecision::Stay || newName.isEmpty()) return;
-  data::TableHandle t(dm_, data::costcode::kObject);
-  if (!OpenOnRow(*t, year, oldName)) return;
-  if (how == RenameDecision::Merge) {
-    // The references follow the target row's own spelling, so that the
-    // year's transactions keep naming a cost code the year has.
-    const QString target = OtherRowNamed(dm_, year, newName, oldName);
-    CostCodeMerge(dm_, *t, year, oldName, target.isEmpty() ? newName : target);
-  } else {
-    CostCodeRename(dm_, *t, year, oldName, newName);
-  }
+  data::AsOneOperation(dm_, [&] {
+    const QString newName = newText.trimmed();
+    if (how == RenameDecision::Stay || newName.isEmpty()) return;
+    data::TableHandle t(dm_, data::costcode::kObject);
+    if (!OpenOnRow(*t, year, oldName)) return;
+    if (how == RenameDecision::Merge) {
+      // The references follow the target row's own spelling, so that the
+      // year's transactions keep naming a cost code the year has.
+      const QString target = OtherRowNamed(dm_, year, newName, oldName);
+      CostCodeMerge(dm_, *t, year, oldName, target.isEmpty() ? newName : target);
+    } else {
+      CostCodeRename(dm_, *t, year, oldName, newName);
+    }
+  });
 }
 
 QString CostCodeManagement::DeleteCostCode(const QString& year, const QString& name) {
-  CostCodeUse use;
-  CostCodeInUse(dm_, name, year, use);
-  if (use.transaction) {
-    WarningBox(name + " is used in this financial year. Please use rename instead");
-    return ccstatus::kReady;
-  }
-  if (use.Any()) {
-    QStringList uses;
-    if (use.autoCredit) uses << "Automatic Credits";
-    if (use.autoDebit) uses << "Automatic Debits";
-    if (use.foreign) uses << "Multi Currency Transactions";
-    WarningBox("Cannot delete " + name + ". It is being used in " + uses.join(" and "));
-    return ccstatus::kReady;
-  }
-  if (ConfirmYesNo("Confirm Delete CostCode " + name) != Answer::Yes) return ccstatus::kReady;
-  data::DeleteCostCodeYear(dm_, year, name);
-  return ccstatus::kDeleted;
+  return data::AsOneOperation(dm_, [&]() -> QString {
+    CostCodeUse use;
+    CostCodeInUse(dm_, name, year, use);
+    if (use.transaction) {
+      WarningBox(name + " is used in this financial year. Please use rename instead");
+      return ccstatus::kReady;
+    }
+    if (use.Any()) {
+      QStringList uses;
+      if (use.autoCredit) uses << "Automatic Credits";
+      if (use.autoDebit) uses << "Automatic Debits";
+      if (use.foreign) uses << "Multi Currency Transactions";
+      WarningBox("Cannot delete " + name + ". It is being used in " + uses.join(" and "));
+      return ccstatus::kReady;
+    }
+    if (ConfirmYesNo("Confirm Delete CostCode " + name) != Answer::Yes) return ccstatus::kReady;
+    data::DeleteCostCodeYear(dm_, year, name);
+    return ccstatus::kDeleted;
+  });
 }
 
 void CostCodeManagement::ChangeGroup(const QString& year, const QString& name, const QString& groupText) {
-  data::SetCostCodeGroup(dm_, year, name, groupText.trimmed());
+  data::AsOneOperation(dm_, [&] {
+    data::SetCostCodeGroup(dm_, year, name, groupText.trimmed());
+  });
 }
 
 CCCheck CostCodeManagement::CheckTargets(const QString& monthlyText, const QString& yearlyText) const {
@@ -212,7 +221,9 @@ CCCheck CostCodeManagement::CheckTargets(const QString& monthlyText, const QStri
 
 void CostCodeManagement::ChangeTargets(const QString& year, const QString& name, const QString& monthlyText,
                                        const QString& yearlyText) {
-  data::SetCostCodeTargets(dm_, year, name, ReadTarget(monthlyText).value, ReadTarget(yearlyText).value);
+  data::AsOneOperation(dm_, [&] {
+    data::SetCostCodeTargets(dm_, year, name, ReadTarget(monthlyText).value, ReadTarget(yearlyText).value);
+  });
 }
 
 NewYearResult CostCodeManagement::CreateNewYear() {
@@ -226,41 +237,45 @@ NewYearResult CostCodeManagement::CreateNewYear() {
 }
 
 void CostCodeManagement::CreateYear(const QString& from, const QString& next, bool copy) {
-  if (copy) {
-    // The copy is taken whole before the first row of the new year is
-    // written; a name the new year has already is not added twice.
-    const std::vector<data::CostCodeYear> source = data::CostCodeYears(dm_, from);
-    for (const data::CostCodeYear& s : source) {
-      if (data::FindCostCodeYear(dm_, s.name, next)) continue;
-      data::CostCodeYear row;
-      row.name = s.name;
-      row.finYear = next;
-      row.group = s.group;
-      row.monthly = s.monthly;
-      row.yearTarget = s.yearTarget;
-      row.fullCostCode = FullCostCodeOf(row.group, row.name);
-      row.finYearCC = FinYearCCOf(next, row.name);
-      data::AppendCostCodeYear(dm_, row);
+  data::AsOneOperation(dm_, [&] {
+    if (copy) {
+      // The copy is taken whole before the first row of the new year is
+      // written; a name the new year has already is not added twice.
+      const std::vector<data::CostCodeYear> source = data::CostCodeYears(dm_, from);
+      for (const data::CostCodeYear& s : source) {
+        if (data::FindCostCodeYear(dm_, s.name, next)) continue;
+        data::CostCodeYear row;
+        row.name = s.name;
+        row.finYear = next;
+        row.group = s.group;
+        row.monthly = s.monthly;
+        row.yearTarget = s.yearTarget;
+        row.fullCostCode = FullCostCodeOf(row.group, row.name);
+        row.finYearCC = FinYearCCOf(next, row.name);
+        data::AppendCostCodeYear(dm_, row);
+      }
     }
-  }
-  data::AddFinYearRow(dm_, next);
+    data::AddFinYearRow(dm_, next);
+  });
 }
 
 void CostCodeManagement::DeleteLatestYear() {
-  const std::vector<QString> years = Years();
-  if (years.empty()) return;
-  const QString latest = years.back();
-  if (ConfirmYesNo("Confirm Delete Financial Year " + latest + "?") != Answer::Yes) return;
-  if (data::AnyCostCodeInYear(dm_, latest)) {
-    WarningBox("You can only delete empty Financial Years");
-    return;
-  }
-  // Without any year the next one could not be worked out again.
-  if (years.size() == 1) {
-    WarningBox("You cannot delete the only Financial Year");
-    return;
-  }
-  if (!data::DeleteFinYearRow(dm_, latest)) ErrorBox("FinYear Table Data Error: Year Not Found");
+  data::AsOneOperation(dm_, [&] {
+    const std::vector<QString> years = Years();
+    if (years.empty()) return;
+    const QString latest = years.back();
+    if (ConfirmYesNo("Confirm Delete Financial Year " + latest + "?") != Answer::Yes) return;
+    if (data::AnyCostCodeInYear(dm_, latest)) {
+      WarningBox("You can only delete empty Financial Years");
+      return;
+    }
+    // Without any year the next one could not be worked out again.
+    if (years.size() == 1) {
+      WarningBox("You cannot delete the only Financial Year");
+      return;
+    }
+    if (!data::DeleteFinYearRow(dm_, latest)) ErrorBox("FinYear Table Data Error: Year Not Found");
+  });
 }
 
 }  // namespace lark::ledger

@@ -5,6 +5,7 @@
 #include "common/qt/dialogutils.h"
 #include "common/qt/locale_format.h"
 #include "common/src/silent_abort.h"
+#include "data/src/whole_operation.h"
 #include "ledger/src/costcodeutils.h"
 #include "ledger/src/deposit_withdraw_form.h"
 
@@ -45,24 +46,26 @@ Choices ForeignPosting::CostCodes(TDateTime date, const QString& remembered) con
 }
 
 PendingOutcome ForeignPosting::Post(const HomePostingInput& in, const HomePostingHooks& hooks) {
-  const auto stop = [](EntryField field, bool red) { return PendingOutcome{PendingEnd::Stay, field, red}; };
-  const std::optional<Money> home = PositiveAmount(in.homeAmountText);
-  if (!home) return stop(EntryField::Amount, true);
-  const std::optional<TDateTime> date = ReadDate(in.actualDateText);
-  if (!date) return stop(EntryField::Date, true);
+  return data::AsOneOperation(dm_, [&]() -> PendingOutcome {
+    const auto stop = [](EntryField field, bool red) { return PendingOutcome{PendingEnd::Stay, field, red}; };
+    const std::optional<Money> home = PositiveAmount(in.homeAmountText);
+    if (!home) return stop(EntryField::Amount, true);
+    const std::optional<TDateTime> date = ReadDate(in.actualDateText);
+    if (!date) return stop(EntryField::Date, true);
 
-  const data::ForeignTransactionRow& row = Row();
-  PostingRequest req;
-  try {
-    req = PostCurrent(*home, *date, in.costCode);
-  } catch (const SilentAbort&) {
-    return stop(EntryField::None, false);  // the engine has shown its box
-  }
-  last_ = req;
-  const EntryDirection direction = row.deposit ? EntryDirection::Deposit : EntryDirection::Withdrawal;
-  if (hooks.showReport) hooks.showReport(PostingReportText(direction, MoneyText(*home), req));
-  ShowAccountWarnings(row.acName, req);
-  return Finish();
+    const data::ForeignTransactionRow& row = Row();
+    PostingRequest req;
+    try {
+      req = PostCurrent(*home, *date, in.costCode);
+    } catch (const SilentAbort&) {
+      return stop(EntryField::None, false);  // the engine has shown its box
+    }
+    last_ = req;
+    const EntryDirection direction = row.deposit ? EntryDirection::Deposit : EntryDirection::Withdrawal;
+    if (hooks.showReport) hooks.showReport(PostingReportText(direction, MoneyText(*home), req));
+    ShowAccountWarnings(row.acName, req);
+    return Finish();
+  });
 }
 
 PostingRequest ForeignPosting::PostCurrent(Money home, TDateTime date, const QString& costCode) {
@@ -85,8 +88,10 @@ PostingRequest ForeignPosting::PostCurrent(Money home, TDateTime date, const QSt
 }
 
 PendingOutcome ForeignPosting::Delete() {
-  if (ConfirmYesNo("Delete - Are you sure?") == Answer::No) return {};
-  return Finish();
+  return data::AsOneOperation(dm_, [&]() -> PendingOutcome {
+    if (ConfirmYesNo("Delete - Are you sure?") == Answer::No) return {};
+    return Finish();
+  });
 }
 
 bool ForeignPosting::RemoveCurrent() {

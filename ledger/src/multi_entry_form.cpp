@@ -6,6 +6,7 @@
 #include "common/qt/locale_format.h"
 #include "common/src/silent_abort.h"
 #include "data/src/friendly_names.h"
+#include "data/src/whole_operation.h"
 #include "ledger/src/costcodeutils.h"
 #include "ledger/src/deposit_withdraw_form.h"
 
@@ -62,59 +63,61 @@ QString MultiEntryForm::ReportText(const QString& account, Money balance) {
 }
 
 MultiEntryOutcome MultiEntryForm::Ok(const MultiEntryInput& in, const MultiEntryHooks& hooks) {
-  const auto stop = [](int line, EntryField field, bool red = false) {
-    MultiEntryOutcome r;
-    r.line = line;
-    r.field = field;
-    r.markRed = red;
-    return r;
-  };
-  for (int n = 1; n <= kMultiLines; ++n) {
-    const MultiLineInput& l = in.lines[n - 1];
-    if (n > 1 && !l.ticked) continue;
-    if (!chkdate(l.dateText)) return stop(n, EntryField::Date, true);
-    if (!chkamount(l.amountText)) return stop(n, EntryField::Amount, true);
-    if (!chkdetails(l.details)) return stop(n, EntryField::Details);
-  }
-  // Every line goes to the one account: a missing one is refused here, so
-  // that it cannot stop the posting after some lines are written.
-  if (in.account.isEmpty()) {
-    WarningBox("Please select an Account for this transaction");
-    return stop(0, EntryField::Account);
-  }
-  const AccountFacts account = Account(in.account);
-  if (!account.found) {
-    ErrorBox("Error: Account balance not found");
-    return stop(0, EntryField::Account);
-  }
+  return data::AsOneOperation(dm_, [&]() -> MultiEntryOutcome {
+    const auto stop = [](int line, EntryField field, bool red = false) {
+      MultiEntryOutcome r;
+      r.line = line;
+      r.field = field;
+      r.markRed = red;
+      return r;
+    };
+    for (int n = 1; n <= kMultiLines; ++n) {
+      const MultiLineInput& l = in.lines[n - 1];
+      if (n > 1 && !l.ticked) continue;
+      if (!chkdate(l.dateText)) return stop(n, EntryField::Date, true);
+      if (!chkamount(l.amountText)) return stop(n, EntryField::Amount, true);
+      if (!chkdetails(l.details)) return stop(n, EntryField::Details);
+    }
+    // Every line goes to the one account: a missing one is refused here, so
+    // that it cannot stop the posting after some lines are written.
+    if (in.account.isEmpty()) {
+      WarningBox("Please select an Account for this transaction");
+      return stop(0, EntryField::Account);
+    }
+    const AccountFacts account = Account(in.account);
+    if (!account.found) {
+      ErrorBox("Error: Account balance not found");
+      return stop(0, EntryField::Account);
+    }
 
-  std::vector<MultiEntryLine> lines;
-  for (int n = 1; n <= kMultiLines; ++n) {
-    const MultiLineInput& l = in.lines[n - 1];
-    if (n > 1 && !l.ticked) continue;
-    MultiEntryLine line;
-    line.money_in = in.deposits;
-    line.amount = *MoneyFromLocaleText(l.amountText.trimmed());
-    line.details = l.details;
-    line.cost_code = l.costCode.isEmpty() || !account.homeCurrency ? QString(kNoCostCode) : l.costCode;
-    line.tran_type = in.tranType;
-    line.cheque_num = l.chequeNum;
-    line.tran_date = *ShortTextToDate(l.dateText.trimmed());
-    lines.push_back(line);
-  }
-  MultiEntryResult posted;
-  try {
-    posted = engine_.PostMultiEntry(account.name, lines);
-  } catch (const SilentAbort&) {
-    return stop(0, EntryField::None);  // the engine has shown its box
-  }
-  if (hooks.processed) hooks.processed();
-  if (hooks.showReport) hooks.showReport(ReportText(in.account, posted.new_balance));
-  ShowWarnings(in.account, posted.warnings);
-  MultiEntryOutcome done;
-  done.posted = true;
-  done.balance = posted.new_balance;
-  return done;
+    std::vector<MultiEntryLine> lines;
+    for (int n = 1; n <= kMultiLines; ++n) {
+      const MultiLineInput& l = in.lines[n - 1];
+      if (n > 1 && !l.ticked) continue;
+      MultiEntryLine line;
+      line.money_in = in.deposits;
+      line.amount = *MoneyFromLocaleText(l.amountText.trimmed());
+      line.details = l.details;
+      line.cost_code = l.costCode.isEmpty() || !account.homeCurrency ? QString(kNoCostCode) : l.costCode;
+      line.tran_type = in.tranType;
+      line.cheque_num = l.chequeNum;
+      line.tran_date = *ShortTextToDate(l.dateText.trimmed());
+      lines.push_back(line);
+    }
+    MultiEntryResult posted;
+    try {
+      posted = engine_.PostMultiEntry(account.name, lines);
+    } catch (const SilentAbort&) {
+      return stop(0, EntryField::None);  // the engine has shown its box
+    }
+    if (hooks.processed) hooks.processed();
+    if (hooks.showReport) hooks.showReport(ReportText(in.account, posted.new_balance));
+    ShowWarnings(in.account, posted.warnings);
+    MultiEntryOutcome done;
+    done.posted = true;
+    done.balance = posted.new_balance;
+    return done;
+  });
 }
 
 void MultiEntryForm::ShowWarnings(const QString& account, const AccountWarnings& w) {

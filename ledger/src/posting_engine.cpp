@@ -10,6 +10,7 @@
 #include "data/src/settings_db.h"
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
+#include "data/src/whole_operation.h"
 
 namespace lark::ledger {
 namespace {
@@ -84,21 +85,23 @@ void PostingEngine::PostDeposit(PostingRequest& req) { PostSingle(req, true); }
 void PostingEngine::PostWithdrawal(PostingRequest& req) { PostSingle(req, false); }
 
 void PostingEngine::PostSingle(PostingRequest& req, bool moneyIn) {
-  PostingLeg leg;
-  leg.ac_name = req.ac_name;
-  leg.money_in = moneyIn;
-  leg.amount = req.amount;
-  leg.details = req.details;
-  leg.cost_code = req.cost_code;
-  leg.tran_type = req.tran_type;
-  if (!moneyIn) leg.cheque_num = req.cheque_num;
-  leg.tran_date = req.tran_date;
-  const LegResult r = PostLeg(leg);
-  req.ac_code = r.ac_code;
-  req.new_balance = r.new_balance;
-  MoveCostCodeTotals(dm_, req.cost_code, req.amount, req.tran_date, moneyIn);
-  UpdateWatch(req.ac_name, req.new_balance);
-  CheckWarnings(req);
+  data::AsOneOperation(dm_, [&] {
+    PostingLeg leg;
+    leg.ac_name = req.ac_name;
+    leg.money_in = moneyIn;
+    leg.amount = req.amount;
+    leg.details = req.details;
+    leg.cost_code = req.cost_code;
+    leg.tran_type = req.tran_type;
+    if (!moneyIn) leg.cheque_num = req.cheque_num;
+    leg.tran_date = req.tran_date;
+    const LegResult r = PostLeg(leg);
+    req.ac_code = r.ac_code;
+    req.new_balance = r.new_balance;
+    MoveCostCodeTotals(dm_, req.cost_code, req.amount, req.tran_date, moneyIn);
+    UpdateWatch(req.ac_name, req.new_balance);
+    CheckWarnings(req);
+  });
 }
 
 void PostingEngine::CheckWarnings(PostingRequest& req) {
@@ -163,40 +166,44 @@ TransferResult PostingEngine::PostBothLegs(const QString& fromName, const QStrin
 }
 
 TransferResult PostingEngine::PostTransfer(const TransferRequest& req) {
-  TransferResult r =
-      PostBothLegs(req.from_name, req.to_name, req.amount, req.received, req.details, req.tran_date, 0);
-  const std::optional<data::AccountRow> from = data::FindAccountByCode(dm_, r.from.ac_code);
-  if (!from) InfoBox("Func SHOWWARN Unable to find ac_code in accounts");
-  else r.warn_overdrawn = from->warnOverdrawn && r.from.new_balance < Money();
-  UpdateWatch(req.from_name, r.from.new_balance);
-  UpdateWatch(req.to_name, r.to.new_balance);
-  return r;
+  return data::AsOneOperation(dm_, [&]() -> TransferResult {
+    TransferResult r =
+        PostBothLegs(req.from_name, req.to_name, req.amount, req.received, req.details, req.tran_date, 0);
+    const std::optional<data::AccountRow> from = data::FindAccountByCode(dm_, r.from.ac_code);
+    if (!from) InfoBox("Func SHOWWARN Unable to find ac_code in accounts");
+    else r.warn_overdrawn = from->warnOverdrawn && r.from.new_balance < Money();
+    UpdateWatch(req.from_name, r.from.new_balance);
+    UpdateWatch(req.to_name, r.to.new_balance);
+    return r;
+  });
 }
 
 MultiEntryResult PostingEngine::PostMultiEntry(const QString& acName, const std::vector<MultiEntryLine>& lines) {
-  MultiEntryResult r;
-  for (const MultiEntryLine& line : lines) {
-    data::AddFinYearRow(dm_, FinYearOf(line.tran_date));
-    PostingLeg leg;
-    leg.ac_name = acName;
-    leg.money_in = line.money_in;
-    leg.amount = line.amount;
-    leg.details = line.details;
-    leg.cost_code = line.cost_code;
-    leg.tran_type = line.tran_type;
-    leg.cheque_num = line.cheque_num;
-    leg.tran_date = line.tran_date;
-    const LegResult posted = PostLeg(leg);
-    r.ac_code = posted.ac_code;
-    r.new_balance = posted.new_balance;
-    MoveCostCodeTotals(dm_, line.cost_code, line.amount, line.tran_date, line.money_in);
-  }
-  if (lines.empty()) return r;
-  UpdateWatch(acName, r.new_balance);
-  const std::optional<data::AccountRow> account = data::FindAccountByName(dm_, acName);
-  if (account) r.warnings = WarningsFor(*account, r.new_balance);
-  else InfoBox("Func SHOWWARN Unable to find ac_code in accounts");
-  return r;
+  return data::AsOneOperation(dm_, [&]() -> MultiEntryResult {
+    MultiEntryResult r;
+    for (const MultiEntryLine& line : lines) {
+      data::AddFinYearRow(dm_, FinYearOf(line.tran_date));
+      PostingLeg leg;
+      leg.ac_name = acName;
+      leg.money_in = line.money_in;
+      leg.amount = line.amount;
+      leg.details = line.details;
+      leg.cost_code = line.cost_code;
+      leg.tran_type = line.tran_type;
+      leg.cheque_num = line.cheque_num;
+      leg.tran_date = line.tran_date;
+      const LegResult posted = PostLeg(leg);
+      r.ac_code = posted.ac_code;
+      r.new_balance = posted.new_balance;
+      MoveCostCodeTotals(dm_, line.cost_code, line.amount, line.tran_date, line.money_in);
+    }
+    if (lines.empty()) return r;
+    UpdateWatch(acName, r.new_balance);
+    const std::optional<data::AccountRow> account = data::FindAccountByName(dm_, acName);
+    if (account) r.warnings = WarningsFor(*account, r.new_balance);
+    else InfoBox("Func SHOWWARN Unable to find ac_code in accounts");
+    return r;
+  });
 }
 
 LegResult PostingEngine::PostAutoCredit(const AutoPosting& p) { return PostAuto(p, true); }
@@ -204,22 +211,26 @@ LegResult PostingEngine::PostAutoCredit(const AutoPosting& p) { return PostAuto(
 LegResult PostingEngine::PostAutoDebit(const AutoPosting& p) { return PostAuto(p, false); }
 
 LegResult PostingEngine::PostAuto(const AutoPosting& p, bool moneyIn) {
-  PostingLeg leg;
-  leg.ac_name = p.ac_name;
-  leg.money_in = moneyIn;
-  leg.amount = p.amount;
-  leg.details = p.details;
-  leg.cost_code = p.cost_code;
-  leg.tran_type = moneyIn ? "Auto Credit" : "Auto Debit";
-  leg.tran_date = p.tran_date;
-  leg.auto_tran_id = p.auto_tran_id;
-  const LegResult r = PostLeg(leg);
-  MoveCostCodeTotals(dm_, p.cost_code, p.amount, p.tran_date, moneyIn);
-  return r;
+  return data::AsOneOperation(dm_, [&]() -> LegResult {
+    PostingLeg leg;
+    leg.ac_name = p.ac_name;
+    leg.money_in = moneyIn;
+    leg.amount = p.amount;
+    leg.details = p.details;
+    leg.cost_code = p.cost_code;
+    leg.tran_type = moneyIn ? "Auto Credit" : "Auto Debit";
+    leg.tran_date = p.tran_date;
+    leg.auto_tran_id = p.auto_tran_id;
+    const LegResult r = PostLeg(leg);
+    MoveCostCodeTotals(dm_, p.cost_code, p.amount, p.tran_date, moneyIn);
+    return r;
+  });
 }
 
 TransferResult PostingEngine::PostAutoTransfer(const AutoPosting& p) {
-  return PostBothLegs(p.ac_name, p.to_name, p.amount, p.amount, p.details, p.tran_date, p.auto_tran_id);
+  return data::AsOneOperation(dm_, [&]() -> TransferResult {
+    return PostBothLegs(p.ac_name, p.to_name, p.amount, p.amount, p.details, p.tran_date, p.auto_tran_id);
+  });
 }
 
 void PostingEngine::UpdateWatch(const QString& acName, Money balance) {

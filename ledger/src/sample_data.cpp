@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "common/qt/text_qt.h"
@@ -177,6 +178,18 @@ SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
 
   TDateTime stamp = 0;
   PostingEngine engine(dm, nullptr, [&stamp] { return stamp; });
+  // A bulk run commits (and syncs) every few hundred postings instead of at
+  // each: a run stopped part way keeps whole postings only, and the last
+  // commit is durable when the run returns.
+  constexpr int kPostingsPerCommit = 500;
+  std::optional<engine::TTblBatch> chunk;
+  int inChunk = 0;
+  const auto nextPosting = [&] {
+    if (chunk && ++inChunk < kPostingsPerCommit) return;
+    if (chunk) chunk->End();
+    chunk.emplace(dm.AllDatabases());
+    inChunk = 0;
+  };
   int cheque = 100001;
   // Every account opens with a deposit on the first day.
   for (const data::AccountRow& a : accounts) {
@@ -187,6 +200,7 @@ SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
     req.details = "Opening balance";
     req.tran_type = "Paid In";
     req.tran_date = firstDay;
+    nextPosting();
     engine.PostDeposit(req);
     ++sum.deposits;
   }
@@ -206,11 +220,13 @@ SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
       const Money received = from->homeCurrency && to->homeCurrency
                                  ? amount
                                  : Money::FromRaw(amount.raw() / 100 * rnd.Between(85, 125)).RoundedToCents();
+      nextPosting();
       engine.PostTransfer({from->name, to->name, amount, received, from->name + " > " + to->name, day});
       ++sum.transfers;
       posted += 2;
       continue;
     }
+    nextPosting();
     PostingRequest req;
     const data::AccountRow* account = rnd.Pick(all);
     req.ac_name = account->name;
@@ -236,6 +252,7 @@ SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
     }
     ++posted;
   }
+  if (chunk) chunk->End();
   return sum;
 }
 

@@ -6,6 +6,7 @@
 #include "data/src/account_table.h"
 #include "data/src/lookup_tables.h"
 #include "data/src/table_handle.h"
+#include "data/src/whole_operation.h"
 #include "ledger/src/costcodeutils.h"
 #include "ledger/src/entry_form_common.h"
 #include "ledger/src/posting_engine.h"
@@ -169,55 +170,59 @@ void TransactionEdit::Watch(const QString& acName) {
 }
 
 bool TransactionEdit::ChangeDate(const engine::TBookmark& mark, const TransactionEditDialogs& dialogs) {
-  const data::TransactionRow row = RowOrAbort(mark);
-  if (!Confirmed("Change Date for ", row)) return false;
-  const std::optional<TDateTime> picked = dialogs.newDate(row.tranDate);
-  if (!picked) return false;
-  const TDateTime newDate = DateOf(*picked);
-  const QString oldYear = FinYearOf(row.tranDate), newYear = FinYearOf(newDate);
-  const bool yearChanged = oldYear != newYear;
-  if (yearChanged) {
-    if (WarnYesNo("This will move transaction to a different Financial Year - Continue?") == Answer::No)
-      return false;
-    WarningBox("If costcode does not exist in New Financial Year it will be set to [none]");
-  }
-  if (row.transfer) {
-    // Both legs move; transfers carry no cost code and their balances do not
-    // depend on the date.
-    UpdateTransferPartner(dm_, row.transferID, tx::kTranDate, DateToShortText(newDate), row.tranDate);
-  } else {
-    data::TransactionRow changed = row;
-    changed.tranDate = newDate;
-    if (yearChanged && !IsNoCostCode(row.costCode) && !CostCodeExistsInYear(dm_, row.costCode, newYear)) {
-      changed.costCode = kNoCostCode;
-      WarningBox("Cost code has been set to [none]");
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    const data::TransactionRow row = RowOrAbort(mark);
+    if (!Confirmed("Change Date for ", row)) return false;
+    const std::optional<TDateTime> picked = dialogs.newDate(row.tranDate);
+    if (!picked) return false;
+    const TDateTime newDate = DateOf(*picked);
+    const QString oldYear = FinYearOf(row.tranDate), newYear = FinYearOf(newDate);
+    const bool yearChanged = oldYear != newYear;
+    if (yearChanged) {
+      if (WarnYesNo("This will move transaction to a different Financial Year - Continue?") == Answer::No)
+        return false;
+      WarningBox("If costcode does not exist in New Financial Year it will be set to [none]");
     }
-    Rewrite(mark, changed);
-    ReverseCostCode(row);
-    ApplyCostCode(changed);
-  }
-  InfoBox("Date Changed Successfully");
-  return true;
+    if (row.transfer) {
+      // Both legs move; transfers carry no cost code and their balances do not
+      // depend on the date.
+      UpdateTransferPartner(dm_, row.transferID, tx::kTranDate, DateToShortText(newDate), row.tranDate);
+    } else {
+      data::TransactionRow changed = row;
+      changed.tranDate = newDate;
+      if (yearChanged && !IsNoCostCode(row.costCode) && !CostCodeExistsInYear(dm_, row.costCode, newYear)) {
+        changed.costCode = kNoCostCode;
+        WarningBox("Cost code has been set to [none]");
+      }
+      Rewrite(mark, changed);
+      ReverseCostCode(row);
+      ApplyCostCode(changed);
+    }
+    InfoBox("Date Changed Successfully");
+    return true;
+  });
 }
 
 bool TransactionEdit::ChangeAccount(const engine::TBookmark& mark, const TransactionEditDialogs& dialogs) {
-  const data::TransactionRow row = RowOrAbort(mark);
-  if (row.transfer) return false;
-  if (!Confirmed("Change Account for ", row)) return false;
-  const std::optional<QString> chosen = dialogs.account();
-  if (!chosen || chosen->isEmpty()) return false;
-  // Both accounts are found before anything is written.
-  const data::AccountRow from = AccountOrAbort(dm_, row.acName, "Error: Account balance not found");
-  const data::AccountRow to = AccountOrAbort(dm_, *chosen, "Error: Account balance not found");
-  data::TransactionRow changed = row;
-  changed.acName = to.name;
-  changed.acCode = to.code;
-  Rewrite(mark, changed);
-  ReverseOnAccount(from.name, row);
-  ApplyToAccount(to.name, changed);
-  Watch(from.name);
-  Watch(to.name);
-  return true;
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    const data::TransactionRow row = RowOrAbort(mark);
+    if (row.transfer) return false;
+    if (!Confirmed("Change Account for ", row)) return false;
+    const std::optional<QString> chosen = dialogs.account();
+    if (!chosen || chosen->isEmpty()) return false;
+    // Both accounts are found before anything is written.
+    const data::AccountRow from = AccountOrAbort(dm_, row.acName, "Error: Account balance not found");
+    const data::AccountRow to = AccountOrAbort(dm_, *chosen, "Error: Account balance not found");
+    data::TransactionRow changed = row;
+    changed.acName = to.name;
+    changed.acCode = to.code;
+    Rewrite(mark, changed);
+    ReverseOnAccount(from.name, row);
+    ApplyToAccount(to.name, changed);
+    Watch(from.name);
+    Watch(to.name);
+    return true;
+  });
 }
 
 QStringList TransactionEdit::TypesFor(bool moneyIn, int* selected) const {
@@ -230,62 +235,72 @@ QStringList TransactionEdit::TypesFor(bool moneyIn, int* selected) const {
 }
 
 bool TransactionEdit::ChangeType(const engine::TBookmark& mark, const TransactionEditDialogs& dialogs) {
-  const data::TransactionRow row = RowOrAbort(mark);
-  if (row.transfer) return false;
-  if (!Confirmed("Change Transaction Type for ", row)) return false;
-  int selected = -1;
-  const QStringList types = TypesFor(IsMoneyIn(row), &selected);
-  const std::optional<QString> chosen = dialogs.tranType(types, selected);
-  if (!chosen || chosen->isEmpty()) return false;
-  data::TransactionRow changed = row;
-  changed.tranType = *chosen;
-  Rewrite(mark, changed);
-  InfoBox("Transaction Type Changed");
-  return true;
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    const data::TransactionRow row = RowOrAbort(mark);
+    if (row.transfer) return false;
+    if (!Confirmed("Change Transaction Type for ", row)) return false;
+    int selected = -1;
+    const QStringList types = TypesFor(IsMoneyIn(row), &selected);
+    const std::optional<QString> chosen = dialogs.tranType(types, selected);
+    if (!chosen || chosen->isEmpty()) return false;
+    data::TransactionRow changed = row;
+    changed.tranType = *chosen;
+    Rewrite(mark, changed);
+    InfoBox("Transaction Type Changed");
+    return true;
+  });
 }
 
 bool TransactionEdit::ChangeChequeNum(const engine::TBookmark& mark, const TransactionEditDialogs& dialogs) {
-  const data::TransactionRow row = RowOrAbort(mark);
-  if (row.transfer) return false;
-  const std::optional<QString> text = dialogs.text("Please enter New Cheque Num", row.chequeNum, kChequeNumLength);
-  if (!text) return false;
-  data::TransactionRow changed = row;
-  changed.chequeNum = text->left(kChequeNumLength);
-  Rewrite(mark, changed);
-  return true;
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    const data::TransactionRow row = RowOrAbort(mark);
+    if (row.transfer) return false;
+    const std::optional<QString> text = dialogs.text("Please enter New Cheque Num", row.chequeNum, kChequeNumLength);
+    if (!text) return false;
+    data::TransactionRow changed = row;
+    changed.chequeNum = text->left(kChequeNumLength);
+    Rewrite(mark, changed);
+    return true;
+  });
 }
 
 bool TransactionEdit::ChangeDetails(const engine::TBookmark& mark, const TransactionEditDialogs& dialogs) {
-  const data::TransactionRow row = RowOrAbort(mark);
-  if (row.transfer) return false;
-  const std::optional<QString> text = dialogs.text("Please enter New Details", row.details, kDetailsLength);
-  if (!text) return false;
-  data::TransactionRow changed = row;
-  changed.details = text->left(kDetailsLength);
-  Rewrite(mark, changed);
-  return true;
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    const data::TransactionRow row = RowOrAbort(mark);
+    if (row.transfer) return false;
+    const std::optional<QString> text = dialogs.text("Please enter New Details", row.details, kDetailsLength);
+    if (!text) return false;
+    data::TransactionRow changed = row;
+    changed.details = text->left(kDetailsLength);
+    Rewrite(mark, changed);
+    return true;
+  });
 }
 
 bool TransactionEdit::ChangeCostCode(const engine::TBookmark& mark, const TransactionEditDialogs& dialogs) {
-  const data::TransactionRow row = RowOrAbort(mark);
-  if (row.transfer) return false;
-  if (!Confirmed("Change Costcode for ", row)) return false;
-  const std::optional<QString> chosen =
-      dialogs.costCode(DateToShortText(row.tranDate), IsMoneyIn(row) ? "In" : "Out");
-  if (!chosen || chosen->isEmpty()) return false;
-  data::TransactionRow changed = row;
-  changed.costCode = *chosen;
-  Rewrite(mark, changed);
-  ReverseCostCode(row);
-  ApplyCostCode(changed);
-  InfoBox("Cost Code has been changed");
-  return true;
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    const data::TransactionRow row = RowOrAbort(mark);
+    if (row.transfer) return false;
+    if (!Confirmed("Change Costcode for ", row)) return false;
+    const std::optional<QString> chosen =
+        dialogs.costCode(DateToShortText(row.tranDate), IsMoneyIn(row) ? "In" : "Out");
+    if (!chosen || chosen->isEmpty()) return false;
+    data::TransactionRow changed = row;
+    changed.costCode = *chosen;
+    Rewrite(mark, changed);
+    ReverseCostCode(row);
+    ApplyCostCode(changed);
+    InfoBox("Cost Code has been changed");
+    return true;
+  });
 }
 
 bool TransactionEdit::ChangeAmount(const engine::TBookmark& mark, const TransactionEditDialogs& dialogs) {
-  const data::TransactionRow row = RowOrAbort(mark);
-  if (!Confirmed("Change Amount for ", row)) return false;
-  return row.transfer ? ChangeAmountTransfer(mark, row, dialogs) : ChangeAmountPlain(mark, row, dialogs);
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    const data::TransactionRow row = RowOrAbort(mark);
+    if (!Confirmed("Change Amount for ", row)) return false;
+    return row.transfer ? ChangeAmountTransfer(mark, row, dialogs) : ChangeAmountPlain(mark, row, dialogs);
+  });
 }
 
 bool TransactionEdit::ChangeAmountPlain(const engine::TBookmark& mark, const data::TransactionRow& row,
@@ -379,12 +394,14 @@ bool TransactionEdit::ChangeAmountTransfer(const engine::TBookmark& mark, const 
 }
 
 bool TransactionEdit::Delete(const engine::TBookmark& mark) {
-  const data::TransactionRow row = RowOrAbort(mark);
-  if (ConfirmYesNo("Delete " + row.details + " - Are you sure ?") == Answer::No) return false;
-  if (row.transfer) DeleteTransfer(mark, row);
-  else DeletePlain(mark, row);
-  InfoBox("Transaction rolled back and deleted");
-  return true;
+  return data::AsOneOperation(dm_, [&]() -> bool {
+    const data::TransactionRow row = RowOrAbort(mark);
+    if (ConfirmYesNo("Delete " + row.details + " - Are you sure ?") == Answer::No) return false;
+    if (row.transfer) DeleteTransfer(mark, row);
+    else DeletePlain(mark, row);
+    InfoBox("Transaction rolled back and deleted");
+    return true;
+  });
 }
 
 void TransactionEdit::DeletePlain(const engine::TBookmark& mark, const data::TransactionRow& row) {

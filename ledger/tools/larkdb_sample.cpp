@@ -16,6 +16,7 @@
 #include "data/src/data_module.h"
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
+#include "data/src/whole_operation.h"
 #include "ledger/src/sample_activity.h"
 #include "ledger/src/sample_data.h"
 #include "ledger/src/sample_instructions.h"
@@ -110,11 +111,20 @@ int Sample(const std::vector<std::string>& args) {
     }
     const lark::ledger::SampleOptions options{o->transactions, o->seed, 0};
     const lark::ledger::SampleSummary s = lark::ledger::FillSampleData(dm, options);
-    const lark::ledger::SampleActivitySummary a =
-        lark::ledger::RunSampleActivity(dm, o->seed, lark::ledger::SampleLastDay(options), o->transactions);
+    // The rest goes as a user's later work would, committed as one run.
+    const lark::ledger::SampleActivitySummary a = lark::data::AsOneOperation(dm, [&] {
+      return lark::ledger::RunSampleActivity(dm, o->seed, lark::ledger::SampleLastDay(options), o->transactions);
+    });
     // Standing instructions relative to today, some of them due already, so
     // the next start of the program has postings to make.
-    lark::ledger::AddSampleInstructions(dm, o->seed, lark::data::Today());
+    lark::data::AsOneOperation(dm, [&] { lark::ledger::AddSampleInstructions(dm, o->seed, lark::data::Today()); });
+    // Everything is written out before success is reported; a failure at
+    // any point (a full disk, say) is an error and a non-zero exit.
+    dm.Session().Close();
+    if (lark::engine::EngineMessagesShown() > 0) {
+      std::cerr << "Sample data in " << o->dir << " stopped: the message above was not expected.\n";
+      return 1;
+    }
     std::cout << "Sample data in " << o->dir << ": " << s.deposits + s.withdrawals + 2 * s.transfers
               << " transactions (" << s.deposits << " deposits, " << s.withdrawals << " withdrawals, "
               << s.transfers << " transfers) on " << s.accounts << " accounts, " << s.costCodeRows

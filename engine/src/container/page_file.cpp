@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <cerrno>
 #include <cstring>
@@ -839,6 +840,10 @@ bool PageFile::pendingChanges() const {
 
 void PageFile::prepareGroup(const GroupId& group) {
   if (readOnly_) return;
+  // Released when the group is recorded, or with the file when it is
+  // abandoned.
+  lockFile(F_WRLCK);
+  groupLocked_ = true;
   if (pendingCut_ >= 0) {
     const int64_t keep = std::max<int64_t>(pendingCut_, header(hdr::kPageCount));
     fileSize_ = std::min<uint64_t>(fileSize_, dataOffset_ + uint64_t(keep) * uint64_t(pageSize_));
@@ -850,6 +855,10 @@ void PageFile::prepareGroup(const GroupId& group) {
 }
 
 void PageFile::groupRecorded() {
+  if (groupLocked_) {
+    groupLocked_ = false;
+    lockFile(F_UNLCK);
+  }
   if (!prepared_) return;
   prepared_ = false;
   committedFrames_ = frames_;
@@ -926,6 +935,66 @@ void PageFile::takeSpare(CachedPage& p) {
   if (p.data.capacity() >= size_t(dataSize()) || spare_.empty()) return;
   p.data = std::move(spare_.back());
   spare_.pop_back();
+}
+
+// While the shared locks of every file are held, no checkpoint and no group
+// commit can run, so the copies fall between two group commits.
+void PageFile::CopyCommitted(const std::vector<std::string>& paths, const std::string& password,
+                             const std::string& destDir) {
+  // In the order group commits take their locks: by the canonical path.
+  std::vector<std::string> order;
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    const auto c = std::filesystem::weakly_canonical(p, ec);
+    order.push_back(ec ? p : c.string());
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<int> held;
+  const auto letGo = [&held] {
+    for (int fd : held) Io().Close(fd);
+    held.clear();
+  };
+  std::vector<std::pair<std::string, Bytes>> images;
+  try {
+    for (const std::string& p : order) {
+      const int fd = Io().Open(p, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      if (fd < 0) CannotOpen(p, errno);
+      held.push_back(fd);
+      struct flock fl{};
+      fl.l_type = F_RDLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = kLockByte;
+      fl.l_len = 1;
+      while (::fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) break;
+        throw EngineError("Cannot lock database file '" + p + "': " + std::strerror(errno));
+      }
+    }
+    for (const std::string& p : order) {
+      PageFile f(p, password, true);
+      images.emplace_back(BaseName(p), std::move(f.snapshot_));
+    }
+  } catch (...) {
+    letGo();
+    throw;
+  }
+  letGo();
+  for (auto& [name, bytes] : images) {
+    const std::string to = destDir + "/" + name, tmp = to + ".copying";
+    Io().Unlink(tmp);
+    const int fd = Io().Open(tmp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool ok = fd >= 0 && PwriteAll(fd, bytes.data(), bytes.size(), 0) && Io().Sync(fd, true) == 0;
+    const int err = errno;
+    if (fd >= 0) Io().Close(fd);
+    if (!ok || Io().Rename(tmp, to) != 0) {
+      const int why = ok ? errno : err;
+      Io().Unlink(tmp);
+      throw EngineError("Cannot write the copy '" + to + "': " + std::strerror(why));
+    }
+  }
+  if (Io().SyncDirectory(destDir) != 0)
+    throw EngineError("Cannot write the copies in '" + destDir + "': " + std::strerror(errno));
 }
 
 }  // namespace lark::engine::container

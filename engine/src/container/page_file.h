@@ -107,6 +107,8 @@ class PageFile {
   // A group commit's part (commit_log.h): every change to the journal,
   // ending in the group's frame, synced; it counts once the group is
   // recorded, which groupRecorded then tells this file.
+  // Readers that copy several files at once (CopyCommitted) are held off
+  // from the part's first frame until the group is recorded.
   void prepareGroup(const GroupId& group);
   void groupRecorded();
   // Whether there is anything a commit would write.
@@ -124,6 +126,14 @@ class PageFile {
   void trimCache();
 
   int64_t largestPartSize() const { return largestPartSize_; }
+
+  // Copies database files into destDir as their last commits left them (a
+  // file and the committed part of its journal: the copy needs none), all
+  // at one moment between two group commits. Encrypted pages are copied as
+  // they are stored. Throws naming the file; a copy cut short leaves no file
+  // under its final name.
+  static void CopyCommitted(const std::vector<std::string>& paths, const std::string& password,
+                            const std::string& destDir);
 
  private:
   void openFile(bool forceReadOnly);
@@ -181,6 +191,7 @@ class PageFile {
   int64_t pendingCut_ = -1;
   bool failed_ = false;
   bool prepared_ = false;  // a group's part is in the journal, not yet recorded
+  bool groupLocked_ = false;
 
   // A reader's copy of the file as of the last commit.
   bool snapshotMode_ = false;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/src/container/commit_log.h"
+#include "engine/src/container/page_file.h"
 #include "engine/src/dataset/registry.h"
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/database_manager.h"
@@ -251,6 +252,8 @@ void CommitTogether(const Managers& ms) {
   Managers changed;
   for (auto& m : ms)
     if (m->store().pendingChanges()) changed.push_back(m);
+  // Files take their locks in one order, the order readers take them in.
+  std::sort(changed.begin(), changed.end(), [](const auto& x, const auto& y) { return x->key() < y->key(); });
   std::string dir = changed.size() > 1 ? changed[0]->store().groupDirectory() : std::string();
   for (auto& m : changed)
     if (m->store().groupDirectory() != dir) dir.clear();
@@ -318,6 +321,12 @@ void TTblBatch::Cancel() {
   } catch (const std::exception& e) {
     ShowEngineMessage(e.what());
   }
+}
+
+void CopyDatabaseFiles(const std::vector<std::string>& paths, const std::string& password,
+                       const std::string& destDir) {
+  std::lock_guard<std::recursive_mutex> g(SessionMutex());
+  container::PageFile::CopyCommitted(paths, password, destDir);
 }
 
 void TTblDatabase::CreateDatabase() {

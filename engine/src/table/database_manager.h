@@ -30,6 +30,8 @@ class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseMana
   ~TTblDatabaseManager();
 
   FileStore& store() { return *store_; }
+  // "file:" and the canonical path for a database file.
+  const std::string& key() const { return key_; }
   Kind kind() const { return kind_; }
   bool readOnly() const { return store_->readOnly(); }
   bool encrypted() const { return encrypted_; }
