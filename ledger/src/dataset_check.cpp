@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
@@ -76,19 +77,22 @@ RowNote NoteOf(const RowReader& r, Money in, Money out, TDateTime date) {
   return {QStringFromWin1252(r.details->AsString()), QStringFromWin1252(r.acName->AsString()), date, in, out};
 }
 
+// Counted in a first walk; the rows of a group that turns out wrong are
+// noted in a second one, which runs only then.
 struct TransferLegs {
   int received = 0, paid = 0;
   std::vector<RowNote> legs;
+  bool Whole() const { return received == paid; }
 };
 
 struct Occurrence {
   int times = 0;
-  RowNote first;
+  std::optional<RowNote> first;
 };
 
 struct MissingAccount {
   int rows = 0;
-  RowNote first;
+  std::optional<RowNote> first;
 };
 
 // The financial-year label of a date for a fixed start month, with the
@@ -150,7 +154,6 @@ DataSetCheck::Books DataSetCheck::Read() {
   std::map<std::pair<int, int>, TransferLegs> transfers;
   std::map<std::tuple<double, int, int, bool>, Occurrence> occurrences;
   std::map<int, MissingAccount> missing;
-  std::map<QString, int> withoutYear;  // "name year" -> rows
 
   auto walk = [&](const char* object, bool live) {
     data::TableHandle t(dm_, object);
@@ -175,27 +178,46 @@ DataSetCheck::Books DataSetCheck::Read() {
         }
         fromRows[*lc][year][d.month - 1] += out - in;
       }
-
-      if (live && !accountNames.count(code)) {
-        MissingAccount& m = missing[code];
-        if (m.rows++ == 0) m.first = NoteOf(r, in, out, date);
-      }
-      if (live && r.transfer->AsBoolean()) {
-        TransferLegs& legs = transfers[{r.transferID->AsInteger(), static_cast<int>(DateOf(date))}];
-        ++(in > Money() ? legs.received : legs.paid);
-        legs.legs.push_back(NoteOf(r, in, out, date));
-      }
-      if (live) {
-        const TDateTime instruction = r.autoTranID->AsDateTime();
-        if (instruction != 0) {
-          Occurrence& o = occurrences[{instruction, code, static_cast<int>(DateOf(date)), in > Money()}];
-          if (o.times++ == 0) o.first = NoteOf(r, in, out, date);
-        }
-      }
+      if (!live) continue;
+      if (!accountNames.count(code)) ++missing[code].rows;
+      const int day = static_cast<int>(DateOf(date));
+      if (r.transfer->AsBoolean()) ++(in > Money() ? transfers[{r.transferID->AsInteger(), day}].received
+                                                     : transfers[{r.transferID->AsInteger(), day}].paid);
+      const TDateTime instruction = r.autoTranID->AsDateTime();
+      if (instruction != 0) ++occurrences[{instruction, code, day, in > Money()}].times;
     }
   };
   walk(tx::kObject, true);
   walk(data::archtransact::kObject, false);
+
+  bool noteRows = !missing.empty();
+  for (const auto& [key, legs] : transfers) noteRows = noteRows || !legs.Whole();
+  for (const auto& [key, o] : occurrences) noteRows = noteRows || o.times > 1;
+  if (noteRows) {
+    data::TableHandle t(dm_, tx::kObject);
+    t->ReadOnly = true;
+    t->SetIndexName("");
+    t->Open();
+    const RowReader r(*t, true);
+    for (t->First(); !t->Eof(); t->Next()) {
+      const int code = r.acCode->AsInteger();
+      const Money in = r.acIn->AsMoney(), out = r.acOut->AsMoney();
+      const TDateTime date = r.tranDate->AsDateTime();
+      const int day = static_cast<int>(DateOf(date));
+      if (const auto m = missing.find(code); m != missing.end() && !m->second.first)
+        m->second.first = NoteOf(r, in, out, date);
+      // A row another program added since the first walk is in no group.
+      if (r.transfer->AsBoolean())
+        if (const auto legs = transfers.find({r.transferID->AsInteger(), day});
+            legs != transfers.end() && !legs->second.Whole())
+          legs->second.legs.push_back(NoteOf(r, in, out, date));
+      const TDateTime instruction = r.autoTranID->AsDateTime();
+      if (instruction != 0)
+        if (const auto o = occurrences.find({instruction, code, day, in > Money()});
+            o != occurrences.end() && o->second.times > 1 && !o->second.first)
+          o->second.first = NoteOf(r, in, out, date);
+    }
+  }
 
   for (const data::AccountRow& a : b.accounts) {
     const Money rows = b.balances[a.code];
@@ -231,11 +253,11 @@ DataSetCheck::Books DataSetCheck::Read() {
   // What is left names a cost code its year lacks.
   for (auto byName = fromRows.cbegin(); byName != fromRows.cend(); ++byName)
     for (auto byYear = byName->cbegin(); byYear != byName->cend(); ++byYear)
-      b.costCodesWithoutYear.push_back("Cost code " + display.value(byName.key()) + " has transactions in " + byYear.key() +
-                                       ", which has no row for it");
+      b.costCodesWithoutYear.push_back("Cost code " + display.value(byName.key()) + " has transactions in " +
+                                       byYear.key() + ", which has no row for it");
 
   for (const auto& [key, legs] : transfers) {
-    if (legs.received == legs.paid) continue;
+    if (legs.Whole()) continue;
     QString line = "Transfer " + QString::number(key.first) + " of " + DateToShortText(key.second) + " has " +
                    QString::number(legs.paid) + " paying and " + QString::number(legs.received) +
                    " receiving legs:";
@@ -244,13 +266,14 @@ DataSetCheck::Books DataSetCheck::Read() {
     b.problems.push_back(line);
   }
   for (const auto& [key, o] : occurrences)
-    if (o.times > 1)
+    if (o.times > 1 && o.first)
       b.problems.push_back("The standing instruction made " + StampText(std::get<0>(key)) + " posted " +
-                           o.first.Text() + " " + QString::number(o.times) + " times");
+                           o.first->Text() + " " + QString::number(o.times) + " times");
   for (const auto& [code, m] : missing)
-    b.problems.push_back(QString::number(m.rows) + (m.rows == 1 ? " transaction names" : " transactions name") +
-                         " account code " + QString::number(code) + " (" + m.first.acName +
-                         "), which does not exist; the first: " + m.first.Text());
+    if (m.first)
+      b.problems.push_back(QString::number(m.rows) + (m.rows == 1 ? " transaction names" : " transactions name") +
+                           " account code " + QString::number(code) + " (" + m.first->acName +
+                           "), which does not exist; the first: " + m.first->Text());
   return b;
 }
 

@@ -82,7 +82,8 @@ RecoveryResult CheckAfterUncleanEnd(data::TDM& dm) {
     const std::vector<QString> left = check.Run().problems;
     QString text = "The balances of " + QString::number(done.accounts) + " accounts and the totals of " +
                    QString::number(done.costCodeRows) + " cost code rows have been rebuilt from the transactions.";
-    if (!left.empty()) text += "\n\n" + Problems(left.size()) + " remain, which a rebuild cannot mend:\n" + Listed(left);
+    if (!left.empty())
+      text += "\n\n" + Problems(left.size()) + " remain, which a rebuild cannot mend:\n" + Listed(left);
     InfoBox(text);
   } catch (const std::exception& e) {
     ErrorBox("The balances and cost code totals could not be rebuilt: " + QStringFromWin1252(e.what()) +

@@ -204,7 +204,8 @@ TEST(DataSetCheck, ARowWhoseYearLacksItsCostCodeIsNoProblem) {
   b.engine.PostWithdrawal(r);
   const DataSetFindings f = DataSetCheck(b.data.dm).Run();
   EXPECT_EQ(f.problems, std::vector<QString>{});
-  EXPECT_EQ(f.costCodesWithoutYear, std::vector<QString>{"Cost code Fuel has transactions in 2023/2024, which has no row for it"});
+  EXPECT_EQ(f.costCodesWithoutYear,
+            std::vector<QString>{"Cost code Fuel has transactions in 2023/2024, which has no row for it"});
 }
 
 TEST(DataSetCheck, RebuildMakesTheBooksWhatTheRowsGiveAndLeavesTheRestAlone) {
