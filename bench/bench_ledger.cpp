@@ -8,7 +8,10 @@
 // second. The start-up time runs `ledgerlark --quit-when-ready` offscreen on
 // the large data set with the login switched off and a warm cache, and takes
 // the median after one warm-up. The clock runs until the process ends, so
-// closing the program counts too; it should stay under 0.4 seconds.
+// closing the program counts too; it should stay under 0.4 seconds. The data
+// set check, which start-up runs after a run that did not end cleanly, reads
+// the large data set through a data module of its own each time, as a start
+// does, and should take under 0.5 seconds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,6 +38,7 @@
 #include "data/src/account_table.h"
 #include "ledger/src/auto_due_processing.h"
 #include "ledger/src/auto_instructions.h"
+#include "ledger/src/dataset_check.h"
 #include "ledger/src/posting_engine.h"
 #include "bench/bench_samples.h"
 #include "ledger/src/sample_data.h"
@@ -126,6 +130,24 @@ double TimeDueProcessing(const std::string& dir) {
   return seconds;
 }
 
+constexpr int kChecks = 5;
+
+// The median time of the data set check, each on a data module bound and
+// connected afresh (connecting is not timed); `problems` gets what the last
+// one found.
+double TimeDataSetCheck(const std::string& dir, size_t& problems) {
+  std::vector<double> times;
+  for (int i = 0; i < kChecks; ++i) {
+    data::TDM dm;
+    dm.BindDatabases(dir);
+    dm.OpenDatabases();
+    const Clock::time_point t0 = Clock::now();
+    problems = ledger::DataSetCheck(dm).Run().problems.size();
+    times.push_back(Seconds(t0));
+  }
+  return Median(times);
+}
+
 // Seconds from spawning the program to its end, or a negative value when it
 // failed or did not end in time. Its messages go to `log`.
 double TimeOneStart(const std::string& log) {
@@ -201,6 +223,12 @@ int main(int argc, char** argv) {
     std::printf("transfer at %6d transactions: %.3f ms\n", kLarge, l.transfer * 1e3);
     std::printf("deposit growth %.2f, transfer growth %.2f\n", l.deposit / s.deposit, l.transfer / s.transfer);
     std::printf("posting growth %.2f (goal <= 1.5)\n", (l.deposit + l.transfer) / (s.deposit + s.transfer));
+    std::fflush(stdout);
+
+    size_t problems = 0;
+    const double check = TimeDataSetCheck(large, problems);
+    std::printf("data set check %.3f s (goal < 0.5, median of %d, %d transactions, %zu problems)\n", check, kChecks,
+                kLarge, problems);
     std::fflush(stdout);
 
     const double due = TimeDueProcessing(WorkingCopy(CachedSample(kLarge), work + "/due"));

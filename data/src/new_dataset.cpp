@@ -16,6 +16,7 @@
 #include "data/src/data_module.h"
 #include "data/src/locale/engine_locale_qt.h"
 #include "data/src/schema_catalogue.h"
+#include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
 
 namespace lark::data {
@@ -85,7 +86,8 @@ bool MoveIntoPlace(const std::string& dir, std::string* error) {
 
 }  // namespace
 
-bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::string* error) {
+bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::string* error,
+                    const NewUser* firstUser) {
   std::string dir = dirIn;
   if (dir.empty() || dir.back() != '/') dir += '/';
   const std::string monthName = month.empty() ? std::string() : StartMonthName(month);
@@ -133,6 +135,7 @@ bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::str
       dm.CreateDatabases();
       if (!monthName.empty()) settingsDB::SetText("finmonth", QString::fromStdString(monthName));
       dm.FillNewDatabases(monthName.empty() ? 4 : MonthNumber(monthName), Today());
+      if (firstUser) AppendUser(dm, *firstUser);
     }  // every database is closed and synced here
     const std::string mark = aside + kBuiltMark;
     const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

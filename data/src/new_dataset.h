@@ -6,6 +6,8 @@
 
 namespace lark::data {
 
+struct NewUser;
+
 // The English month name ("April") for a name in any case or a number 1..12;
 // empty for anything else.
 std::string StartMonthName(const std::string& text);
@@ -16,8 +18,12 @@ std::string StartMonthName(const std::string& text);
 // the move is finished. Refuses (false, with a message naming what is in the
 // way) when any of the eight files exists already, so nothing is
 // overwritten, or when month is given but is no month. With a month it is
-// stored as "finmonth" first. Needs no data module to exist; makes and drops
-// one of its own.
-bool MakeNewDataset(const std::string& dir, const std::string& month, std::string* error);
+// stored as "finmonth" first. With firstUser that user is stored in the
+// files before they are moved into place, so no data set appears without
+// it; a user that cannot be stored makes the whole run fail. A rerun that
+// finishes a stopped move keeps the user the stopped run stored. Needs no data
+// module to exist; makes and drops one of its own.
+bool MakeNewDataset(const std::string& dir, const std::string& month, std::string* error,
+                    const NewUser* firstUser = nullptr);
 
 }  // namespace lark::data

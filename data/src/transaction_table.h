@@ -34,6 +34,11 @@ inline constexpr char kChequeNum[] = "ChequeNum";
 inline constexpr char kAutoTranID[] = "AutoTranID";
 }  // namespace transact
 
+// Archived transactions: the fields of TTransact without AutoTranID.
+namespace archtransact {
+inline constexpr char kObject[] = "TArchTransact";
+}  // namespace archtransact
+
 // One TTransact row. Empty fields read as zero, false or empty text.
 struct TransactionRow {
   TDateTime postStamp = 0;

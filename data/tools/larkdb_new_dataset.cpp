@@ -8,9 +8,9 @@
 // first-time setup writes it. The password comes from LEDGERLARK_USER_PASSWORD
 // and the security answer from LEDGERLARK_USER_ANSWER, never from the command
 // line, so neither shows in process lists or shell history. Everything is
-// checked before the data set is made.
+// checked before the data set is made, and the user is stored before the
+// files are moved into place.
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,7 +18,6 @@
 
 #include "common/qt/app_state.h"
 #include "common/qt/text_qt.h"
-#include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 #include "data/src/secure_table.h"
 
@@ -103,20 +102,10 @@ int NewDataset(const std::vector<std::string>& args) {
     std::cerr << error << "\nNothing was made.\n";
     return 2;
   }
-  if (!lark::data::MakeNewDataset(o->dir, o->month, &error)) {
+  // The user goes into the files before they are moved into place: a run
+  // stopped at any moment leaves no data set that nobody can log in to.
+  if (!lark::data::MakeNewDataset(o->dir, o->month, &error, user ? &*user : nullptr)) {
     std::cerr << error << '\n';
-    return 1;
-  }
-  if (!user) return 0;
-  try {
-    std::string dir = o->dir;
-    if (dir.back() != '/') dir += '/';
-    lark::data::TDM dm;
-    dm.BindDatabases(dir);
-    lark::data::AppendUser(dm, *user);
-  } catch (const std::exception& e) {
-    std::cerr << "The data set in " << o->dir << " was made, but its user could not be stored: " << e.what()
-              << '\n';
     return 1;
   }
   return 0;

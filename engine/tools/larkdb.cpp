@@ -3,9 +3,13 @@
 //   larkdb schema PATH TABLE
 //   larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]
 //   larkdb check PATH
+//   larkdb check DATADIR
 //   larkdb create PATH [--mode compact|normal|large] [--unencrypted]
 // Executables built from higher layers add their own subcommands through
 // larkdb::RegisterCommand (for example "new-dataset", built from data/).
+// DATADIR is a folder holding a data set of the program: when the executable
+// carries the data set check (registered through larkdb::SetDataSetCheck),
+// check runs on every file of it and then on the data set as a whole.
 // PATH is a directory database or a database file (".sdb"), which every
 // command but create opens read-only: it never writes a byte of it. The
 // password is LEDGERLARK_DB_PASSWORD when that is set and not empty, else the
@@ -64,6 +68,26 @@ bool SetDefaultPasswordSource(PasswordFn fn) {
   return true;
 }
 
+// The layer that knows what a data set is: `files` gives the database files
+// of the data set in a directory (none when it holds no data set), `check`
+// the problems of the data set beyond its files, one line each.
+using DataSetFilesFn = std::vector<std::string> (*)(const std::string& dir);
+using DataSetCheckFn = std::vector<std::string> (*)(const std::string& dir);
+struct DataSetCheck {
+  DataSetFilesFn files = nullptr;
+  DataSetCheckFn check = nullptr;
+};
+
+DataSetCheck& RegisteredDataSetCheck() {
+  static DataSetCheck c;
+  return c;
+}
+
+bool SetDataSetCheck(DataSetFilesFn files, DataSetCheckFn check) {
+  RegisteredDataSetCheck() = {files, check};
+  return true;
+}
+
 }  // namespace larkdb
 
 namespace {
@@ -73,7 +97,8 @@ int Usage() {
                "       larkdb schema PATH TABLE\n"
                "       larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]\n"
                "       larkdb check PATH\n"
-               "       larkdb create PATH [--mode compact|normal|large] [--unencrypted]\n";
+            << (larkdb::RegisteredDataSetCheck().files ? "       larkdb check DATADIR\n" : "")
+            << "       larkdb create PATH [--mode compact|normal|large] [--unencrypted]\n";
   for (const auto& c : larkdb::ExtraCommands()) std::cerr << "       larkdb " << c.usage << '\n';
   std::cerr << "The database password is read from LEDGERLARK_DB_PASSWORD"
             << (larkdb::DefaultPasswordSource() ? " (unset or empty: the program's database password setting)" : "")
@@ -259,7 +284,7 @@ int Create(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Check(const std::string& path) {
+std::vector<std::string> CheckFile(const std::string& path) {
   auto db = Bind(path);
   auto mgr = db->Manager();
   std::vector<std::string> problems = mgr->CheckStorage();
@@ -272,6 +297,38 @@ int Check(const std::string& path) {
       problems.push_back("Table \"" + name + "\": " + e.what());
     }
   }
+  return problems;
+}
+
+// A folder with a data set: each file as on its own (its lines led by its
+// name), then the data set as a whole; "sound" when nothing is found.
+int CheckDataSet(const std::string& dir, const std::vector<std::string>& files) {
+  std::vector<std::string> problems;
+  for (const std::string& f : files) {
+    const std::string name = std::filesystem::path(f).filename().string();
+    try {
+      for (auto& p : CheckFile(f)) problems.push_back(name + ": " + p);
+    } catch (const std::exception& e) {
+      problems.push_back(name + ": " + e.what());
+    }
+  }
+  try {
+    for (auto& p : larkdb::RegisteredDataSetCheck().check(dir)) problems.push_back(p);
+  } catch (const std::exception& e) {
+    problems.push_back(std::string("The data set check stopped: ") + e.what());
+  }
+  for (auto& p : problems) std::cout << p << '\n';
+  if (problems.empty()) std::cout << dir << ": the data set is sound\n";
+  return problems.empty() ? 0 : 1;
+}
+
+int Check(const std::string& path) {
+  std::error_code ec;
+  if (!IsDatabaseFile(path) && larkdb::RegisteredDataSetCheck().files && std::filesystem::is_directory(path, ec)) {
+    const std::vector<std::string> files = larkdb::RegisteredDataSetCheck().files(path);
+    if (!files.empty()) return CheckDataSet(path, files);
+  }
+  const std::vector<std::string> problems = CheckFile(path);
   for (auto& p : problems) std::cout << p << '\n';
   return problems.empty() ? 0 : 1;
 }

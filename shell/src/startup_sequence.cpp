@@ -16,6 +16,7 @@
 #include "data/src/locale/engine_locale_qt.h"
 #include "data/src/settings_db.h"
 #include "ledger/src/costcodeutils.h"
+#include "shell/src/unclean_end.h"
 
 namespace lark::shell {
 namespace {
@@ -57,12 +58,19 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     view_.HideButtons();
     if (!FirstRun()) return StartupResult::Fatal;
     if (!SetDir(firstArgument)) return StartupResult::Fatal;
+    if (!readOnly_) {
+      marker_ = std::make_unique<RunMarker>(App().dataDir);
+      checkDue_ = marker_->Begin();
+    }
     // 6.-8.
     UpgradeCheck();
     if (!RegWriteString("HKLM", App().registryKey, "MainBuild", true, BuildText())) PlainMessage("Registry Error");
     view_.SetVersionLabel(VersionLabel(App().ProgramBuild));
     // 9.
     if (!VerCheck()) return StartupResult::Fatal;
+    // After a run that did not end cleanly the books are checked before due
+    // processing posts anything on top of them.
+    if (checkDue_) checkDue_ = CheckAfterUncleanEnd(*dm_) == RecoveryResult::Failed;
     // 10.-11.
     if (!readOnly_) Call(hooks_.updateAccounts);
     if (!LoginCheck()) return StartupResult::Fatal;
@@ -232,9 +240,11 @@ void StartupSequence::Shutdown() {
     }
     friendlyBuilt_ = workingBuilt_ = false;
     if (dm_) dm_->Session().Close();
+    if (marker_ && !checkDue_) marker_->End();
   } catch (const std::exception& e) {
     ErrorBox(QStringFromWin1252(e.what()));
   }
+  marker_.reset();
   dc_.reset();
   dm_.reset();
 }

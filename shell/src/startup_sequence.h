@@ -16,6 +16,8 @@ class Tdc;
 
 namespace lark::shell {
 
+class RunMarker;
+
 // What the main window shows and hides during start-up.
 class StartupView {
  public:
@@ -81,7 +83,8 @@ class StartupSequence {
   // end; no later step has run.
   StartupResult Run(const std::optional<QString>& firstArgument);
   // Deletes the in-memory tables and closes the table-engine session. Safe
-  // after a fatal start-up and when called twice.
+  // after a fatal start-up and when called twice. A clean close removes the
+  // mark of this run from the data set, unless a check it owes is still due.
   void Shutdown();
 
   StartupHooks& Hooks() { return hooks_; }
@@ -106,6 +109,8 @@ class StartupSequence {
   std::unique_ptr<data::Tdc> dc_;
   bool friendlyBuilt_ = false, workingBuilt_ = false;
   bool readOnly_ = false;
+  std::unique_ptr<RunMarker> marker_;  // only while this run writes the data set
+  bool checkDue_ = false;              // an earlier run did not end cleanly; not yet checked
 };
 
 // "Version 6.120" for build 6120.

@@ -14,6 +14,7 @@
 #include "common/qt/scripted_prompter.h"
 #include "common/src/text_case.h"
 #include "data/src/schema_catalogue.h"
+#include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
 #include "tests/data/data_fixture.h"
 
@@ -235,6 +236,36 @@ TEST(NewDataSet, AStoppedRunIsFinishedOrNamesWhatIsInTheWay) {
     // Database files are the owner's alone.
     EXPECT_EQ(fs::status(ds.Path() + "Accounts.sdb").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// The first user goes into the files before they are moved into place: a
+// run that cannot store it leaves the folder as it found it.
+TEST(NewDataSet, TheFilesAppearOnlyWithTheFirstUser) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    NewUser user;
+    bool made;
+  } cases[] = {
+      {"stored", {"Bob", "Secret1", "admin", "", ""}, true},
+      {"cannot be stored", {"  ", "Secret1", "admin", "", ""}, false},
+      {"guard row's ID", {kGuardUser, "Secret1", "admin", "", ""}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::DataSet ds(false);
+    std::string error;
+    EXPECT_EQ(MakeNewDataset(ds.Path(), "April", &error, &c.user), c.made) << error;
+    if (!c.made) {
+      EXPECT_FALSE(error.empty());
+      EXPECT_TRUE(fs::is_empty(ds.Path())) << "the folder keeps what the failed run made";
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(ds.Path() + ".new-dataset"));
+    const auto bob = FindUser(ds.Bind(), "bob");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->level, "admin");
   }
 }
 

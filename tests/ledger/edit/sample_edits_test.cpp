@@ -2,8 +2,6 @@
 // is still what the remaining rows give.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "common/qt/scripted_prompter.h"
 #include "data/src/transaction_table.h"
 #include "ledger/src/sample_data.h"
@@ -21,10 +19,7 @@ TEST(SampleEdits, BalancesAndCostCodeTotalsStayWhatTheRowsGive) {
   ScriptedPrompter prompter;
   const TDateTime lastDay = fixture::Day(2024, 8, 31);
   FillSampleData(data.dm, {1500, 5, lastDay});
-  // Balances before any edit: the opening balances the rows do not explain.
-  std::map<int, Money> opening;
-  for (const data::AccountRow& a : data::AllAccounts(data.dm)) opening[a.code] = a.balance;
-  for (const data::TransactionRow& r : data::Transactions(data.dm)) opening[r.acCode] -= r.acIn - r.acOut;
+  ASSERT_EQ(fixture::TotalsDisagreeingWithRows(data.dm), std::vector<std::string>{});
   const int rowsBefore = data::TransactionCount(data.dm);
 
   const SampleEditSummary sum = SampleEdits(data.dm, 11, lastDay, 5);
@@ -39,7 +34,7 @@ TEST(SampleEdits, BalancesAndCostCodeTotalsStayWhatTheRowsGive) {
   EXPECT_LT(data::TransactionCount(data.dm), rowsBefore);
 
   for (const data::TransactionRow& r : data::Transactions(data.dm)) EXPECT_LE(r.tranDate, lastDay);
-  EXPECT_EQ(fixture::TotalsDisagreeingWithRows(data.dm, opening), std::vector<std::string>{});
+  EXPECT_EQ(fixture::TotalsDisagreeingWithRows(data.dm), std::vector<std::string>{});
 }
 
 }  // namespace

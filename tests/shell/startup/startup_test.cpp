@@ -15,9 +15,14 @@
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/registry_store.h"
 #include "common/qt/scripted_prompter.h"
+#include "data/src/account_table.h"
 #include "data/src/caching.h"
+#include "data/src/cost_code_tables.h"
 #include "data/src/settings_db.h"
+#include "data/src/table_handle.h"
+#include "ledger/src/dataset_check.h"
 #include "shell/src/startup_sequence.h"
+#include "shell/src/unclean_end.h"
 #include "tests/data/data_fixture.h"
 
 using namespace lark;
@@ -345,5 +350,91 @@ TEST_F(StartupTest, ADataSetOpenInAnotherCopyOpensReadOnlyAndIsNotWritten) {
   EXPECT_TRUE(prompter.shown()[0].text.contains("opened read-only"));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateAccounts"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "financialYearStart"), 0);
+  EXPECT_TRUE(Snapshot(dir) == before);
+}
+
+namespace {
+
+// Books that disagree with the rows of a new data set (which has none): the
+// sample account's balance, and January and the year of every cost code row
+// (three rows), seven lines in all.
+void KnockOffTheBooks(data::TDM& dm, bool costCodes) {
+  data::UpdateAccountBalance(dm, 1, Money::FromUnits(3));
+  if (!costCodes) return;
+  data::TableHandle t(dm, data::costcode::kObject);
+  t->Open();
+  for (t->First(); !t->Eof(); t->Next()) {
+    t->Edit();
+    t->FieldByName("Jan").SetAsMoney(Money::FromUnits(1));
+    t->FieldByName("YearActual").SetAsMoney(Money::FromUnits(1));
+    t->Post();
+  }
+}
+
+}  // namespace
+
+TEST_F(StartupTest, AfterAnUncleanEndTheBooksAreCheckedBeforeDueProcessingAndRebuiltOnRequest) {
+  SetDataPath(Dir());
+  Edit([this] { KnockOffTheBooks(*ds.dm, true); });
+  RunMarker(Dir()).Begin();  // a run that never ended
+  size_t boxesBeforeDueProcessing = 99;
+  hooks.updateAccounts = [&] { boxesBeforeDueProcessing = prompter.shown().size(); };
+  prompter.AddAnswers({Answer::Yes});
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  ASSERT_EQ(prompter.shown().size(), 2u);
+  EXPECT_EQ(boxesBeforeDueProcessing, 2u);
+  const Shown& asked = prompter.shown()[0];
+  EXPECT_EQ(asked.kind, BoxKind::Confirm);
+  EXPECT_TRUE(asked.text.contains("found 7 problems:\n\n- Account Sample Account: the balance is 3.00, its "
+                                  "transactions add up to 0.00\n- Cost code Car, "))
+      << asked.text.toStdString();
+  EXPECT_TRUE(asked.text.contains("\n... and 2 more.\n\n")) << asked.text.toStdString();
+  EXPECT_EQ(prompter.shown()[1],
+            (Shown{BoxKind::Info, "The balances of 1 accounts and the totals of 3 cost code rows have been rebuilt "
+                                  "from the transactions."}));
+  Edit([this] {
+    EXPECT_EQ(ledger::DataSetCheck(*ds.dm).Run().problems, std::vector<QString>{});
+    EXPECT_EQ(data::FindAccountByCode(*ds.dm, 1)->balance, Money());
+  });
+  // The run ended cleanly: the next start asks nothing.
+  EXPECT_FALSE(QFile::exists(Dir() + kRunMarkerFile));
+  prompter.clear();
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(StartupTest, AfterAnUncleanEndNoCarriesOnAndSoundBooksAskNothing) {
+  SetDataPath(Dir());
+  RunMarker(Dir()).Begin();
+  EXPECT_EQ(Run(), StartupResult::Ready);  // nothing to find
+  EXPECT_TRUE(prompter.shown().empty());
+
+  Edit([this] { KnockOffTheBooks(*ds.dm, false); });
+  RunMarker(Dir()).Begin();
+  calls.clear();
+  prompter.AddAnswers({Answer::No});
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  ASSERT_EQ(prompter.shown().size(), 1u);
+  EXPECT_TRUE(prompter.shown()[0].text.contains("found 1 problem:\n\n- Account Sample Account"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateAccounts"), 1);
+  Edit([this] { EXPECT_EQ(data::FindAccountByCode(*ds.dm, 1)->balance, Money::FromUnits(3)); });
+  prompter.clear();
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(StartupTest, AReadOnlyCopyNeitherChecksNorTouchesTheMarkOfTheCopyThatWrites) {
+  fixture::DataSet set{true, "April"};
+  const QString dir = QString::fromStdString(set.Path());
+  SetDataPath(dir);
+  set.Bind();
+  KnockOffTheBooks(*set.dm, false);
+  set.dm.reset();
+  RunMarker(dir).Begin();  // the copy that writes
+  OtherCopy other(dir);
+  const auto before = Snapshot(dir);
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  ASSERT_EQ(prompter.shown().size(), 1u);
+  EXPECT_TRUE(prompter.shown()[0].text.contains("opened read-only"));
   EXPECT_TRUE(Snapshot(dir) == before);
 }

@@ -1,0 +1,94 @@
+// larkdb check DATADIR as a user runs it: every file and then the data set as
+// a whole, one line per problem and a non-zero exit when there is any, a
+// "sound" line otherwise; read-only, even beside a running program.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "data/src/account_table.h"
+#include "tests/ledger/ledger_fixture.h"
+
+using namespace lark;
+
+namespace {
+
+QString Tool() {
+  return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                                "engine" / "larkdb");
+}
+
+struct ToolRun {
+  int code;
+  QStringList lines;
+};
+
+ToolRun Check(const QString& dir) {
+  QProcess p;
+  p.start(Tool(), {"check", dir});
+  p.waitForFinished(60000);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)};
+}
+
+std::map<QString, QByteArray> Snapshot(const QString& dir) {
+  std::map<QString, QByteArray> files;
+  for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
+    QFile in(f.filePath());
+    if (in.open(QIODevice::ReadOnly)) files[f.fileName()] = in.readAll();
+  }
+  return files;
+}
+
+TEST(LarkdbCheck, ChecksTheFilesAndTheDataSetAndWritesNothing) {
+  if (!QFile::exists(Tool())) GTEST_SKIP() << "larkdb not built";
+  const struct {
+    const char* what;
+    std::function<void(fixture::DataSet&)> spoil;
+    int code;
+    QStringList lines;  // each the start of one line of the output, in order
+  } cases[] = {
+      {"sound", [](fixture::DataSet&) {}, 0, {"{dir}: the data set is sound"}},
+      {"balance knocked off",
+       [](fixture::DataSet& ds) {
+         data::UpdateAccountBalance(ds.Bind(), 1, Money::FromUnits(3));
+         ds.dm.reset();
+       },
+       1, {"Account Sample Account: the balance is 3.00, its transactions add up to 0.00"}},
+      {"file missing", [](fixture::DataSet& ds) { QFile::remove(QString::fromStdString(ds.Path() + "CostCodes.sdb")); },
+       1, {"CostCodes.sdb: ", "The data set cannot be checked as a whole without CostCodes.sdb"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::DataSet ds;
+    c.spoil(ds);
+    const QString dir = QString::fromStdString(ds.Path());
+    // The write locks, as a running program holds them.
+    std::vector<int> locks;
+    for (const QFileInfo& f : QDir(dir).entryInfoList({"*.sdb"}, QDir::Files)) {
+      const int fd = ::open(QFile::encodeName(f.filePath()).constData(), O_RDWR);
+      ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+      locks.push_back(fd);
+    }
+    const auto before = Snapshot(dir);
+    const ToolRun r = Check(dir);
+    EXPECT_EQ(r.code, c.code);
+    ASSERT_EQ(r.lines.size(), size_t(c.lines.size())) << r.lines.join('\n').toStdString();
+    for (int i = 0; i < c.lines.size(); ++i) {
+      QString want = c.lines[i];
+      want.replace("{dir}", dir);
+      EXPECT_TRUE(r.lines[i].startsWith(want)) << r.lines[i].toStdString();
+    }
+    EXPECT_TRUE(Snapshot(dir) == before);
+    for (int fd : locks) ::close(fd);
+  }
+}
+
+}  // namespace
