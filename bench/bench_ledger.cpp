@@ -223,6 +223,9 @@ int main(int argc, char** argv) {
     std::printf("transfer at %6d transactions: %.3f ms\n", kLarge, l.transfer * 1e3);
     std::printf("deposit growth %.2f, transfer growth %.2f\n", l.deposit / s.deposit, l.transfer / s.transfer);
     std::printf("posting growth %.2f (goal <= 1.5)\n", (l.deposit + l.transfer) / (s.deposit + s.transfer));
+    // A posting returns once it is durable, so the deposit's time is the
+    // durable deposit's.
+    std::printf("durable deposit %.3f ms (goal <= 1, at %d transactions)\n", l.deposit * 1e3, kLarge);
     std::fflush(stdout);
 
     size_t problems = 0;

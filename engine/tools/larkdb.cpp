@@ -5,6 +5,7 @@
 //   larkdb check PATH
 //   larkdb check DATADIR
 //   larkdb create PATH [--mode compact|normal|large] [--unencrypted]
+//   larkdb apply-journal FILE.sdb [--force]
 // Executables built from higher layers add their own subcommands through
 // larkdb::RegisterCommand (for example "new-dataset", built from data/).
 // DATADIR is a folder holding a data set of the program: when the executable
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "engine/src/container/container_store.h"
+#include "engine/src/container/page_file.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/src/table/database_manager.h"
 #include "engine/tbl.h"
@@ -98,7 +100,8 @@ int Usage() {
                "       larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]\n"
                "       larkdb check PATH\n"
             << (larkdb::RegisteredDataSetCheck().files ? "       larkdb check DATADIR\n" : "")
-            << "       larkdb create PATH [--mode compact|normal|large] [--unencrypted]\n";
+            << "       larkdb create PATH [--mode compact|normal|large] [--unencrypted]\n"
+            << "       larkdb apply-journal FILE.sdb [--force]\n";
   for (const auto& c : larkdb::ExtraCommands()) std::cerr << "       larkdb " << c.usage << '\n';
   std::cerr << "The database password is read from LEDGERLARK_DB_PASSWORD"
             << (larkdb::DefaultPasswordSource() ? " (unset or empty: the program's database password setting)" : "")
@@ -344,6 +347,16 @@ int main(int argc, char** argv) {
     if (a[0] == "dump" && a.size() >= 3) return Dump(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
     if (a[0] == "check" && a.size() == 2) return Check(a[1]);
     if (a[0] == "create") return Create(std::vector<std::string>(a.begin() + 1, a.end()));
+    if (a[0] == "apply-journal" && a.size() == 2) {
+      std::cout << lark::engine::container::PageFile::DescribeJournal(a[1]) << '\n';
+      return 0;
+    }
+    if (a[0] == "apply-journal" && a.size() == 3 && a[2] == "--force") {
+      lark::engine::container::PageFile::ForceApplyJournal(a[1]);
+      std::cout << "The journal's committed changes are in " << a[1] << "; the file as it was is in " << a[1]
+                << ".before-journal.\n";
+      return 0;
+    }
     for (const auto& c : larkdb::ExtraCommands())
       if (a[0] == c.name) return c.run(std::vector<std::string>(a.begin() + 1, a.end()));
   } catch (const std::exception& e) {

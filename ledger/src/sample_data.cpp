@@ -181,11 +181,10 @@ SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
   // A bulk run commits (and syncs) every few hundred postings instead of at
   // each: a run stopped part way keeps whole postings only, and the last
   // commit is durable when the run returns.
-  constexpr int kPostingsPerCommit = 500;
   std::optional<engine::TTblBatch> chunk;
   int inChunk = 0;
   const auto nextPosting = [&] {
-    if (chunk && ++inChunk < kPostingsPerCommit) return;
+    if (chunk && ++inChunk < options.postingsPerCommit) return;
     if (chunk) chunk->End();
     chunk.emplace(dm.AllDatabases());
     inChunk = 0;

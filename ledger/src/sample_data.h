@@ -26,6 +26,8 @@ struct SampleOptions {
   // The last transaction date; the data reach back about four years from
   // it. 0: 31 December 2025.
   TDateTime lastDay = 0;
+  // Postings per commit: a bulk run syncs once per this many, not at each.
+  int postingsPerCommit = 500;
 };
 
 struct SampleSummary {

@@ -9,6 +9,7 @@
 #include "data/src/account_table.h"
 #include "data/src/cost_code_tables.h"
 #include "data/src/lookup_tables.h"
+#include "data/src/whole_operation.h"
 #include "ledger/src/costcodeutils.h"
 #include "ledger/src/foreign_entry_form.h"
 #include "ledger/src/foreign_posting.h"
@@ -95,8 +96,11 @@ SampleForeignSummary SampleForeignTransactions(data::TDM& dm, uint64_t seed, TDa
     const Money home = Money::FromRaw(row.amount.raw() * rnd.Between(70, 130) / 100).RoundedToCents();
     QString costCode = row.costCode;
     if (!CostCodesOf(dm, day).contains(costCode)) costCode = kNoCostCode;
-    posting.PostCurrent(home.IsZero() ? Money::FromUnits(1) : home, day, costCode);
-    posting.RemoveCurrent();
+    // Posted and taken off the pending list as one operation, as the window does.
+    data::AsOneOperation(dm, [&] {
+      posting.PostCurrent(home.IsZero() ? Money::FromUnits(1) : home, day, costCode);
+      posting.RemoveCurrent();
+    });
     ++sum.posted;
   }
   sum.pending = static_cast<int>(kept.size());

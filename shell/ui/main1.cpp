@@ -1,6 +1,10 @@
 #include "shell/ui/main1.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,10 +24,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/qt/app_state.h"
+#include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
+#include "common/qt/text_qt.h"
 #include "common/qt/locale_format.h"
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
+#include "data/src/dataset_backup.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
 #include "shell/src/main_menu.h"
@@ -99,6 +107,29 @@ Tmain1::Tmain1(QWidget* parent) : QMainWindow(parent), sequence_(std::make_uniqu
 
   for (const QString& key : shell::AllFunctionKeys()) SetFunctionEnabled(key, false);
   Connect("FileExit1", [this] { close(); });
+  Connect("FileBackup", [this] { BackUpClick(); });
+}
+
+// A dated folder inside the chosen one, so that backups into one place stay
+// side by side and none replaces another.
+void Tmain1::BackUpClick() {
+  data::TDM* dm = DataModule();
+  if (!dm) return;
+  const QString parent = QFileDialog::getExistingDirectory(this, "Back Up Data Set", QDir::homePath());
+  if (parent.isEmpty()) return;
+  const QString dest =
+      QDir(parent).filePath("Ledgerlark backup " + QDateTime::currentDateTime().toString("yyyy-MM-dd HH-mm-ss")) + "/";
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const data::BackupResult r =
+      data::BackUpDataSet(dm->DataDir(), QStringToWin1252(dest), QStringToWin1252(DatabasePassword()));
+  QApplication::restoreOverrideCursor();
+  if (r.ok) {
+    InfoBox("The data set was backed up to " + dest + " and the copy was checked.");
+    return;
+  }
+  QStringList lines;
+  for (const std::string& p : r.problems) lines << QString::fromStdString(p);
+  ErrorBox("The backup was not made:\n" + lines.join("\n"));
 }
 
 Tmain1::~Tmain1() { FormClose(); }

@@ -56,6 +56,7 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   // Runs a function the way its menu entry or button does: the test made
   // before opening, hiding the panels, the window, showing them again.
   void RunFunction(const QString& key);
+  void BackUpClick();
   // The action of a menu entry, by key; nullptr for a button-only function.
   QAction* ActionFor(const QString& key) const { return actions_.value(key); }
 

@@ -19,10 +19,13 @@
 //
 // A record of another epoch, or one that is torn or fails its CRC, ends the
 // log. Group numbers count up from 1 within an epoch. The log is begun
-// afresh (a new epoch, no records) by the first writer of a process, and
-// only when no journal in the directory can still hold a part of a group
-// (no journal but those of files the process itself has open), so that a
-// group is never forgotten while a journal depends on it.
+// afresh (a new epoch, no records) when a process takes it up, and only when
+// no journal in the directory can still hold a part of a group (no journal
+// but those of files the process itself has open, which hold no group
+// before the log is taken up), so that a group is never forgotten while a
+// journal depends on it. A process keeps the log while any file that took
+// part in a group stays open (a file's journal, even once copied in, is read
+// again after a crash); their journals are gone when the last one closes.
 #pragma once
 
 #include <cstdint>

@@ -997,4 +997,105 @@ void PageFile::CopyCommitted(const std::vector<std::string>& paths, const std::s
     throw EngineError("Cannot write the copies in '" + destDir + "': " + std::strerror(errno));
 }
 
+namespace {
+
+struct RefusedJournal {
+  Bytes journal;
+  JournalScan scan;
+};
+
+RefusedJournal ReadRefusedJournal(const std::string& path) {
+  RefusedJournal r;
+  const std::string jpath = path + "-journal";
+  const int fd = Io().Open(jpath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) throw EngineError("There is no journal '" + jpath + "': " + std::strerror(errno));
+  struct stat st{};
+  const bool ok = ::fstat(fd, &st) == 0 && ReadWhole(fd, uint64_t(st.st_size), r.journal);
+  Io().Close(fd);
+  if (!ok) throw EngineError("Cannot read the journal '" + jpath + "': " + std::strerror(errno));
+  const RecordedGroups groups = RecordedGroups::Read(DirName(path));
+  r.scan = ScanJournal(
+      r.journal.size(),
+      [&r](uint64_t off, uint8_t* d, size_t n) {
+        if (off >= r.journal.size()) return size_t(0);
+        const size_t k = size_t(std::min<uint64_t>(n, r.journal.size() - off));
+        std::memcpy(d, r.journal.data() + off, k);
+        return k;
+      },
+      [&groups](const GroupId& g) { return groups.Has(g); });
+  return r;
+}
+
+}  // namespace
+
+std::string PageFile::DescribeJournal(const std::string& path) {
+  const RefusedJournal r = ReadRefusedJournal(path);
+  const JournalScan& s = r.scan;
+  if (s.kind != JournalScan::kValid)
+    return "The journal holds nothing that can be applied: its header is " +
+           std::string(s.kind == JournalScan::kDamaged ? "damaged." : "missing or cut short.");
+  std::string text = "The journal of '" + path + "' holds " + std::to_string(s.committedFrames) +
+                     " committed frames changing " + std::to_string(s.pages.size()) + " pages";
+  text += s.checkpointFrames > 0 ? ", and a copy into the file that was cut short.\n" : ".\n";
+  if (s.unrecordedGroup.epoch != 0)
+    text += "After them it holds part of a change to several files that never completed; that part is left out.\n";
+  struct stat st{};
+  uint8_t header[kHeaderSize] = {};
+  const int fd = Io().Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  bool same = false;
+  if (fd >= 0) {
+    same = ::fstat(fd, &st) == 0 && PreadAll(fd, header, kHeaderSize, s.base.dataOffset) == kHeaderSize &&
+           std::memcmp(header, s.base.header, kHeaderSize) == 0 && uint64_t(st.st_size) == s.base.fileSize;
+    Io().Close(fd);
+  }
+  text += same ? "The database file is in the state the journal was written on; opening it applies the journal.\n"
+               : "The database file is not in the state the journal was written on (it was replaced, restored or "
+                 "changed since). Applying the journal to it may damage it.\n";
+  text += "'larkdb apply-journal " + path +
+          " --force' keeps the file as it is in '" + path +
+          ".before-journal', then copies the journal's committed changes into the file.";
+  return text;
+}
+
+void PageFile::ForceApplyJournal(const std::string& path) {
+  const RefusedJournal r = ReadRefusedJournal(path);
+  const JournalScan& s = r.scan;
+  if (s.kind != JournalScan::kValid || s.committedFrames == 0)
+    throw EngineError("The journal of '" + path + "' holds no committed change; nothing was done.");
+  const std::string kept = path + ".before-journal";
+  {
+    Bytes file;
+    const int in = Io().Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st{};
+    if (in < 0 || ::fstat(in, &st) != 0 || !ReadWhole(in, uint64_t(st.st_size), file)) {
+      if (in >= 0) Io().Close(in);
+      CannotOpen(path, errno);
+    }
+    Io().Close(in);
+    const int out = Io().Open(kept, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool ok = out >= 0 && PwriteAll(out, file.data(), file.size(), 0) && Io().Sync(out, true) == 0;
+    if (out >= 0) Io().Close(out);
+    if (!ok) throw EngineError("Cannot keep the file as '" + kept + "' (" + std::strerror(errno) + "); nothing was done.");
+  }
+  const int fd = Io().Open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) CannotOpen(path, errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    Io().Close(fd);
+    throw EngineError("The database file '" + path + "' is open in another program; nothing was done.");
+  }
+  bool ok = true;
+  const size_t ps = size_t(s.base.pageSize);
+  for (const auto& [page, at] : s.pages) {
+    const size_t n = FrameImageSize(s.base, page);
+    ok = ok && PwriteAll(fd, r.journal.data() + at, n, s.base.dataOffset + uint64_t(page) * ps);
+  }
+  ok = ok && (s.fileSize == 0 || Io().Truncate(fd, off_t(s.fileSize)) == 0) && Io().Sync(fd, true) == 0;
+  const int err = errno;
+  Io().Close(fd);
+  if (!ok) throw EngineError("Cannot write database file '" + path + "': " + std::strerror(err) +
+                             ". The file as it was is kept in '" + kept + "'.");
+  if (Io().Rename(path + "-journal", path + "-journal.applied") != 0 || !SyncDir(path))
+    throw EngineError("The journal was applied, but cannot be moved away: " + std::string(std::strerror(errno)));
+}
+
 }  // namespace lark::engine::container

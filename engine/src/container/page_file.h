@@ -135,6 +135,16 @@ class PageFile {
   static void CopyCommitted(const std::vector<std::string>& paths, const std::string& password,
                             const std::string& destDir);
 
+  // For a journal that an open refused: what it holds and whether it fits
+  // the file as it is, in a few lines of text.
+  static std::string DescribeJournal(const std::string& path);
+  // Copies the journal's committed changes into the file whatever the file's
+  // state, after keeping the file as it was in "<path>.before-journal"; the
+  // journal is then moved to "<path>-journal.applied". Only on a user's
+  // explicit request: applied to another state of the file it damages it,
+  // which is why the file is kept first.
+  static void ForceApplyJournal(const std::string& path);
+
  private:
   void openFile(bool forceReadOnly);
   void takeSnapshot();

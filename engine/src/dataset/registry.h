@@ -12,6 +12,10 @@ namespace lark::engine {
 std::vector<TTblDatabase*>& DatabaseObjects();
 std::vector<TTblTable*>& TableObjects();
 void ShowEngineMessage(const std::string& text);
+// After a failed write: the tables open on the storage are closed unwritten
+// and the storage goes back to its last commit (inside a batch, the batch's
+// end does it).
+void RollBackStorage(const std::shared_ptr<TTblDatabaseManager>& m);
 // A database object of that name in that session, or null.
 TTblDatabase* FindDatabaseObject(const std::string& name, const std::string& session);
 

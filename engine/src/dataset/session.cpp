@@ -208,6 +208,14 @@ void TTblDatabase::Checkpoint() {
 TTblBatch::TTblBatch(const std::vector<TTblDatabase*>& databases) : uncaught_(std::uncaught_exceptions()) {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   for (TTblDatabase* d : databases) {
+    // A database is connected when its first table opens; one not yet
+    // connected is connected now, or the tables opened inside the batch would
+    // commit on their own. A database file that is not there is left for its
+    // tables' own open to report (or make).
+    struct stat st {};
+    if (d && !d->Connected() && !d->InMemory() &&
+        (d->DatabaseFileName().empty() || ::stat(d->DatabaseFileName().c_str(), &st) == 0))
+      d->Open();
     std::shared_ptr<TTblDatabaseManager> m = d ? d->Manager() : nullptr;
     // A database named twice, or two objects on one file, group once.
     if (!m || m->kind() == TTblDatabaseManager::Kind::kMemory ||
@@ -262,6 +270,7 @@ void CommitTogether(const Managers& ms) {
     return;
   }
   auto log = container::CommitLog::ForDirectory(dir);
+  for (auto& m : changed) m->HoldCommitLog(log);
   const container::GroupId id = log->Next();
   for (auto& m : changed) m->store().prepareGroup(id.epoch, id.number);
   log->Record(id);
@@ -269,6 +278,14 @@ void CommitTogether(const Managers& ms) {
 }
 
 }  // namespace
+
+void RollBackStorage(const std::shared_ptr<TTblDatabaseManager>& m) {
+  if (m->InBatch()) {
+    m->Doom();
+    return;
+  }
+  RollBack({m});
+}
 
 void TTblBatch::End() {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());

@@ -182,7 +182,16 @@ std::shared_ptr<TTblDataManager> TTblTable::AcquireHandler() {
 void TTblTable::ReleaseHandler() {
   if (db_ && mgr_) {
     const std::string msg = db_->ReleaseTable(mgr_);
-    if (!msg.empty()) ShowEngineMessage(msg);
+    if (!msg.empty()) {
+      // Nothing half-written may be committed later with other work.
+      std::shared_ptr<TTblDatabaseManager> db = std::move(db_);
+      mgr_.reset();
+      try {
+        RollBackStorage(db);
+      } catch (const std::exception&) {
+      }
+      ShowEngineMessage(msg);
+    }
   }
   db_.reset();
 }

@@ -210,7 +210,7 @@ std::string TTblDatabaseManager::ReleaseTable(const std::shared_ptr<TTblDataMana
     }
     tables_.erase(it);
     m->Close();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A handler that failed to write is not kept.
     if (park) {
       tables_.erase(k);
@@ -220,7 +220,10 @@ std::string TTblDatabaseManager::ReleaseTable(const std::shared_ptr<TTblDataMana
       }
       KeepWhileParked();
     }
-    return "TTblDataManager.CloseTable - Cannot flush changes. Probably the table is opened by other application.";
+    // The documented text, then what really went wrong (the file and the
+    // system's reason), which the documented guess alone would hide.
+    return "TTblDataManager.CloseTable - Cannot flush changes. Probably the table is opened by other application. " +
+           std::string(e.what());
   }
   return {};
 }
