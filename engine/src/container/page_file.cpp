@@ -862,7 +862,7 @@ void PageFile::groupRecorded() {
   if (!prepared_) return;
   prepared_ = false;
   committedFrames_ = frames_;
-  if (journalEnd_ >= g_checkpointBytes) checkpoint();
+  if (journalEnd_ >= g_checkpointBytes) checkpointAfterCommit();
 }
 
 void PageFile::commit(bool sync) {
@@ -877,7 +877,17 @@ void PageFile::commit(bool sync) {
   if (dirtyCount_ == 0 && !headerDirty_ && committedFrames_ == frames_) return;
   appendFrames(1);
   if (sync) syncJournal();
-  if (journalEnd_ >= g_checkpointBytes) checkpoint();
+  if (journalEnd_ >= g_checkpointBytes) checkpointAfterCommit();
+}
+
+// The commit is durable in the journal by now: a copy into the file that
+// fails (a full disk) must not make it look as if the commit had failed. The
+// journal keeps it, and the next checkpoint, or the next open, copies it in.
+void PageFile::checkpointAfterCommit() {
+  try {
+    checkpoint();
+  } catch (const EngineError&) {
+  }
 }
 
 void PageFile::checkpoint() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/src/container/file_io.h"
+#include "engine/src/container/page_file.h"
 #include "engine/tbl.h"
 
 using namespace lark::engine;
@@ -28,7 +29,7 @@ size_t StopAtWrite(size_t n) {
   return --g_writesLeft == 0 ? n / 2 : n;
 }
 
-// Fails the k-th write or sync of a file whose name contains `match`.
+// Fails the k-th write or sync of a file whose name ends in `match`.
 class FailingIo : public container::FileIo {
  public:
   std::string match;
@@ -45,7 +46,8 @@ class FailingIo : public container::FileIo {
   }
   int Open(const std::string& path, int flags, mode_t mode) override {
     const int fd = FileIo::Open(path, flags, mode);
-    if (fd >= 0 && path.find(match) != std::string::npos) watched_.insert(fd);
+    const bool ends = path.size() >= match.size() && path.compare(path.size() - match.size(), match.size(), match) == 0;
+    if (fd >= 0 && ends) watched_.insert(fd);
     else watched_.erase(fd);
     return fd;
   }
@@ -240,4 +242,30 @@ TEST(Batch, AnExceptionOrACancelledInnerBatchKeepsNothing) {
   f.Disconnect();
   f.Connect();
   EXPECT_EQ(TwoFiles::Count("BatchA"), 1);
+}
+
+TEST(Batch, ACopyIntoTheFileThatFailsAfterTheCommitLosesNothing) {
+  TwoFiles f;
+  TwoFiles::Add("BatchA", 1);
+  FailingIo io;
+  io.match = "BatchA.sdb";
+  io.failAt = 1;
+  f.Disconnect();
+  container::SetCheckpointBytesForTests(1);
+  container::SetFileIoForTests(&io);
+  f.Connect();
+  {
+    TTblBatch batch(f.Both());
+    TwoFiles::Add("BatchA", 2);
+    TwoFiles::Add("BatchB", 2);
+    EXPECT_NO_THROW(batch.End());
+  }
+  container::SetFileIoForTests(nullptr);
+  container::SetCheckpointBytesForTests(4u << 20);
+  EXPECT_EQ(io.failAt, 0);  // the copy into the file did fail
+  EXPECT_EQ(TwoFiles::Count("BatchA"), 2);
+  f.Disconnect();
+  f.Connect();
+  EXPECT_EQ(TwoFiles::Count("BatchA"), 2);
+  EXPECT_EQ(TwoFiles::Count("BatchB"), 1);
 }
