@@ -718,8 +718,13 @@ void PageFile::beginJournal() {
   EncodeJournalHeader(b, head.data());
   // A reader copying the journal must not see half a header.
   lockFile(F_WRLCK);
+  // A file that held an earlier journal is empty on the disk before the new
+  // header goes in: torn, that header could otherwise leave the earlier one
+  // (of a higher sequence) in the other slot, whose checkpoint mark would
+  // then stand over frames it does not cover.
   const bool ok = reuse ? PwriteAll(journalFd_, head.data(), head.size(), uint64_t(b.slot) * kHeaderSlotSize)
-                        : Io().Truncate(journalFd_, 0) == 0 && PwriteAll(journalFd_, head.data(), head.size(), 0);
+                        : Io().Truncate(journalFd_, 0) == 0 && (opened || Io().Sync(journalFd_, false) == 0) &&
+                              PwriteAll(journalFd_, head.data(), head.size(), 0);
   lockFile(F_UNLCK);
   // The header reaches the disk before any frame that names its salt, or a
   // power loss could leave new frames behind the earlier header.
