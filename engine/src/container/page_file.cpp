@@ -842,8 +842,9 @@ bool PageFile::pendingChanges() const {
   return !readOnly_ && (dirtyCount_ != 0 || headerDirty_ || committedFrames_ != frames_ || pendingCut_ >= 0);
 }
 
-void PageFile::prepareGroup(const GroupId& group) {
+void PageFile::prepareGroup(const GroupId& group, std::shared_ptr<CommitLog> log) {
   if (readOnly_) return;
+  groupLog_ = std::move(log);
   if (pendingCut_ >= 0) {
     const int64_t keep = std::max<int64_t>(pendingCut_, header(hdr::kPageCount));
     fileSize_ = std::min<uint64_t>(fileSize_, dataOffset_ + uint64_t(keep) * uint64_t(pageSize_));

@@ -27,6 +27,8 @@
 
 namespace lark::engine::container {
 
+class CommitLog;
+
 // Raised for failures of the part header, the container header and the
 // password: the connection reports them all with one message.
 class ContainerOpenError : public EngineError {
@@ -106,8 +108,10 @@ class PageFile {
   void commit(bool sync = false);
   // A group commit's part (commit_log.h): every change to the journal,
   // ending in the group's frame, synced; it counts once the group is
-  // recorded, which groupRecorded then tells this file.
-  void prepareGroup(const GroupId& group);
+  // recorded in `log`, which groupRecorded then tells this file. The file
+  // keeps the log until it is closed, so that the log is never begun afresh
+  // while this journal may still hold a part.
+  void prepareGroup(const GroupId& group, std::shared_ptr<CommitLog> log);
   void groupRecorded();
   // Whether there is anything a commit would write.
   bool pendingChanges() const;
@@ -181,6 +185,7 @@ class PageFile {
   int64_t pendingCut_ = -1;
   bool failed_ = false;
   bool prepared_ = false;  // a group's part is in the journal, not yet recorded
+  std::shared_ptr<CommitLog> groupLog_;  // of the groups this journal took part in
 
   // A reader's copy of the file as of the last commit.
   bool snapshotMode_ = false;
