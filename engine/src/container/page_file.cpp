@@ -873,7 +873,15 @@ void PageFile::commit(bool sync) {
   }
   if (dirtyCount_ == 0 && !headerDirty_ && committedFrames_ == frames_) return;
   appendFrames(1);
-  if (sync) syncJournal();
+  if (sync && Io().Sync(journalFd_, false) != 0) {
+    // What reached the disk is unknown, and the caller is told the commit
+    // failed (and may do the work again): it must not count at the next
+    // open either, so its last frame is overwritten before anything else.
+    const int err = errno;
+    const uint8_t zero[kFrameHeaderSize] = {};
+    Io().Pwrite(journalFd_, zero, sizeof zero, off_t(journalEnd_ - kFrameHeaderSize - kHeaderSize));
+    failJournal("sync", err);
+  }
   if (journalEnd_ >= g_checkpointBytes) checkpoint();
 }
 
