@@ -859,7 +859,7 @@ void PageFile::groupRecorded() {
   if (!prepared_) return;
   prepared_ = false;
   committedFrames_ = frames_;
-  if (journalEnd_ >= g_checkpointBytes) checkpoint();
+  checkpointIfLarge();
 }
 
 void PageFile::commit(bool sync) {
@@ -882,7 +882,18 @@ void PageFile::commit(bool sync) {
     Io().Pwrite(journalFd_, zero, sizeof zero, off_t(journalEnd_ - kFrameHeaderSize - kHeaderSize));
     failJournal("sync", err);
   }
-  if (journalEnd_ >= g_checkpointBytes) checkpoint();
+  checkpointIfLarge();
+}
+
+void PageFile::checkpointIfLarge() {
+  if (journalEnd_ < g_checkpointBytes) return;
+  // The commit counts already, so a checkpoint that fails now must not make
+  // it look failed (a caller told so would do the work again). The journal
+  // keeps it; the next commit tries again, and a close reports the failure.
+  try {
+    checkpoint();
+  } catch (const EngineError&) {
+  }
 }
 
 void PageFile::checkpoint() {

@@ -149,6 +149,8 @@ class PageFile {
   // commit: 0 frames of a commit under way, 1 a commit, 2 a group's part.
   void appendFrames(uint32_t commit, const GroupId* group = nullptr);
   void syncJournal();
+  // After a commit: a checkpoint once the journal holds enough.
+  void checkpointIfLarge();
   [[noreturn]] void failJournal(const std::string& what, int err);
   JournalScan scanJournal(uint64_t size, const JournalRead& read) const;
   void copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
