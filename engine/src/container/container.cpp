@@ -760,7 +760,9 @@ bool ContainerStore::abandon() {
 }
 
 void ContainerStore::close() {
-  if (c_->readOnly() || c_->pages().failed()) return;
+  // A file whose commit failed holds changes that were never saved: its
+  // commit here says so again.
+  if (c_->readOnly()) return;
   c_->pages().commit(syncCommits_);
   c_->pages().checkpoint();
 }

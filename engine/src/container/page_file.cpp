@@ -742,8 +742,9 @@ void PageFile::beginJournal() {
 
 void PageFile::failJournal(const std::string& what, int err) {
   failed_ = true;
+  failedErr_ = err ? err : EIO;
   throw EngineError("Cannot " + what + " the journal '" + journalPath_ + "' of database file '" + path_ +
-                    "': " + std::strerror(err ? err : EIO) + ". The changes were not saved.");
+                    "': " + std::strerror(failedErr_) + ". The changes were not saved.");
 }
 
 void PageFile::syncJournal() {
@@ -764,7 +765,7 @@ void PageFile::appendFrames(uint32_t commit, const GroupId* group) {
     dirtyPages_.clear();
     return;
   }
-  if (failed_) failJournal("write", EIO);
+  if (failed_) failJournal("write", failedErr_);
   if (journalEnd_ == 0) beginJournal();
 
   // Page frames first, then the header's short frame, written a piece at a
@@ -864,7 +865,7 @@ void PageFile::groupRecorded() {
 
 void PageFile::commit(bool sync) {
   if (readOnly_) return;
-  if (failed_) failJournal("write", EIO);
+  if (failed_) failJournal("write", failedErr_);
   if (pendingCut_ >= 0) {
     // Pages taken since the cut was asked for stay.
     const int64_t keep = std::max<int64_t>(pendingCut_, header(hdr::kPageCount));

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -186,6 +187,7 @@ class PageFile {
   std::vector<int32_t> dirtyPages_;
   int64_t pendingCut_ = -1;
   bool failed_ = false;
+  int failedErr_ = EIO;  // why, told again by every later commit
   bool prepared_ = false;  // a group's part is in the journal, not yet recorded
   std::shared_ptr<CommitLog> groupLog_;  // of the groups this journal took part in
 
