@@ -148,17 +148,20 @@ TEST(PowerLossIo, FailsTheNthMatchingWriteOrSync) {
   errno = 0;
   EXPECT_EQ(io.Pwrite(j, "22", 2, 6), -1);
   EXPECT_EQ(errno, ENOSPC);
-  EXPECT_EQ(io.failedPath(), "x.sdb-journal");
+  EXPECT_EQ(io.failed(), std::set<std::string>{"x.sdb-journal"});
   EXPECT_EQ(io.calls(), 2);
   EXPECT_EQ(container_test::ReadAll(f / "x.sdb-journal"), (std::vector<uint8_t>{'1', '1', '1', '1', '2', '2'}));
 
-  io.Inject({PowerLossIo::Call::kSync, "", 2, EIO, false});
-  EXPECT_EQ(io.Sync(k, false), 0);
-  errno = 0;
-  EXPECT_EQ(io.Sync(j, false), -1);
-  EXPECT_EQ(errno, EIO);
-  EXPECT_EQ(io.SyncDirectory(f.dir), 0);
-  EXPECT_EQ(io.calls(), 3);
+  // Once only, or from then on.
+  for (bool persistent : {false, true}) {
+    io.Inject({PowerLossIo::Call::kSync, "", 2, EIO, false, persistent});
+    EXPECT_EQ(io.Sync(k, false), 0);
+    errno = 0;
+    EXPECT_EQ(io.Sync(j, false), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(io.SyncDirectory(f.dir), persistent ? -1 : 0);
+    EXPECT_EQ(io.calls(), 3);
+  }
   io.Close(j);
   io.Close(k);
 }

@@ -288,13 +288,14 @@ void PowerLossIo::Inject(const Fault& f) {
   fault_ = f;
   calls_ = 0;
   failNextWrite_ = -1;
-  failedPath_.clear();
+  failed_.clear();
 }
 
 bool PowerLossIo::Fails(Call call, const std::string& name) {
   if (call != fault_.call || (!fault_.match.empty() && name.find(fault_.match) == std::string::npos)) return false;
-  if (++calls_ != fault_.nth) return false;
-  failedPath_ = name;
+  ++calls_;
+  if (fault_.nth <= 0 || calls_ < fault_.nth || (calls_ > fault_.nth && !fault_.persistent)) return false;
+  failed_.insert(name);
   return true;
 }
 

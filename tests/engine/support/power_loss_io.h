@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,9 @@ class PowerLossIo : public container::FileIo {
 
   // Fails the nth write or sync (1-based; 0: none) of files whose name
   // contains `match` (every watched file and the folder when empty) with
-  // `err`; a failed write may first write half of its bytes and return that
-  // short count, failing the rest.
+  // `err`, and with `persistent` every matching call after it too, as a full
+  // disk would; a failed write may first write half of its bytes and return
+  // that short count, failing the rest.
   enum class Call { kWrite, kSync };
   struct Fault {
     Call call = Call::kWrite;
@@ -98,11 +100,13 @@ class PowerLossIo : public container::FileIo {
     int nth = 0;
     int err = ENOSPC;
     bool shortFirst = false;
+    bool persistent = false;
   };
   void Inject(const Fault& f);
-  // Matching calls counted since Inject; the path that failed, if any.
+  // Matching calls counted since Inject; the names of the files whose calls
+  // failed (the folder's path for the folder).
   int calls() const { return calls_; }
-  const std::string& failedPath() const { return failedPath_; }
+  const std::set<std::string>& failed() const { return failed_; }
 
   int Open(const std::string& path, int flags, mode_t mode) override;
   int Close(int fd) override;
@@ -133,7 +137,7 @@ class PowerLossIo : public container::FileIo {
   Fault fault_;
   int calls_ = 0;
   int failNextWrite_ = -1;  // the fd whose next write ends a short one
-  std::string failedPath_;
+  std::set<std::string> failed_;
 };
 
 }  // namespace lark::engine
