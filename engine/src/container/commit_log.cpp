@@ -157,6 +157,11 @@ void CommitLog::Open() {
                       "' is damaged while a journal in its folder may depend on it. Nothing was changed; "
                       "keep every file of the folder and open the data set with `larkdb check`.");
   }
+  // The journals this process removed must stay removed before the records
+  // they needed are forgotten: after a power loss a journal whose removal
+  // did not reach the disk would find its groups unrecorded.
+  if (existed && Io().SyncDirectory(directory_.empty() ? "." : directory_) != 0)
+    throw EngineError(Failed(path_, "begin", errno));
   uint8_t salt[8];
   if (::getentropy(salt, sizeof salt) != 0) throw EngineError(Failed(path_, "begin", errno));
   epoch_ = uint64_t(GetI64(salt)) | 1;  // never 0, which stands for "no group"

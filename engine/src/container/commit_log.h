@@ -19,13 +19,13 @@
 //
 // A record of another epoch, or one that is torn or fails its CRC, ends the
 // log. Group numbers count up from 1 within an epoch. The log is begun
-// afresh (a new epoch, no records) when a process takes it up, and only when
-// no journal in the directory can still hold a part of a group (no journal
-// but those of files the process itself has open, which hold no group
-// before the log is taken up), so that a group is never forgotten while a
-// journal depends on it. A process keeps the log while any file that took
-// part in a group stays open (a file's journal, even once copied in, is read
-// again after a crash); their journals are gone when the last one closes.
+// afresh (a new epoch, no records) when a writer opens it, and only when no
+// journal in the directory can still hold a part of a group, so that a
+// group is never forgotten while a journal depends on it: every file that
+// took part in a group keeps the log open until the file is closed (its
+// journal then all in the file and removed), journals of files the process
+// does not have open count as holding parts, and the removals of journals
+// are made durable before the log forgets their groups.
 #pragma once
 
 #include <cstdint>

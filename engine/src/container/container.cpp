@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "common/src/text_case.h"
+#include "engine/src/container/commit_log.h"
 #include "engine/src/container/file_io.h"
 
 namespace lark::engine::container {
@@ -748,7 +749,7 @@ std::string ContainerStore::groupDirectory() const {
 }
 
 void ContainerStore::prepareGroup(uint64_t epoch, uint64_t number) {
-  c_->pages().prepareGroup(GroupId{epoch, number});
+  c_->pages().prepareGroup(GroupId{epoch, number}, CommitLog::ForDirectory(groupDirectory()));
 }
 
 void ContainerStore::groupRecorded() { c_->pages().groupRecorded(); }
@@ -759,7 +760,9 @@ bool ContainerStore::abandon() {
 }
 
 void ContainerStore::close() {
-  if (c_->readOnly() || c_->pages().failed()) return;
+  // A file whose commit failed holds changes that were never saved: its
+  // commit here says so again.
+  if (c_->readOnly()) return;
   c_->pages().commit(syncCommits_);
   c_->pages().checkpoint();
 }

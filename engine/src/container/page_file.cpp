@@ -719,8 +719,13 @@ void PageFile::beginJournal() {
   EncodeJournalHeader(b, head.data());
   // A reader copying the journal must not see half a header.
   lockFile(F_WRLCK);
+  // A file that held an earlier journal is empty on the disk before the new
+  // header goes in: torn, that header could otherwise leave the earlier one
+  // (of a higher sequence) in the other slot, whose checkpoint mark would
+  // then stand over frames it does not cover.
   const bool ok = reuse ? PwriteAll(journalFd_, head.data(), head.size(), uint64_t(b.slot) * kHeaderSlotSize)
-                        : Io().Truncate(journalFd_, 0) == 0 && PwriteAll(journalFd_, head.data(), head.size(), 0);
+                        : Io().Truncate(journalFd_, 0) == 0 && (opened || Io().Sync(journalFd_, false) == 0) &&
+                              PwriteAll(journalFd_, head.data(), head.size(), 0);
   lockFile(F_UNLCK);
   // The header reaches the disk before any frame that names its salt, or a
   // power loss could leave new frames behind the earlier header.
@@ -738,8 +743,9 @@ void PageFile::beginJournal() {
 
 void PageFile::failJournal(const std::string& what, int err) {
   failed_ = true;
+  failedErr_ = err ? err : EIO;
   throw EngineError("Cannot " + what + " the journal '" + journalPath_ + "' of database file '" + path_ +
-                    "': " + std::strerror(err ? err : EIO) + ". The changes were not saved.");
+                    "': " + std::strerror(failedErr_) + ". The changes were not saved.");
 }
 
 void PageFile::syncJournal() {
@@ -760,7 +766,7 @@ void PageFile::appendFrames(uint32_t commit, const GroupId* group) {
     dirtyPages_.clear();
     return;
   }
-  if (failed_) failJournal("write", EIO);
+  if (failed_) failJournal("write", failedErr_);
   if (journalEnd_ == 0) beginJournal();
 
   // Page frames first, then the header's short frame, written a piece at a
@@ -838,8 +844,9 @@ bool PageFile::pendingChanges() const {
   return !readOnly_ && (dirtyCount_ != 0 || headerDirty_ || committedFrames_ != frames_ || pendingCut_ >= 0);
 }
 
-void PageFile::prepareGroup(const GroupId& group) {
+void PageFile::prepareGroup(const GroupId& group, std::shared_ptr<CommitLog> log) {
   if (readOnly_) return;
+  groupLog_ = std::move(log);
   // Released when the group is recorded, or with the file when it is
   // abandoned.
   lockFile(F_WRLCK);
@@ -862,12 +869,12 @@ void PageFile::groupRecorded() {
   if (!prepared_) return;
   prepared_ = false;
   committedFrames_ = frames_;
-  if (journalEnd_ >= g_checkpointBytes) checkpointAfterCommit();
+  checkpointIfLarge();
 }
 
 void PageFile::commit(bool sync) {
   if (readOnly_) return;
-  if (failed_) failJournal("write", EIO);
+  if (failed_) failJournal("write", failedErr_);
   if (pendingCut_ >= 0) {
     // Pages taken since the cut was asked for stay.
     const int64_t keep = std::max<int64_t>(pendingCut_, header(hdr::kPageCount));
@@ -876,14 +883,23 @@ void PageFile::commit(bool sync) {
   }
   if (dirtyCount_ == 0 && !headerDirty_ && committedFrames_ == frames_) return;
   appendFrames(1);
-  if (sync) syncJournal();
-  if (journalEnd_ >= g_checkpointBytes) checkpointAfterCommit();
+  if (sync && Io().Sync(journalFd_, false) != 0) {
+    // What reached the disk is unknown, and the caller is told the commit
+    // failed (and may do the work again): it must not count at the next
+    // open either, so its last frame is overwritten before anything else.
+    const int err = errno;
+    const uint8_t zero[kFrameHeaderSize] = {};
+    Io().Pwrite(journalFd_, zero, sizeof zero, off_t(journalEnd_ - kFrameHeaderSize - kHeaderSize));
+    failJournal("sync", err);
+  }
+  checkpointIfLarge();
 }
 
-// The commit is durable in the journal by now: a copy into the file that
-// fails (a full disk) must not make it look as if the commit had failed. The
-// journal keeps it, and the next checkpoint, or the next open, copies it in.
-void PageFile::checkpointAfterCommit() {
+void PageFile::checkpointIfLarge() {
+  if (journalEnd_ < g_checkpointBytes) return;
+  // The commit counts already, so a checkpoint that fails now must not make
+  // it look failed (a caller told so would do the work again). The journal
+  // keeps it; the next commit tries again, and a close reports the failure.
   try {
     checkpoint();
   } catch (const EngineError&) {

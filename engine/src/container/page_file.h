@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@
 #include "engine/src/errors.h"
 
 namespace lark::engine::container {
+
+class CommitLog;
 
 // Raised for failures of the part header, the container header and the
 // password: the connection reports them all with one message.
@@ -106,10 +109,12 @@ class PageFile {
   void commit(bool sync = false);
   // A group commit's part (commit_log.h): every change to the journal,
   // ending in the group's frame, synced; it counts once the group is
-  // recorded, which groupRecorded then tells this file.
-  // Readers that copy several files at once (CopyCommitted) are held off
-  // from the part's first frame until the group is recorded.
-  void prepareGroup(const GroupId& group);
+  // recorded in `log`, which groupRecorded then tells this file. The file
+  // keeps the log until it is closed, so that the log is never begun afresh
+  // while this journal may still hold a part. Readers that copy several
+  // files at once (CopyCommitted) are held off from the part's first frame
+  // until the group is recorded.
+  void prepareGroup(const GroupId& group, std::shared_ptr<CommitLog> log);
   void groupRecorded();
   // Whether there is anything a commit would write.
   bool pendingChanges() const;
@@ -165,7 +170,8 @@ class PageFile {
   // commit: 0 frames of a commit under way, 1 a commit, 2 a group's part.
   void appendFrames(uint32_t commit, const GroupId* group = nullptr);
   void syncJournal();
-  void checkpointAfterCommit();
+  // After a commit: a checkpoint once the journal holds enough.
+  void checkpointIfLarge();
   [[noreturn]] void failJournal(const std::string& what, int err);
   JournalScan scanJournal(uint64_t size, const JournalRead& read) const;
   void copyIntoFile(int journalFd, const std::unordered_map<int32_t, uint64_t>& pages, uint32_t frames,
@@ -201,8 +207,10 @@ class PageFile {
   std::vector<int32_t> dirtyPages_;
   int64_t pendingCut_ = -1;
   bool failed_ = false;
+  int failedErr_ = EIO;  // why, told again by every later commit
   bool prepared_ = false;  // a group's part is in the journal, not yet recorded
   bool groupLocked_ = false;
+  std::shared_ptr<CommitLog> groupLog_;  // of the groups this journal took part in
 
   // A reader's copy of the file as of the last commit.
   bool snapshotMode_ = false;
