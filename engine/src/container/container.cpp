@@ -752,6 +752,8 @@ void ContainerStore::prepareGroup(uint64_t epoch, uint64_t number) {
   c_->pages().prepareGroup(GroupId{epoch, number}, CommitLog::ForDirectory(groupDirectory()));
 }
 
+void ContainerStore::syncPrepared() { c_->pages().syncPrepared(); }
+
 void ContainerStore::groupRecorded() { c_->pages().groupRecorded(); }
 
 bool ContainerStore::abandon() {

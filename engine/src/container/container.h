@@ -138,6 +138,7 @@ class ContainerStore : public FileStore {
   void setSyncCommits(bool on) override { syncCommits_ = on; }
   std::string groupDirectory() const override;
   void prepareGroup(uint64_t epoch, uint64_t number) override;
+  void syncPrepared() override;
   void groupRecorded() override;
   bool abandon() override;
   void close() override;

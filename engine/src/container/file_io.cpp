@@ -62,6 +62,7 @@ bool WriteAll(int fd, const void* src, size_t n, uint64_t off) {
 }
 
 FileIo& Io() { return *g_io; }
+bool SystemIo() { return g_io == &g_system; }
 void SetFileIoForTests(FileIo* io) { g_io = io ? io : &g_system; }
 
 }  // namespace lark::engine::container

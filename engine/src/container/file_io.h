@@ -44,6 +44,9 @@ bool WriteAll(int fd, const void* src, size_t n, uint64_t off);
 
 // The calls in use: the system's own unless a test put a layer in.
 FileIo& Io();
+// Whether the system's own calls are in use (they may run on several threads
+// at once; a test's layer need not).
+bool SystemIo();
 // Test seam: nullptr puts the system's calls back.
 void SetFileIoForTests(FileIo* io);
 

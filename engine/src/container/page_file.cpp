@@ -856,9 +856,12 @@ void PageFile::prepareGroup(const GroupId& group, std::shared_ptr<CommitLog> log
     fileSize_ = std::min<uint64_t>(fileSize_, dataOffset_ + uint64_t(keep) * uint64_t(pageSize_));
     pendingCut_ = -1;
   }
-  appendFrames(2, &group);
-  syncJournal();
   prepared_ = true;
+  appendFrames(2, &group);
+}
+
+void PageFile::syncPrepared() {
+  if (prepared_) syncJournal();
 }
 
 void PageFile::groupRecorded() {

@@ -115,6 +115,9 @@ class PageFile {
   // files at once (CopyCommitted) are held off from the part's first frame
   // until the group is recorded.
   void prepareGroup(const GroupId& group, std::shared_ptr<CommitLog> log);
+  // Makes the part durable; the parts of several files may be synced at
+  // once, each file on its own thread.
+  void syncPrepared();
   void groupRecorded();
   // Whether there is anything a commit would write.
   bool pendingChanges() const;

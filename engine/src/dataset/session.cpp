@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <thread>
 #include <cstdio>
 #include <cerrno>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <mutex>
 
 #include "engine/src/container/commit_log.h"
+#include "engine/src/container/file_io.h"
 #include "engine/src/container/page_file.h"
 #include "engine/src/dataset/registry.h"
 #include "engine/src/store/memory_store.h"
@@ -273,6 +276,30 @@ void CommitTogether(const Managers& ms) {
   for (auto& m : changed) m->HoldCommitLog(log);
   const container::GroupId id = log->Next();
   for (auto& m : changed) m->store().prepareGroup(id.epoch, id.number);
+  // Every part is durable before the record that makes the group count. The
+  // journals are synced side by side: the disk then waits once for them all
+  // rather than once for each.
+  std::vector<std::exception_ptr> failures(changed.size());
+  std::vector<std::thread> syncs;
+  for (size_t i = 1; i < changed.size(); ++i) {
+    const auto sync = [&failures, &changed, i] {
+      try {
+        changed[i]->store().syncPrepared();
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    };
+    if (container::SystemIo()) syncs.emplace_back(sync);
+    else sync();
+  }
+  try {
+    changed[0]->store().syncPrepared();
+  } catch (...) {
+    failures[0] = std::current_exception();
+  }
+  for (auto& t : syncs) t.join();
+  for (auto& f : failures)
+    if (f) std::rethrow_exception(f);
   log->Record(id);
   for (auto& m : changed) m->store().groupRecorded();
 }

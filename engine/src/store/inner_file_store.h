@@ -90,6 +90,8 @@ class FileStore {
   // the news that the group was recorded.
   virtual std::string groupDirectory() const { return {}; }
   virtual void prepareGroup(uint64_t epoch, uint64_t number) { (void)epoch; (void)number; flush(); }
+  // Makes the prepared part durable (prepareGroup writes it without).
+  virtual void syncPrepared() {}
   virtual void groupRecorded() {}
   // Forgets everything not committed and lets go of the storage without
   // writing; the store is of no further use. False where a store cannot

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/tbl.h"
@@ -169,4 +170,78 @@ TEST_F(Larkdb, AnEmptyPasswordMeansTheProgramsSetting) {
   EXPECT_EQ(RunTool("check " + enc).out, "TTblDatabase.Open - Invalid password or corrupted database file.\n");
   EXPECT_EQ(RunTool("check " + plain).status, 0);
   ::unsetenv("LEDGERLARK_DB_PASSWORD");
+}
+
+// A journal refused because the file beside it was restored to an older
+// state: apply-journal says so and changes nothing; with --force it keeps the
+// file as it was, copies the journal in and moves the journal away.
+TEST_F(Larkdb, ApplyJournalTellsFirstAndKeepsTheFileWhenForced) {
+  const std::string file = (dir_ / "j.sdb").string();
+  // Committed when the table closes; the database stays connected, so its
+  // journal is not copied in before the process dies.
+  auto addRows = [&file](int from, int count) {
+    static TTblDatabase db;
+    db.SetDatabaseName("ApplyJournal");
+    db.SetDatabaseFileName(file);
+    db.Open();
+    TTblTable t;
+    t.DatabaseName = "ApplyJournal";
+    t.TableName = "Rows";
+    if (!t.Exists()) {
+      t.FieldDefs.Add("Code", FieldType::ftInteger);
+      t.CreateTable();
+    }
+    t.Open();
+    for (int i = from; i < from + count; ++i) {
+      t.Append();
+      t.FieldByName("Code").SetAsInteger(i);
+      t.Post();
+    }
+    t.Close();
+  };
+  {
+    TTblDatabase maker;
+    maker.SetDatabaseFileName(file);
+    maker.CreateDatabase();
+  }
+  // Each writer is a process of its own that dies without closing, so its
+  // journal stays for the next one to copy in.
+  const auto writer = [](const std::function<void()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      try {
+        work();
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+  };
+  ASSERT_TRUE(writer([&] { addRows(1, 3); }));
+  const std::string older = file + ".older";
+  fs::copy_file(file, older);
+  ASSERT_TRUE(writer([&] { addRows(4, 3); }));
+  ASSERT_TRUE(writer([&] { addRows(99, 1); }));
+  ASSERT_TRUE(fs::exists(file + "-journal"));
+  fs::copy_file(older, file, fs::copy_options::overwrite_existing);
+  const auto refused = RunTool("tables " + file);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.out.find("larkdb apply-journal"), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("move the journal away"), std::string::npos) << refused.out;
+
+  const auto told = RunTool("apply-journal " + file);
+  EXPECT_EQ(told.status, 0);
+  EXPECT_NE(told.out.find("not in the state the journal was written on"), std::string::npos) << told.out;
+  EXPECT_TRUE(fs::exists(file + "-journal"));
+  EXPECT_FALSE(fs::exists(file + ".before-journal"));
+
+  const auto forced = RunTool("apply-journal " + file + " --force");
+  EXPECT_EQ(forced.status, 0) << forced.out;
+  ASSERT_TRUE(fs::exists(file + ".before-journal"));
+  EXPECT_EQ(fs::file_size(file + ".before-journal"), fs::file_size(older));
+  EXPECT_FALSE(fs::exists(file + "-journal"));
+  EXPECT_TRUE(fs::exists(file + "-journal.applied"));
 }
