@@ -187,6 +187,7 @@ class TTblBatch {
  private:
   std::vector<std::shared_ptr<TTblDatabaseManager>> managers_;
   int uncaught_ = 0;
+  uint64_t changesAtStart_ = 0;
   bool ended_ = false;
 };
 

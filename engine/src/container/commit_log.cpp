@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -22,6 +23,7 @@ namespace lark::engine::container {
 namespace {
 
 constexpr size_t kBlock = 32;
+constexpr size_t kPreallocate = 64 * 1024;
 constexpr char kLogMagic[] = "LLCLOG01";
 constexpr char kRecordMagic[] = "GRPC";
 const char kJournalSuffix[] = "-journal";
@@ -149,6 +151,7 @@ void CommitLog::Open() {
   std::lock_guard<std::mutex> g(Mutex());
   if (whole && ForeignJournals(directory_)) {
     // Some journal may still need these records: keep them, add after them.
+    allocated_ = std::max<uint64_t>(end_, b.size());
     return;
   }
   if (!whole && ForeignJournals(directory_) && !b.empty()) {
@@ -174,7 +177,7 @@ void CommitLog::Open() {
     throw EngineError(Failed(path_, "write", errno));
   if (!existed && Io().SyncDirectory(directory_.empty() ? "." : directory_) != 0)
     throw EngineError(Failed(path_, "write", errno));
-  end_ = kBlock;
+  end_ = allocated_ = kBlock;
 }
 
 GroupId CommitLog::Next() {
@@ -183,6 +186,12 @@ GroupId CommitLog::Next() {
 }
 
 void CommitLog::Record(const GroupId& g) {
+  if (end_ + kBlock > allocated_) {
+    static const std::vector<uint8_t> zeros(kPreallocate, 0);
+    if (!WriteAll(fd_, zeros.data(), zeros.size(), allocated_) || Io().Sync(fd_, true) != 0)
+      throw EngineError(Failed(path_, "write", errno));
+    allocated_ += kPreallocate;
+  }
   uint8_t r[kBlock] = {};
   std::memcpy(r, kRecordMagic, 4);
   PutI64(r + 8, int64_t(g.epoch));

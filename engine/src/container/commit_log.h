@@ -18,7 +18,7 @@
 //       CRC-32 of bytes 0..27 (u32)
 //
 // A record of another epoch, or one that is torn or fails its CRC, ends the
-// log. Group numbers count up from 1 within an epoch. The log is begun
+// log; so do the zero blocks that a writer puts ahead of its records. Group numbers count up from 1 within an epoch. The log is begun
 // afresh (a new epoch, no records) when a writer opens it, and only when no
 // journal in the directory can still hold a part of a group, so that a
 // group is never forgotten while a journal depends on it: every file that
@@ -76,6 +76,9 @@ class CommitLog {
   std::string directory_, path_;
   int fd_ = -1;
   uint64_t epoch_ = 0, last_ = 0, end_ = 0;
+  // Bytes the file holds (zeros past end_): a record written inside them
+  // changes no file size, so its sync waits for the data alone.
+  uint64_t allocated_ = 0;
 };
 
 // Journal files that processes other than this one may depend on: the

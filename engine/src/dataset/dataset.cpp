@@ -433,6 +433,7 @@ void TTblDataset::Cancel() {
 }
 
 void TTblDataset::Post() {
+  CountChangeAsked();
   Guard g(SessionMutex());
   if (!Active()) throw EngineError("Error in TTblDataSet.InternalPost - table is not open.");
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
@@ -486,6 +487,7 @@ void TTblDataset::Post() {
 }
 
 void TTblDataset::Delete() {
+  CountChangeAsked();
   Guard g(SessionMutex());
   if (!Active()) throw EngineError("Error in TTblDataSet.InternalDelete - table is not open.");
   if (state_ == TDataSetState::dsInsert) {

@@ -2,6 +2,7 @@
 // session or a database can close the tables that depend on it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace lark::engine {
 std::vector<TTblDatabase*>& DatabaseObjects();
 std::vector<TTblTable*>& TableObjects();
 void ShowEngineMessage(const std::string& text);
+// Counts the changes asked of tables (posts, deletions, table rewrites), so
+// that a batch can tell whether anything was changed since it began.
+uint64_t ChangesAsked();
+void CountChangeAsked();
 // After a failed write: the tables open on the storage are closed unwritten
 // and the storage goes back to its last commit (inside a batch, the batch's
 // end does it).

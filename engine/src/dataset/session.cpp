@@ -40,6 +40,12 @@ void ShowEngineMessage(const std::string& text) {
 }
 int EngineMessagesShown() { return g_messagesShown.load(); }
 
+namespace {
+std::atomic<uint64_t> g_changesAsked{0};
+}  // namespace
+uint64_t ChangesAsked() { return g_changesAsked.load(); }
+void CountChangeAsked() { ++g_changesAsked; }
+
 std::vector<TTblDatabase*>& DatabaseObjects() {
   static auto* v = new std::vector<TTblDatabase*>();
   return *v;
@@ -208,7 +214,8 @@ void TTblDatabase::Checkpoint() {
   if (manager_) manager_->Checkpoint();
 }
 
-TTblBatch::TTblBatch(const std::vector<TTblDatabase*>& databases) : uncaught_(std::uncaught_exceptions()) {
+TTblBatch::TTblBatch(const std::vector<TTblDatabase*>& databases)
+    : uncaught_(std::uncaught_exceptions()), changesAtStart_(ChangesAsked()) {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   for (TTblDatabase* d : databases) {
     // A database is connected when its first table opens; one not yet
@@ -354,10 +361,13 @@ void TTblBatch::Cancel() {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   if (ended_) return;
   ended_ = true;
+  // A batch in which nothing was changed (a check that refused before the
+  // first write) leaves the outer batch and the files as they are.
+  const bool changed = ChangesAsked() != changesAtStart_;
   Managers finishing;
   for (auto& m : managers_) {
-    m->Doom();
-    if (m->EndBatch()) finishing.push_back(m);
+    if (changed) m->Doom();
+    if (m->EndBatch() && (changed || m->Doomed())) finishing.push_back(m);
   }
   managers_.clear();
   try {

@@ -221,6 +221,7 @@ void TTblTable::CheckNotBusy(const std::shared_ptr<TTblDatabaseManager>& db, con
 }
 
 void TTblTable::CreateTable() {
+  CountChangeAsked();
   Guard g(SessionMutex());
   if (Active()) throw EngineError("TTblDataSet.InternalCreateTable - Cannot perform this operation on an open DataSet.");
   if (InMemory && DatabaseName.empty() && DatabaseFileName.empty()) DatabaseName = "MEMORY";
@@ -330,6 +331,7 @@ void TTblTable::ReadDefinitions() {
 }
 
 void TTblTable::EmptyTable() {
+  CountChangeAsked();
   Guard g(SessionMutex());
   const bool wasOpen = Active();
   Close();
@@ -348,6 +350,7 @@ void TTblTable::EmptyTable() {
 }
 
 void TTblTable::DeleteTable() {
+  CountChangeAsked();
   Guard g(SessionMutex());
   if (Active()) throw EngineError("Error in TTblDataset.InternalDeleteTable - table is opened.");
   auto db = Storage(false);
@@ -356,6 +359,7 @@ void TTblTable::DeleteTable() {
 }
 
 void TTblTable::RestructureTable() {
+  CountChangeAsked();
   Guard g(SessionMutex());
   if (Active()) throw EngineError("Error in TTblDataset.InternalRestructureTable - table is opened.");
   auto db = Storage(false);
@@ -431,6 +435,7 @@ void TTblTable::RestructureTable() {
 }
 
 bool TTblTable::AddRecords(TTblDataset& source, TAddRecordsMode mode, std::string& errors) {
+  CountChangeAsked();
   Guard g(SessionMutex());
   if (!Active()) throw EngineError("Error in TTblDataset.InternalAddRecords - table is not opened.");
   if (mode == TAddRecordsMode::arReplace) {

@@ -269,3 +269,29 @@ TEST(Batch, ACopyIntoTheFileThatFailsAfterTheCommitLosesNothing) {
   EXPECT_EQ(TwoFiles::Count("BatchA"), 2);
   EXPECT_EQ(TwoFiles::Count("BatchB"), 1);
 }
+
+// A refusal before the first change (a check that fails) is no failed write:
+// the outer batch keeps its work, and tables stay open.
+TEST(Batch, ABatchLetGoBeforeAnyChangeLeavesEverythingAsItWas) {
+  TwoFiles f;
+  TTblTable open;
+  TwoFiles::Define(open, "BatchB");
+  open.Open();
+  TTblBatch outer(f.Both());
+  TwoFiles::Add("BatchA", 1);
+  try {
+    TTblBatch inner(f.Both());
+    throw std::runtime_error("refused before writing");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_NO_THROW(outer.End());
+  EXPECT_TRUE(open.Active());
+  EXPECT_EQ(TwoFiles::Count("BatchA"), 1);
+  try {
+    TTblBatch alone(f.Both());
+    throw std::runtime_error("refused before writing");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(open.Active());
+  open.Close();
+}
