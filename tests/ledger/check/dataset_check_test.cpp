@@ -22,6 +22,7 @@
 #include "ledger/src/dataset_check.h"
 #include "ledger/src/posting_engine.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/support/folder_files.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -37,9 +38,10 @@ TDateTime Posted() { return Day(2024, 6, 10); }
 // The moment the standing instruction was made: its stamp on every posting.
 TDateTime InstructionStamp() { return Day(2024, 1, 5) + *EncodeTime(8, 30, 45, 0); }
 
-// Alpha: 100.00 in (Fuel), 25.00 out to Beta, 40.00 in from an instruction:
-// 115.00. Beta: 30.00 out (Fuel), 25.00 in from Alpha: -5.00. Fuel in June of
-// 2024/2025: -100.00 + 30.00 = -70.00.
+// Two accounts with every kind of row the check pairs up: a deposit and a
+// withdrawal under Fuel, a transfer from Alpha to Beta and an instruction's
+// credit to Alpha. Alpha ends at 115.00 and Beta at -5.00, and Fuel's June
+// total of 2024/2025 is -70.00, which the damage cases below disturb.
 struct Books {
   fixture::LedgerData data{"April"};
   PostingEngine engine{data.dm, nullptr, Now};
@@ -241,15 +243,6 @@ TEST(DataSetCheck, RebuildMakesTheBooksWhatTheRowsGiveAndLeavesTheRestAlone) {
   EXPECT_TRUE(prompter.shown().empty());
 }
 
-// Every file of the folder with its bytes.
-std::map<QString, QByteArray> Snapshot(const QString& dir) {
-  std::map<QString, QByteArray> files;
-  for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
-    QFile in(f.filePath());
-    if (in.open(QIODevice::ReadOnly)) files[f.fileName()] = in.readAll();
-  }
-  return files;
-}
 
 TEST(DataSetCheck, RebuildWritesNothingToADataSetOpenedReadOnly) {
   ScriptedPrompter prompter;
@@ -265,7 +258,7 @@ TEST(DataSetCheck, RebuildWritesNothingToADataSetOpenedReadOnly) {
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     locks.push_back(fd);
   }
-  const auto before = Snapshot(dir);
+  const auto before = fixture::FolderFiles(dir);
   {
     data::TDM& dm = ds.Bind();
     ASSERT_FALSE(dm.OpenDatabases().empty());
@@ -274,7 +267,7 @@ TEST(DataSetCheck, RebuildWritesNothingToADataSetOpenedReadOnly) {
     EXPECT_THROW(check.Rebuild(), std::runtime_error);
     ds.dm.reset();
   }
-  EXPECT_TRUE(Snapshot(dir) == before);
+  EXPECT_TRUE(fixture::FolderFiles(dir) == before);
   for (int fd : locks) ::close(fd);
 }
 

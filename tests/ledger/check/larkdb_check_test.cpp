@@ -16,39 +16,26 @@
 
 #include "data/src/account_table.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/support/folder_files.h"
+#include "tests/support/larkdb_tool.h"
 
 using namespace lark;
 
 namespace {
 
-QString Tool() {
-  return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                "engine" / "larkdb");
-}
-
-struct ToolRun {
+struct CheckRun {
   int code;
   QStringList lines;
 };
 
-ToolRun Check(const QString& dir) {
-  QProcess p;
-  p.start(Tool(), {"check", dir});
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)};
+CheckRun Check(const QString& dir) {
+  const fixture::ToolRun r = fixture::RunLarkdb({"check", dir});
+  return {r.code, r.Lines()};
 }
 
-std::map<QString, QByteArray> Snapshot(const QString& dir) {
-  std::map<QString, QByteArray> files;
-  for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
-    QFile in(f.filePath());
-    if (in.open(QIODevice::ReadOnly)) files[f.fileName()] = in.readAll();
-  }
-  return files;
-}
 
 TEST(LarkdbCheck, ChecksTheFilesAndTheDataSetAndWritesNothing) {
-  if (!QFile::exists(Tool())) GTEST_SKIP() << "larkdb not built";
+  if (!QFile::exists(fixture::LarkdbTool())) GTEST_SKIP() << "larkdb not built";
   const struct {
     const char* what;
     std::function<void(fixture::DataSet&)> spoil;
@@ -77,8 +64,8 @@ TEST(LarkdbCheck, ChecksTheFilesAndTheDataSetAndWritesNothing) {
       ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
       locks.push_back(fd);
     }
-    const auto before = Snapshot(dir);
-    const ToolRun r = Check(dir);
+    const auto before = fixture::FolderFiles(dir);
+    const CheckRun r = Check(dir);
     EXPECT_EQ(r.code, c.code);
     ASSERT_EQ(r.lines.size(), size_t(c.lines.size())) << r.lines.join('\n').toStdString();
     for (int i = 0; i < c.lines.size(); ++i) {
@@ -86,7 +73,7 @@ TEST(LarkdbCheck, ChecksTheFilesAndTheDataSetAndWritesNothing) {
       want.replace("{dir}", dir);
       EXPECT_TRUE(r.lines[i].startsWith(want)) << r.lines[i].toStdString();
     }
-    EXPECT_TRUE(Snapshot(dir) == before);
+    EXPECT_TRUE(fixture::FolderFiles(dir) == before);
     for (int fd : locks) ::close(fd);
   }
 }

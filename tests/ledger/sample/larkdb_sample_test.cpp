@@ -11,28 +11,11 @@
 
 #include "data/src/transaction_table.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/support/larkdb_tool.h"
 
 using namespace lark;
 
 namespace {
-
-QString Tool() {
-  return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                "engine" / "larkdb");
-}
-
-struct ToolRun {
-  int code;
-  QString out, err;
-};
-
-ToolRun Larkdb(const QStringList& args) {
-  QProcess p;
-  p.start(Tool(), args);
-  p.waitForFinished(120000);
-  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-          QString::fromLocal8Bit(p.readAllStandardError())};
-}
 
 size_t RowCount(fixture::DataSet& ds) {
   const size_t n = data::Transactions(ds.Bind()).size();
@@ -41,24 +24,24 @@ size_t RowCount(fixture::DataSet& ds) {
 }
 
 TEST(LarkdbSample, FillsANewDataSetOnceOnly) {
-  if (!QFile::exists(Tool())) GTEST_SKIP() << "larkdb not built";
+  if (!QFile::exists(fixture::LarkdbTool())) GTEST_SKIP() << "larkdb not built";
   fixture::DataSet ds;
   const QString dir = QString::fromStdString(ds.Path());
-  const ToolRun first = Larkdb({"sample", dir, "--transactions", "40", "--seed", "5"});
+  const fixture::ToolRun first = fixture::RunLarkdb({"sample", dir, "--transactions", "40", "--seed", "5"});
   ASSERT_EQ(first.code, 0) << first.err.toStdString();
   EXPECT_TRUE(first.out.contains(": 40 transactions (")) << first.out.toStdString();
   EXPECT_TRUE(first.out.contains(" corrections (")) << first.out.toStdString();
   const size_t rows = RowCount(ds);  // the 40 postings and what was done with them afterwards
   EXPECT_GT(rows, 40u);
 
-  const ToolRun again = Larkdb({"sample", dir, "--transactions", "10"});
+  const fixture::ToolRun again = fixture::RunLarkdb({"sample", dir, "--transactions", "10"});
   EXPECT_EQ(again.code, 1);
   EXPECT_TRUE(again.err.contains("holds transactions already")) << again.err.toStdString();
   EXPECT_EQ(RowCount(ds), rows);
 }
 
 TEST(LarkdbSample, RefusesWhatItCannotFill) {
-  if (!QFile::exists(Tool())) GTEST_SKIP() << "larkdb not built";
+  if (!QFile::exists(fixture::LarkdbTool())) GTEST_SKIP() << "larkdb not built";
   QTemporaryDir empty;
   const QString dir = empty.path();
   const struct {
@@ -73,7 +56,7 @@ TEST(LarkdbSample, RefusesWhatItCannotFill) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    const ToolRun r = Larkdb(c.args);
+    const fixture::ToolRun r = fixture::RunLarkdb(c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
   }

@@ -24,6 +24,7 @@
 #include "shell/src/startup_sequence.h"
 #include "shell/src/unclean_end.h"
 #include "tests/data/data_fixture.h"
+#include "tests/support/folder_files.h"
 
 using namespace lark;
 using namespace lark::shell;
@@ -268,16 +269,6 @@ TEST(StartupLabel, VersionText) { EXPECT_EQ(VersionLabel(6120), "Version 6.120")
 
 namespace {
 
-// Every file of the folder with its bytes.
-std::map<QString, QByteArray> Snapshot(const QString& dir) {
-  std::map<QString, QByteArray> files;
-  for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
-    QFile in(f.filePath());
-    if (in.open(QIODevice::ReadOnly)) files[f.fileName()] = in.readAll();
-  }
-  return files;
-}
-
 // Holds the write lock of every database file, as a second copy of the
 // program would.
 struct OtherCopy {
@@ -325,7 +316,7 @@ TEST_F(StartupTest, AFailedStartChangesNoDataFile) {
     fixture::DataSet set{true, "April"};
     const QString dir = QString::fromStdString(set.Path());
     c.spoil(dir);
-    const auto before = Snapshot(dir);
+    const auto before = fixture::FolderFiles(dir);
     SetDataPath(dir);
     prompter.clear();
     EXPECT_EQ(Run(), StartupResult::Fatal);
@@ -333,7 +324,7 @@ TEST_F(StartupTest, AFailedStartChangesNoDataFile) {
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].kind, BoxKind::Error);
     EXPECT_TRUE(prompter.shown()[0].text.contains(c.expectedInMessage)) << prompter.shown()[0].text.toStdString();
-    EXPECT_TRUE(Snapshot(dir) == before);
+    EXPECT_TRUE(fixture::FolderFiles(dir) == before);
   }
 }
 
@@ -341,7 +332,7 @@ TEST_F(StartupTest, ADataSetOpenInAnotherCopyOpensReadOnlyAndIsNotWritten) {
   fixture::DataSet set{true, ""};  // no start month: a writing start would store one
   const QString dir = QString::fromStdString(set.Path());
   SetDataPath(dir);
-  const auto before = Snapshot(dir);
+  const auto before = fixture::FolderFiles(dir);
   OtherCopy other(dir);
   ASSERT_EQ(other.fds.size(), 8u);
   EXPECT_EQ(Run(), StartupResult::Ready);
@@ -350,7 +341,7 @@ TEST_F(StartupTest, ADataSetOpenInAnotherCopyOpensReadOnlyAndIsNotWritten) {
   EXPECT_TRUE(prompter.shown()[0].text.contains("opened read-only"));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateAccounts"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "financialYearStart"), 0);
-  EXPECT_TRUE(Snapshot(dir) == before);
+  EXPECT_TRUE(fixture::FolderFiles(dir) == before);
 }
 
 namespace {
@@ -432,9 +423,9 @@ TEST_F(StartupTest, AReadOnlyCopyNeitherChecksNorTouchesTheMarkOfTheCopyThatWrit
   set.dm.reset();
   RunMarker(dir).Begin();  // the copy that writes
   OtherCopy other(dir);
-  const auto before = Snapshot(dir);
+  const auto before = fixture::FolderFiles(dir);
   EXPECT_EQ(Run(), StartupResult::Ready);
   ASSERT_EQ(prompter.shown().size(), 1u);
   EXPECT_TRUE(prompter.shown()[0].text.contains("opened read-only"));
-  EXPECT_TRUE(Snapshot(dir) == before);
+  EXPECT_TRUE(fixture::FolderFiles(dir) == before);
 }
