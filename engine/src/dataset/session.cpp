@@ -280,7 +280,6 @@ void CommitTogether(const Managers& ms) {
     return;
   }
   auto log = container::CommitLog::ForDirectory(dir);
-  for (auto& m : changed) m->HoldCommitLog(log);
   const container::GroupId id = log->Next();
   for (auto& m : changed) m->store().prepareGroup(id.epoch, id.number);
   // Every part is durable before the record that makes the group count. The

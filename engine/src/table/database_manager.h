@@ -30,10 +30,6 @@ class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseMana
   ~TTblDatabaseManager();
 
   FileStore& store() { return *store_; }
-  // The commit log of the folder, held while the storage lives once it took
-  // part in a group: a log is begun afresh only when a process first uses
-  // it, never while a file of this process may depend on its records.
-  void HoldCommitLog(std::shared_ptr<void> log) { commitLog_ = std::move(log); }
   // "file:" and the canonical path for a database file.
   const std::string& key() const { return key_; }
   Kind kind() const { return kind_; }
@@ -128,7 +124,6 @@ class TTblDatabaseManager : public std::enable_shared_from_this<TTblDatabaseMana
   bool openReadOnly_ = false;
   int batchDepth_ = 0;
   bool doomed_ = false;
-  std::shared_ptr<void> commitLog_;
   bool durable_ = false;
   bool encrypted_ = false;
   std::string password_;  // held only while connected, to check sharers
