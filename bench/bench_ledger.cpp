@@ -36,12 +36,12 @@
 #include "data/src/settings_db.h"
 #include "common/qt/klv_reg_utils.h"
 #include "data/src/account_table.h"
-#include "ledger/src/auto_due_processing.h"
-#include "ledger/src/auto_instructions.h"
-#include "ledger/src/dataset_check.h"
-#include "ledger/src/posting_engine.h"
+#include "ledger/src/automatic/auto_due_processing.h"
+#include "ledger/src/automatic/auto_instructions.h"
+#include "ledger/src/check/dataset_check.h"
+#include "ledger/src/posting/posting_engine.h"
 #include "bench/bench_samples.h"
-#include "ledger/src/sample_data.h"
+#include "ledger/sample/sample_data.h"
 
 extern char** environ;
 

@@ -27,11 +27,11 @@
 #include "data/src/new_dataset.h"
 #include "data/src/transaction_table.h"
 #include "bench/bench_samples.h"
-#include "ledger/src/sample_data.h"
-#include "reports/src/reconciliation.h"
-#include "reports/src/state_chk_rows.h"
-#include "reports/src/statement.h"
-#include "reports/src/tran_search.h"
+#include "ledger/sample/sample_data.h"
+#include "reports/src/reconcile/reconciliation.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+#include "reports/src/statement/statement.h"
+#include "reports/src/search/tran_search.h"
 
 namespace fs = std::filesystem;
 using namespace lark;

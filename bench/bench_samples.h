@@ -18,7 +18,7 @@
 
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
-#include "ledger/src/sample_data.h"
+#include "ledger/sample/sample_data.h"
 
 namespace lark::bench {
 

@@ -14,6 +14,8 @@
 #    in engine/src sit below all of them, engine/tbl.h beside dataset (which
 #    implements it) and everything else in engine/ (tools) on top.
 #  - No src/ folder includes from a ui/ folder.
+#  - The sample-data generator (ledger/sample/) serves only larkdb's "sample"
+#    command (ledger/tools/), the tests and the benchmarks.
 #  - Below the user interface only ui/ folders include Qt Widgets, and the
 #    engine and common/src include no Qt at all.
 set -u
@@ -126,6 +128,8 @@ END {
         else if (b < 0) fail(where " includes " t ", whose folder has no place in the engine layer order")
         else if (b > a) fail(where " includes " t ", but " efolder(file) " is below " efolder(t))
       }
+      if (t ~ /^ledger\/sample\// && file !~ /^(ledger\/(sample|tools)|tests|bench)\//)
+        fail(where " includes " t ": the sample generator serves only larkdb, the tests and the benchmarks")
       if (file ~ /(^|\/)src\// && t ~ /(^|\/)ui\//)
         fail(where " includes " t ": a src/ folder may not use a ui/ folder")
     }

@@ -1,6 +1,6 @@
 // larkdb check DATADIR: a folder holding a data set is checked file by file,
 // as larkdb check FILE does, and then as a whole with the program's data set
-// check (ledger/src/dataset_check.h): balances and cost code totals against
+// check (ledger/src/check/dataset_check.h): balances and cost code totals against
 // the rows, transfers with both legs, occurrences posted once, accounts that
 // exist. Every file is opened read-only, so nothing of the data set is
 // written, even beside a running program.
@@ -10,7 +10,7 @@
 
 #include "data/src/data_module.h"
 #include "data/src/schema_catalogue.h"
-#include "ledger/src/dataset_check.h"
+#include "ledger/src/check/dataset_check.h"
 
 namespace larkdb {
 using DataSetFilesFn = std::vector<std::string> (*)(const std::string& dir);

@@ -1,7 +1,7 @@
 // larkdb sample DIR --transactions N [--seed S]: fills a data set made by
 // `larkdb new-dataset` with the deterministic sample data of
-// ledger/src/sample_data.h, posted through the posting engine, followed by
-// what a user does afterwards (ledger/src/sample_activity.h: multiple
+// ledger/sample/sample_data.h, posted through the posting engine, followed by
+// what a user does afterwards (ledger/sample/sample_activity.h: multiple
 // entries, foreign transactions, cost code changes, corrections and
 // deletions) and standing instructions. The same N and S give the same data
 // set. A data set that holds transactions already is
@@ -17,9 +17,9 @@
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
 #include "data/src/whole_operation.h"
-#include "ledger/src/sample_activity.h"
-#include "ledger/src/sample_data.h"
-#include "ledger/src/sample_instructions.h"
+#include "ledger/sample/sample_activity.h"
+#include "ledger/sample/sample_data.h"
+#include "ledger/sample/sample_instructions.h"
 
 namespace larkdb {
 using CommandFn = int (*)(const std::vector<std::string>& args);

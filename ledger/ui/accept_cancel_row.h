@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QPushButton>
 
-#include "ledger/ui/account_widgets.h"
+#include "ledger/ui/accounts/account_widgets.h"
 
 namespace lark::ledger {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "shell/ui/lark_application.h"
-#include "shell/ui/main1.h"
-#include "shell/ui/window_openers.h"
+#include "shell/ui/window/main_menu.h"
+#include "shell/ui/window/main_menu_openers.h"
 
 namespace {
 std::atomic<bool> g_terminate{false};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/src/dataset_check.h"
+#include "ledger/src/check/dataset_check.h"
 
 namespace lark::fixture {
 

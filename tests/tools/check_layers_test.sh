@@ -28,6 +28,9 @@ put "$clean" shell/src/a.h '#include <vector>' '#include "data/src/d.h"'
 put "$clean" shell/ui/w.cpp '#include "shell/src/a.h"' '#include <QWidget>'
 put "$clean" tests/engine/t_test.cpp '#include "engine/src/table/t.h"'
 put "$clean" tests/data/d_test.cpp '#include "engine/tbl.h"' '#include "data/src/d.cpp"'
+put "$clean" ledger/sample/s.h '#include "data/src/d.h"'
+put "$clean" ledger/tools/larkdb_s.cpp '#include "ledger/sample/s.h"'
+put "$clean" tests/ledger/s_test.cpp '#include "ledger/sample/s.h"'
 put "$clean" fuzz/fuzz_t.cpp '#include "engine/src/table/t.h"'
 
 failures=0
@@ -44,6 +47,7 @@ engine folder outside the order|engine/src/misc/m.h|#include "engine/src/errors.
 engine using the tests|engine/src/table/uses_tests.cpp|#include "tests/engine/support/x.h"
 above the engine into engine/src|data/src/deep.h|#include "engine/src/store/s.h"
 test outside tests/engine into engine/src|tests/data/deep_test.cpp|#include "engine/src/table/t.h"
+sample data in the program|ledger/src/uses_sample.cpp|#include "ledger/sample/s.h"
 src using ui|shell/src/uses_ui.cpp|#include "shell/ui/w.h"
 Widgets outside ui|data/src/widget.cpp|#include <QDialog>
 Qt in the engine|engine/src/store/qt.cpp|#include <QString>

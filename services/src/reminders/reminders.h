@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "common/src/datetime.h"
-#include "ledger/src/account_reminders.h"
+#include "ledger/src/accounts/account_reminders.h"
 #include "services/src/reminders/reminder_settings.h"
 
 namespace lark::data {

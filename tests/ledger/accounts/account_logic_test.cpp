@@ -7,12 +7,12 @@
 
 #include "data/src/lookup_tables.h"
 #include "data/src/settings_db.h"
-#include "ledger/src/account_choice.h"
-#include "ledger/src/account_closing.h"
-#include "ledger/src/account_deleting.h"
-#include "ledger/src/account_editing.h"
-#include "ledger/src/account_opening.h"
-#include "ledger/src/transaction_types.h"
+#include "ledger/src/accounts/account_choice.h"
+#include "ledger/src/accounts/account_closing.h"
+#include "ledger/src/accounts/account_deleting.h"
+#include "ledger/src/accounts/account_editing.h"
+#include "ledger/src/accounts/account_opening.h"
+#include "ledger/src/posting/transaction_types.h"
 #include "tests/ledger/accounts/accounts_fixture.h"
 
 using namespace lark;

@@ -10,7 +10,7 @@
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/friendly_names.h"
-#include "ledger/src/account_reminders.h"
+#include "ledger/src/accounts/account_reminders.h"
 #include "tests/data/data_fixture.h"
 
 namespace lark::fixture {

@@ -16,8 +16,8 @@
 #include "common/qt/text_qt.h"
 #include "data/src/dataset_backup.h"
 #include "data/src/transaction_table.h"
-#include "ledger/src/dataset_check.h"
-#include "ledger/src/posting_engine.h"
+#include "ledger/src/check/dataset_check.h"
+#include "ledger/src/posting/posting_engine.h"
 #include "tests/ledger/ledger_fixture.h"
 
 using namespace lark;

@@ -19,8 +19,8 @@
 #include "common/qt/scripted_prompter.h"
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
-#include "ledger/src/dataset_check.h"
-#include "ledger/src/posting_engine.h"
+#include "ledger/src/check/dataset_check.h"
+#include "ledger/src/posting/posting_engine.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/support/folder_files.h"
 

@@ -22,12 +22,12 @@
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 #include "data/src/transaction_table.h"
-#include "ledger/src/auto_due_processing.h"
-#include "ledger/src/auto_instructions.h"
-#include "ledger/src/dataset_check.h"
-#include "ledger/src/sample_activity.h"
-#include "ledger/src/sample_data.h"
-#include "ledger/src/sample_instructions.h"
+#include "ledger/src/automatic/auto_due_processing.h"
+#include "ledger/src/automatic/auto_instructions.h"
+#include "ledger/src/check/dataset_check.h"
+#include "ledger/sample/sample_activity.h"
+#include "ledger/sample/sample_data.h"
+#include "ledger/sample/sample_instructions.h"
 
 using namespace lark;
 using namespace lark::ledger;

@@ -10,7 +10,7 @@
 #include "data/src/caching.h"
 #include "data/src/friendly_names.h"
 #include "data/src/transaction_table.h"
-#include "ledger/src/costcodeutils.h"
+#include "ledger/src/costcodes/cost_code_totals.h"
 #include "tests/ledger/ledger_fixture.h"
 
 namespace lark::fixture {

@@ -8,10 +8,10 @@
 
 #include "common/qt/locale_format.h"
 #include "data/src/settings_db.h"
-#include "ledger/src/deposit_withdraw_form.h"
-#include "ledger/src/memo_layout.h"
-#include "ledger/src/short_codes.h"
-#include "ledger/src/transfer_form.h"
+#include "ledger/src/entry/deposit_withdraw_form.h"
+#include "ledger/src/entry/memo_layout.h"
+#include "ledger/src/entry/short_codes.h"
+#include "ledger/src/entry/transfer_form.h"
 #include "tests/ledger/entry/entry_fixture.h"
 
 using namespace lark;

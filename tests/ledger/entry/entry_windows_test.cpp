@@ -16,11 +16,11 @@
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
 #include "data/src/settings_db.h"
-#include "ledger/ui/depositwithdrawform.h"
-#include "ledger/ui/dialogmemoform.h"
-#include "ledger/ui/entry_widgets.h"
-#include "ledger/ui/simtrandispform.h"
-#include "ledger/ui/transferform.h"
+#include "ledger/ui/entry/deposit_withdraw_form.h"
+#include "ledger/ui/entry/memo_layout.h"
+#include "ledger/ui/entry/entry_widgets.h"
+#include "ledger/ui/entry/similar_transactions.h"
+#include "ledger/ui/entry/transfer_form.h"
 #include "tests/ledger/entry/entry_fixture.h"
 
 using namespace lark;

@@ -9,7 +9,7 @@
 #include "data/src/settings_db.h"
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
-#include "ledger/src/posting_engine.h"
+#include "ledger/src/posting/posting_engine.h"
 #include "tests/ledger/ledger_fixture.h"
 
 using namespace lark;

@@ -7,9 +7,9 @@
 
 #include "common/qt/scripted_prompter.h"
 #include "data/src/transaction_table.h"
-#include "ledger/src/costcodeutils.h"
-#include "ledger/src/sample_activity.h"
-#include "ledger/src/sample_data.h"
+#include "ledger/src/costcodes/cost_code_totals.h"
+#include "ledger/sample/sample_activity.h"
+#include "ledger/sample/sample_data.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/ledger_totals.h"
 

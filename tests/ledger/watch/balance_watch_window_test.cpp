@@ -9,8 +9,8 @@
 
 #include "tests/support/test_application.h"
 #include "data/src/settings_db.h"
-#include "ledger/src/balance_watch_utils.h"
-#include "ledger/ui/balancewatchform.h"
+#include "ledger/src/watch/balance_watch_utils.h"
+#include "ledger/ui/watch/balance_watch_settings.h"
 #include "tests/ledger/accounts/accounts_fixture.h"
 
 using namespace lark;

@@ -5,7 +5,7 @@
 #include "common/qt/locale_format.h"
 #include "data/src/account_table.h"
 #include "data/src/transaction_table.h"
-#include "reports/src/monthly_status.h"
+#include "reports/src/monthly/monthly_status.h"
 #include "tests/data/data_fixture.h"
 
 using namespace lark;

@@ -11,7 +11,7 @@
 #include "common/qt/locale_format.h"
 #include "data/src/account_table.h"
 #include "data/src/transaction_table.h"
-#include "reports/ui/monthlystatusform.h"
+#include "reports/ui/monthly/monthly_status.h"
 #include "tests/data/data_fixture.h"
 
 using namespace lark;

@@ -4,9 +4,9 @@
 
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
-#include "reports/src/reconciliation.h"
-#include "reports/src/state_chk_rows.h"
-#include "reports/src/statement.h"
+#include "reports/src/reconcile/reconciliation.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+#include "reports/src/statement/statement.h"
 #include "tests/ledger/ledger_fixture.h"
 
 using namespace lark;

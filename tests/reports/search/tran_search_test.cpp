@@ -5,8 +5,8 @@
 #include "common/qt/scripted_prompter.h"
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
-#include "reports/src/state_chk_rows.h"
-#include "reports/src/tran_search.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+#include "reports/src/search/tran_search.h"
 #include "tests/ledger/ledger_fixture.h"
 
 using namespace lark;

@@ -7,9 +7,9 @@
 #include "common/qt/locale_format.h"
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
-#include "ledger/src/auto_instructions.h"
-#include "reports/src/state_chk_rows.h"
-#include "reports/src/statement.h"
+#include "ledger/src/automatic/auto_instructions.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+#include "reports/src/statement/statement.h"
 #include "tests/ledger/ledger_fixture.h"
 
 using namespace lark;

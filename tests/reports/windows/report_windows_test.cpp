@@ -16,12 +16,12 @@
 #include "common/qt/scripted_prompter.h"
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
-#include "reports/src/state_chk_rows.h"
-#include "reports/ui/cardsearchform.h"
-#include "reports/ui/statechkform.h"
-#include "reports/ui/statementfindform.h"
-#include "reports/ui/statementform.h"
-#include "reports/ui/tranfindform.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+#include "reports/ui/search/tran_search_card.h"
+#include "reports/ui/reconcile/reconciliation.h"
+#include "reports/ui/statement/statement_find.h"
+#include "reports/ui/statement/statement.h"
+#include "reports/ui/search/tran_search.h"
 #include "tests/ledger/ledger_fixture.h"
 
 using namespace lark;

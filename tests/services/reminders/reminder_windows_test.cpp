@@ -16,9 +16,9 @@
 #include "common/qt/scripted_prompter.h"
 #include "data/src/settings_db.h"
 #include "services/src/reminders/own_reminder_forms.h"
-#include "services/ui/ownremindersaddform.h"
-#include "services/ui/ownreminderseditform.h"
-#include "services/ui/remindersettingsform.h"
+#include "services/ui/reminders/own_reminder_forms_add.h"
+#include "services/ui/reminders/own_reminder_forms_edit.h"
+#include "services/ui/reminders/reminder_settings.h"
 #include "tests/services/reminders/reminders_fixture.h"
 
 using namespace lark;

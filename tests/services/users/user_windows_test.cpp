@@ -10,12 +10,12 @@
 #include <QTimer>
 
 #include "tests/support/test_application.h"
-#include "services/ui/changequestionform.h"
-#include "services/ui/changeuserform.h"
-#include "services/ui/createuserform.h"
-#include "services/ui/deluserform.h"
-#include "services/ui/forgotpassform.h"
-#include "services/ui/loginform.h"
+#include "services/ui/users/change_question.h"
+#include "services/ui/users/change_password.h"
+#include "services/ui/users/create_user.h"
+#include "services/ui/users/delete_user.h"
+#include "services/ui/users/forgot_password.h"
+#include "services/ui/users/login.h"
 #include "tests/services/users/users_fixture.h"
 
 using namespace lark;

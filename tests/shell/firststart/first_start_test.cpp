@@ -16,11 +16,11 @@
 #include "common/src/password_hash.h"
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
-#include "services/ui/loginform.h"
+#include "services/ui/users/login.h"
 #include "shell/ui/lark_application.h"
-#include "shell/ui/main1.h"
-#include "shell/ui/newinstallform.h"
-#include "shell/ui/window_openers.h"
+#include "shell/ui/window/main_menu.h"
+#include "shell/ui/setup/new_install.h"
+#include "shell/ui/window/main_menu_openers.h"
 
 using namespace lark;
 

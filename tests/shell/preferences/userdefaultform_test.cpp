@@ -16,7 +16,7 @@
 #include "data/src/caching.h"
 #include "data/src/settings_db.h"
 #include "data/src/schema_catalogue.h"
-#include "shell/ui/userdefaultform.h"
+#include "shell/ui/preferences/user_defaults.h"
 #include "tests/data/data_fixture.h"
 
 using namespace lark;

@@ -18,8 +18,8 @@
 #include "data/src/data_module.h"
 #include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
-#include "shell/src/new_install.h"
-#include "shell/ui/newinstallform.h"
+#include "shell/src/setup/new_install.h"
+#include "shell/ui/setup/new_install.h"
 
 using namespace lark;
 

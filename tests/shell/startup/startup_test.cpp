@@ -20,9 +20,9 @@
 #include "data/src/cost_code_tables.h"
 #include "data/src/settings_db.h"
 #include "data/src/table_handle.h"
-#include "ledger/src/dataset_check.h"
-#include "shell/src/startup_sequence.h"
-#include "shell/src/unclean_end.h"
+#include "ledger/src/check/dataset_check.h"
+#include "shell/src/startup/startup_sequence.h"
+#include "shell/src/startup/unclean_end.h"
 #include "tests/data/data_fixture.h"
 #include "tests/support/folder_files.h"
 

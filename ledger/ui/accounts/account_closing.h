@@ -1,0 +1,28 @@
+// "Close Account": closes an active account whose balance is 0.00.
+#pragma once
+
+#include <QDialog>
+
+#include "ledger/src/accounts/account_closing.h"
+
+class QComboBox;
+
+namespace lark::data {
+class TDM;
+}
+
+namespace lark::ledger {
+
+class TAccFindCloseForm : public QDialog {
+  Q_OBJECT
+ public:
+  TAccFindCloseForm(data::TDM& dm, AccountReminders& reminders, QWidget* parent = nullptr);
+
+  void BCloseAccountClick();
+
+ private:
+  AccountClosing rules_;
+  QComboBox* accName_ = nullptr;
+};
+
+}  // namespace lark::ledger

@@ -1,0 +1,38 @@
+#include "ledger/ui/automatic/auto_overview_tidy.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/qt/dialogutils.h"
+#include "common/qt/handler.h"
+#include "data/src/data_module.h"
+#include "data/ui/widget_factory.h"
+#include "ledger/src/automatic/auto_overview.h"
+#include "ledger/ui/accounts/account_widgets.h"
+
+namespace lark::ledger {
+
+TAutoTranTidyForm::TAutoTranTidyForm(data::TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  setObjectName("AutoTranTidyForm");
+  setWindowTitle("Delete Old Automatic Transaction Instructions");
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(
+      ui::MakeLabel(this, "Label1", "This will delete expired Automatic transaction instructions that are more than"));
+  outer->addWidget(ui::MakeLabel(
+      this, "Label2", "1 year old. It will not delete any of the actual transactions from your accounts "));
+  outer->addWidget(ui::MakeLabel(this, "Label3", "Continue with deletions ?"));
+  auto* del = ui::MakeButton(this, "BDelete", "Yes - Delete");
+  auto* cancel = ui::MakeButton(this, "BCancel", "Cancel");
+  accounts_ui::AddButtonRow(outer, {del, cancel});
+  ConnectHandler(del, &QPushButton::clicked, this, &TAutoTranTidyForm::BDeleteClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TAutoTranTidyForm::BDeleteClick() {
+  if (DeleteOldExpiredInstructions(dm_, data::Today()) < 0) return;
+  InfoBox("Old Auto Transaction Instructions Deleted");
+  accept();
+}
+
+}  // namespace lark::ledger

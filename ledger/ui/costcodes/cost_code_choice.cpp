@@ -1,0 +1,34 @@
+#include "ledger/ui/costcodes/cost_code_choice.h"
+
+#include <QVBoxLayout>
+
+#include "common/qt/handler.h"
+#include "ledger/src/costcodes/cost_code_choice.h"
+#include "ledger/ui/accept_cancel_row.h"
+#include "ledger/ui/entry/entry_widgets.h"
+
+namespace lark::ledger {
+
+TFindCCForm::TFindCCForm(const QString& caller, const QString& tranDate, const QString& inOut, QWidget* parent)
+    : QDialog(parent), caller_(caller), tranDate_(tranDate), inOut_(inOut) {
+  setObjectName("FindCCForm");
+  setWindowTitle("Select Cost Code");
+  auto* outer = new QVBoxLayout(this);
+  costCode_ = ui::MakeList(this, "CBCostCode");
+  outer->addWidget(costCode_);
+  AddAcceptCancelRow(this, outer, "BSelect", "Select Costcode");
+  RunHandler([this] { FormActivate(); });
+}
+
+void TFindCCForm::FormActivate() { entry_ui::Fill(costCode_, CostCodeChooserList(caller_, tranDate_, inOut_)); }
+
+QString TFindCCForm::Chosen() const { return entry_ui::Chosen(costCode_); }
+
+std::optional<QString> TFindCCForm::Ask(QWidget* parent, const QString& caller, const QString& tranDate,
+                                        const QString& inOut) {
+  TFindCCForm f(caller, tranDate, inOut, parent);
+  if (f.exec() != QDialog::Accepted) return std::nullopt;
+  return f.Chosen();
+}
+
+}  // namespace lark::ledger

@@ -1,0 +1,199 @@
+#include "reports/src/statement/statement.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "common/qt/locale_format.h"
+#include "common/qt/text_qt.h"
+#include "data/src/account_table.h"
+#include "data/src/data_module.h"
+#include "data/src/table_handle.h"
+#include "ledger/src/automatic/auto_instructions.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+
+namespace lark::reports {
+
+namespace tx = data::transact;
+using ledger::AutoInstruction;
+using ledger::AutoKind;
+
+namespace {
+
+data::TransactionRow PendingRow(const AutoInstruction& a, const QString& account) {
+  data::TransactionRow r;
+  r.postStamp = a.postStamp;
+  r.acCode = a.acCode;
+  r.tranDate = a.tranDate;
+  r.tranType = a.tranType;
+  r.costCode = a.costCode;
+  r.details = kPendingPrefix + a.details;
+  r.acName = account;
+  r.onStatement = kPending;
+  return r;
+}
+
+// Pending instructions of `kind` whose account field (AcCode or ToAcCode)
+// is `code`, due before `limit`; `in` says which side the amount goes to.
+void AddPendingInstructions(data::TDM& dm, engine::TTblTable& stateChk, AutoKind kind, const char* codeField,
+                            int code, bool in, TDateTime limit, const QString& account, Money& pending) {
+  for (const AutoInstruction& a : ledger::Instructions(dm, kind, engine::FilterEquals(codeField, code))) {
+    if (!a.IsLive() || !(DateOf(a.tranDate) < limit)) continue;
+    data::TransactionRow r = PendingRow(a, account);
+    if (in) {
+      r.acIn = a.amount;
+      pending += a.amount;
+    } else {
+      r.acOut = a.amount;
+      pending -= a.amount;
+    }
+    AppendStateChk(stateChk, r);
+  }
+}
+
+// Foreign transactions are listed but leave the pending balance alone.
+void AddPendingForeign(data::TDM& dm, engine::TTblTable& stateChk, int code, TDateTime limit,
+                       const QString& account) {
+  data::TableHandle t(dm, "TForTransact");
+  t->SetFilter(engine::FilterEquals(tx::kAcCode, code));
+  t->SetFiltered(true);
+  t->Open();
+  for (t->First(); !t->Eof(); t->Next()) {
+    const TDateTime date = t->FieldByName(tx::kTranDate).AsDateTime();
+    if (!(DateOf(date) < limit)) continue;
+    data::TransactionRow r;
+    r.postStamp = t->FieldByName(tx::kPostStamp).AsDateTime();
+    r.acCode = code;
+    r.tranDate = date;
+    r.tranType = QStringFromWin1252(t->FieldByName(tx::kTranType).AsString());
+    r.costCode = QStringFromWin1252(t->FieldByName(tx::kCostCode).AsString());
+    r.details = kPendingPrefix + QString("in ") + QStringFromWin1252(t->FieldByName("CurrencyType").AsString()) +
+                "-" + QStringFromWin1252(t->FieldByName(tx::kDetails).AsString());
+    r.acIn = t->FieldByName(tx::kAcIn).AsMoney();
+    r.acOut = t->FieldByName(tx::kAcOut).AsMoney();
+    r.acName = account;
+    r.onStatement = kPending;
+    AppendStateChk(stateChk, r);
+  }
+}
+
+QString Fixed2(Money m) { return MoneyToFixed2Text(m); }
+
+// One tab-separated line per row; `withAccount` keeps the account column.
+// For the page every value is HTML-escaped and an empty cheque number or
+// details becomes "&nbsp".
+QStringList RowLines(const std::vector<data::TransactionRow>& rows, bool withAccount, bool forHtml) {
+  QStringList lines;
+  const auto value = [forHtml](const QString& v) { return forHtml ? v.toHtmlEscaped() : v; };
+  const auto spaced = [forHtml, &value](const QString& v) {
+    return forHtml && v.trimmed().isEmpty() ? QString("&nbsp") : value(v);
+  };
+  for (const data::TransactionRow& r : rows) {
+    QStringList f;
+    f << value(DateToShortText(r.tranDate));
+    if (withAccount) f << value(r.acName);
+    f << value(r.tranType) << spaced(r.chequeNum) << spaced(r.details) << value(r.costCode) << value(Fixed2(r.acIn))
+      << value(Fixed2(r.acOut));
+    lines << f.join('\t');
+  }
+  return lines;
+}
+
+QString TableRow(const QString& line, const QString& cell) {
+  QString s = line;
+  s.replace('\t', "</" + cell + "><" + cell + ">");
+  return "<TR><" + cell + ">" + s + "</" + cell + "></TR>";
+}
+
+}  // namespace
+
+StatementOutcome BuildStatement(data::TDM& dm, engine::TTblTable& stateChk, const StatementRequest& req) {
+  StatementOutcome out;
+  const auto account = data::FindAccountByName(dm, req.account);
+  if (!account || account->name != req.account) {
+    out.error = kAccountNotFound;
+    return out;
+  }
+  EmptyStateChk(stateChk);
+
+  // The account's code and the date range are both answered from indexes;
+  // the name is compared here, as rows carry the name they were posted under.
+  data::TableHandle t(dm, tx::kObject);
+  t->SetFilter(engine::FilterEquals(tx::kAcCode, account->code) + " AND " + tx::kTranDate + " > " +
+               engine::FilterDate(DateOf(req.from) - 1) + " AND " + tx::kTranDate + " < " +
+               engine::FilterDate(DateOf(req.to) + 1));
+  t->SetFiltered(true);
+  t->Open();
+  int visited = 0;
+  for (t->First(); !t->Eof(); t->Next()) {
+    if (++visited > kBailoutRows) {
+      out.error = kBailoutOnCopy;
+      return out;
+    }
+    data::TransactionRow r = data::ReadTransaction(*t);
+    if (r.acName != req.account) continue;
+    AppendStateChk(stateChk, r);
+  }
+
+  out.balance = account->balance;
+  out.pendingBalance = account->balance;
+  out.openingBalance = account->balance;
+  for (const data::TransactionRow& r :
+       data::Transactions(dm, engine::FilterEquals(tx::kAcCode, account->code) + " AND " + tx::kTranDate + " > " +
+                                  engine::FilterDate(DateOf(req.from) - 1)))
+    if (r.acName == req.account) out.openingBalance = out.openingBalance - r.acIn + r.acOut;
+  if (DateOf(req.today) == DateOf(req.to)) {
+    const TDateTime limit = DateOf(req.today) + req.pendDays;
+    const int c = account->code;
+    AddPendingInstructions(dm, stateChk, AutoKind::Debit, ledger::autoinstr::kAcCode, c, false, limit, req.account,
+                           out.pendingBalance);
+    AddPendingInstructions(dm, stateChk, AutoKind::Credit, ledger::autoinstr::kAcCode, c, true, limit, req.account,
+                           out.pendingBalance);
+    AddPendingInstructions(dm, stateChk, AutoKind::Transfer, ledger::autoinstr::kToAcCode, c, true, limit, req.account,
+                           out.pendingBalance);
+    AddPendingInstructions(dm, stateChk, AutoKind::Transfer, ledger::autoinstr::kAcCode, c, false, limit, req.account,
+                           out.pendingBalance);
+    AddPendingForeign(dm, stateChk, c, limit, req.account);
+  }
+  out.title = "Statement of Account for " + req.account;
+  out.balanceText = "Account Balance is " + Fixed2(out.balance);
+  out.pendingText =
+      "Balance including all pending transactions (except foreign ones) is " + Fixed2(out.pendingBalance);
+  return out;
+}
+
+QString StatementClipboardText(const std::vector<data::TransactionRow>& rows) {
+  QStringList lines{"Date\tAccount\tTransaction\tCheque Num\tDetails\tCostcode\tIn\tOut"};
+  lines << RowLines(rows, true, false);
+  return lines.join('\n');
+}
+
+QString StatementHtml(const StatementPage& page, const std::vector<data::TransactionRow>& rows) {
+  QStringList out{"<!DOCTYPE HTML PUBLIC \"Ledgerlark Report Generator\">",
+                  "<HTML><HEAD> ",
+                  "<TITLE>Ledgerlark</TITLE>",
+                  "</HEAD> <BODY>",
+                  "<H1>" + page.title.toHtmlEscaped() + "</H1>",
+                  "<TABLE BORDER=\"1\"> ",
+                  TableRow("Date\tTransaction\tCheque Num\tDetails\tCostcode\tIn\tOut", "TH")};
+  for (const QString& line : RowLines(rows, false, true)) out << TableRow(line, "TD");
+  out << " </TABLE>"
+      << " "
+      << "<P><B>" + page.balanceText.toHtmlEscaped() + "</B></P>"
+      << "<P><B>" + page.pendingText.toHtmlEscaped() + "</B></P>"
+      << "</BODY> </HTML>";
+  return out.join('\n');
+}
+
+QString ReportPath(const QString& dataDir) { return dataDir + kReportFile; }
+
+bool WriteReport(const QString& dataDir, const QString& html) {
+  QFile f(ReportPath(dataDir));
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+  // The page has no charset line: it is written in the tables' own code page.
+  const std::string bytes = QStringToWin1252(html);
+  return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+void RemoveReport(const QString& dataDir) { QFile::remove(ReportPath(dataDir)); }
+
+}  // namespace lark::reports

@@ -1,0 +1,134 @@
+#include "reports/ui/reconcile/reconciliation.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "common/qt/dialogutils.h"
+#include "common/qt/handler.h"
+#include "common/qt/locale_format.h"
+#include "common/qt/text_qt.h"
+#include "data/src/caching.h"
+#include "data/ui/tbl_table_model.h"
+#include "data/ui/widget_factory.h"
+#include "reports/src/reconcile/reconciliation.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+#include "reports/ui/reconcile/state_chk_colours.h"
+
+namespace lark::reports {
+
+using namespace ui;
+
+namespace {
+
+QLineEdit* Amount(QWidget* parent, const char* name) {
+  QLineEdit* e = MakeEdit(parent, name);
+  e->setReadOnly(true);
+  return e;
+}
+
+constexpr int kMarkColumn = 7;
+
+}  // namespace
+
+TStateChkForm::TStateChkForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
+    : QDialog(parent), dm_(dm), chk_(dc.Table(kStateChk)) {
+  setObjectName("StateChkForm");
+  setWindowTitle("Reconcile Account");
+  auto* outer = new QVBoxLayout(this);
+  Acc_Nameedit = MakeEdit(this, "Acc_Nameedit");
+  Acc_Nameedit->setReadOnly(true);
+  outer->addWidget(Acc_Nameedit);
+  grid_ = new QTableView(this);
+  grid_->setObjectName("DBGrid1");
+  outer->addWidget(grid_, 1);
+  auto* form = new QFormLayout();
+  balanceEdit_ = Amount(this, "EdBalance");
+  recEdit_ = Amount(this, "EDRecBalance");
+  toRecEdit_ = Amount(this, "EDToRec");
+  form->addRow("Account Balance", balanceEdit_);
+  form->addRow("Reconciled Balance", recEdit_);
+  form->addRow("Still To Reconcile", toRecEdit_);
+  outer->addLayout(form);
+  auto* recalc = MakeButton(this, "BReCalculate", "Recalculate");
+  auto* save = MakeButton(this, "OkButton", "Save");
+  auto* cancel = MakeButton(this, "CancButton", "Cancel");
+  auto* row = new QHBoxLayout();
+  row->addWidget(recalc);
+  row->addStretch();
+  row->addWidget(save);
+  row->addWidget(cancel);
+  outer->addLayout(row);
+  resize(900, 560);
+  ConnectHandler(recalc, &QPushButton::clicked, this, &TStateChkForm::BReCalculateClick);
+  ConnectHandler(save, &QPushButton::clicked, this, &TStateChkForm::OkButtonClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TStateChkForm::~TStateChkForm() {
+  try {
+    chk_.Close();
+  } catch (...) {
+  }
+}
+
+bool TStateChkForm::ShowForm() {
+  const ReconcileLoad load = LoadReconciliation(dm_, chk_, Acc_Nameedit->text());
+  if (!load.ok()) {
+    ErrorBox(load.error);
+    return false;
+  }
+  balance_ = load.balance;
+  const std::vector<data::GridColumn> cols = {
+      {"TranDate", "Date", 8},     {"TranType", "Type", 12}, {"ChequeNum", "Cheque Num", 10},
+      {"Details", "Details", 30},  {"CostCode", "Cost Code", 13}, {"AcIn", "In", 7},
+      {"AcOut", "Out", 7},         {"OnStatement", "On Statement", 8, true}};
+  model_ = new data::TblTableModel(chk_, cols, this);
+  grid_->setModel(new StateChkColours(model_, StateChkColours::kReconcile, this));
+  data::ApplyColumnWidths(grid_, cols);
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& topLeft) { RunHandler([&] { MarkTyped(topLeft.row()); }); });
+  balanceEdit_->setText(MoneyToFixed2Text(balance_));
+  CalcRecBalance();
+  return true;
+}
+
+// A typed "Y" or "N" is stored as "y" or "n" at once.
+void TStateChkForm::MarkTyped(int row) {
+  if (!model_->GotoRow(row)) return;
+  engine::TTblField& f = chk_.FieldByName("OnStatement");
+  const QString typed = QStringFromWin1252(f.AsString());
+  const QString mark = NormalisedMark(typed);
+  if (mark == typed) return;
+  chk_.Edit();
+  f.SetAsString(QStringToWin1252(mark));
+  chk_.Post();
+  model_->Reload();
+}
+
+void TStateChkForm::CalcRecBalance() {
+  const RecTotals t = reports::CalcRecBalance(chk_, balance_);
+  if (model_) model_->Reload();
+  recEdit_->setText(MoneyToFixed2Text(t.reconciled));
+  toRecEdit_->setText(MoneyToFixed2Text(t.toReconcile));
+}
+
+void TStateChkForm::BReCalculateClick() {
+  CalcRecBalance();
+  grid_->setFocus();
+}
+
+void TStateChkForm::OkButtonClick() {
+  const QString error = SaveReconciliation(dm_, chk_);
+  if (!error.isEmpty()) {
+    ErrorBox(error);
+    return;
+  }
+  InfoBox(kReconciled);
+  accept();
+}
+
+}  // namespace lark::reports

@@ -1,0 +1,130 @@
+#include "reports/ui/search/tran_search.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "common/qt/dialogutils.h"
+#include "common/qt/handler.h"
+#include "common/src/month_steps.h"
+#include "data/src/caching.h"
+#include "data/src/table_handle.h"
+#include "data/src/transaction_table.h"
+#include "data/ui/tbl_table_model.h"
+#include "data/ui/widget_factory.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+#include "reports/src/search/tran_search.h"
+#include "reports/ui/date_pickers.h"
+
+namespace lark::reports {
+
+using namespace ui;
+
+TTranFindResultsForm::TTranFindResultsForm(engine::TTblDataset& rows, QWidget* parent) : QDialog(parent) {
+  setObjectName("TranFindResultsForm");
+  setWindowTitle("Transaction Find Results");
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(MakeLabel(this, "LabResults", "Search Results"));
+  const std::vector<data::GridColumn> cols = {
+      {"TranDate", "Date", 8},        {"ACName", "Account Name", 15}, {"TranType", "Type", 10},
+      {"ChequeNum", "Cheque Num", 10}, {"Details", "Details", 25},     {"CostCode", "Cost Code", 12},
+      {"AcIn", "In", 8},              {"AcOut", "Out", 8}};
+  grid_ = new QTableView(this);
+  grid_->setObjectName("DBGrid1");
+  grid_->setModel(new data::TblTableModel(rows, cols, this));
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  data::ApplyColumnWidths(grid_, cols);
+  outer->addWidget(grid_, 1);
+  auto* close = MakeButton(this, "BClose", "Close");
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  row->addWidget(close);
+  outer->addLayout(row);
+  resize(900, 520);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int TTranFindResultsForm::RowCount() const { return grid_->model()->rowCount(); }
+
+TTranFindForm::TTranFindForm(data::TDM& dm, data::Tdc& dc, TDateTime today, QWidget* parent)
+    : QDialog(parent), dm_(dm), dc_(dc) {
+  setObjectName("TranFindForm");
+  setWindowTitle("Transaction Finder");
+  showResults = [](TTranFindResultsForm& f) { f.exec(); };
+  today = DateOf(today);
+  auto* outer = new QVBoxLayout(this);
+  kind_ = MakeList(this, "CBSearch");
+  kind_->addItems(SearchKinds());
+  kind_->setCurrentIndex(0);
+  outer->addWidget(kind_);
+  auto* form = new QFormLayout();
+  label_ = MakeLabel(this, "Labsearch");
+  text_ = MakeEdit(this, "EdSearch", 30);
+  form->addRow(label_, text_);
+  from_ = MakeDatePicker(this, "FromDatePicker1", MonthsOn(today, -2), today);
+  to_ = MakeDatePicker(this, "ToDatePicker", today, MonthsOn(today, 1));
+  form->addRow("From:", from_);
+  form->addRow("To:", to_);
+  outer->addLayout(form);
+  working_ = MakeLabel(this, "LabWorking", "- Searching - ");
+  working_->setVisible(false);
+  outer->addWidget(working_);
+  auto* search = MakeButton(this, "BSearch", "Search");
+  search->setDefault(true);
+  auto* cancel = MakeButton(this, "BCancel", "Cancel");
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  row->addWidget(search);
+  row->addWidget(cancel);
+  outer->addLayout(row);
+  CBSearchChange();
+  ConnectHandler(kind_, &QComboBox::currentIndexChanged, this, &TTranFindForm::CBSearchChange);
+  ConnectHandler(search, &QPushButton::clicked, this, &TTranFindForm::BSearchClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TTranFindForm::CBSearchChange() {
+  const SearchInputs in = InputsFor(kind_->currentText());
+  from_->setVisible(in.dates);
+  to_->setVisible(in.dates);
+  text_->setVisible(in.text);
+  label_->setText(in.label);
+}
+
+void TTranFindForm::BSearchClick() {
+  const SearchFilter f =
+      BuildSearchFilter({kind_->currentText(), text_->text(), FromQDate(from_->date()), FromQDate(to_->date())});
+  if (!f.warning.isEmpty()) WarningBox(f.warning);
+  if (f.stop) return;
+  working_->setVisible(true);
+  working_->repaint();
+  if (f.details) {
+    engine::TTblTable& chk = dc_.Table(kStateChk);
+    FilterOnDetails(dm_, chk, f.filter, text_->text());
+    working_->setVisible(false);
+    {
+      TTranFindResultsForm results(chk, this);
+      showResults(results);
+    }
+    chk.Close();
+    chk.EmptyTable();
+  } else {
+    data::TableHandle t(dm_, data::transact::kObject);
+    t->SetIndexName(kTranDateIndex);
+    t->SetFilter(f.filter);
+    t->SetFiltered(true);
+    t->Open();
+    working_->setVisible(false);
+    TTranFindResultsForm results(*t, this);
+    showResults(results);
+  }
+  accept();
+}
+
+}  // namespace lark::reports

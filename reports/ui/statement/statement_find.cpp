@@ -1,0 +1,98 @@
+#include "reports/ui/statement/statement_find.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/qt/dialogutils.h"
+#include "common/qt/handler.h"
+#include "common/src/month_steps.h"
+#include "data/src/account_table.h"
+#include "data/src/caching.h"
+#include "data/src/data_module.h"
+#include "data/src/settings_db.h"
+#include "data/ui/widget_factory.h"
+#include "reports/src/reconcile/state_chk_rows.h"
+#include "reports/src/statement/statement.h"
+#include "reports/ui/date_pickers.h"
+#include "reports/ui/statement/statement.h"
+
+namespace lark::reports {
+
+using namespace ui;
+
+TStatementFindForm::TStatementFindForm(data::TDM& dm, data::Tdc& dc, TDateTime today, QWidget* parent)
+    : QDialog(parent), dm_(dm), dc_(dc), today_(DateOf(today)) {
+  setObjectName("StatementFindForm");
+  setWindowTitle("Display Statement");
+  showStatement = [](TStatementForm& f) { f.exec(); };
+  auto* outer = new QVBoxLayout(this);
+  auto* form = new QFormLayout();
+  account_ = MakeList(this, "AccName");
+  form->addRow("Account:", account_);
+  from_ = MakeDatePicker(this, "FromDatePicker1", MonthsOn(today_, -2), today_);
+  to_ = MakeDatePicker(this, "ToDatePicker", today_, MonthsOn(today_, 1));
+  form->addRow("From:", from_);
+  form->addRow("To:", to_);
+  outer->addLayout(form);
+  closed_ = MakeCheck(this, "CBDisplayClosed", "Display closed accounts as well");
+  outer->addWidget(closed_);
+  working_ = MakeLabel(this, "workingtext", "- Working -");
+  working_->setVisible(false);
+  outer->addWidget(working_);
+  auto* display = MakeButton(this, "BDisplay", "Display Statement");
+  display->setDefault(true);
+  auto* cancel = MakeButton(this, "BCancel", "Cancel");
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  row->addWidget(display);
+  row->addWidget(cancel);
+  outer->addLayout(row);
+  FillAccounts();
+  ConnectHandler(closed_, &QCheckBox::clicked, this, &TStatementFindForm::CBDisplayClosedClick);
+  ConnectHandler(display, &QPushButton::clicked, this, &TStatementFindForm::BDisplayClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TStatementFindForm::FillAccounts() {
+  account_->clear();
+  const auto accounts = closed_->isChecked() ? data::AllAccounts(dm_) : data::ActiveAccounts(dm_);
+  for (const data::AccountRow& a : accounts) account_->addItem(a.name);
+  account_->setCurrentIndex(account_->count() > 0 ? 0 : -1);
+  const int def = account_->findText(settingsDB::GetText("defaultac"));
+  if (def >= 0) account_->setCurrentIndex(def);
+}
+
+void TStatementFindForm::CBDisplayClosedClick() { FillAccounts(); }
+
+void TStatementFindForm::BDisplayClick() {
+  working_->setVisible(true);
+  working_->repaint();
+  engine::TTblTable& chk = dc_.Table(kStateChk);
+  const StatementOutcome out = BuildStatement(
+      dm_, chk,
+      {account_->currentText(), FromQDate(from_->date()), FromQDate(to_->date()), today_,
+       settingsDB::GetInt("penddays")});
+  working_->setVisible(false);
+  if (!out.ok()) {
+    chk.Close();
+    ErrorBox(out.error);
+    return;
+  }
+  {
+    TStatementForm f(chk, QString::fromStdString(dm_.DataDir()), this);
+    f.HideColumn(TStatementForm::kAccName);
+    f.SetTitle(out.title);
+    f.SetBalances(out.balanceText, out.pendingText);
+    f.GridTidy();
+    showStatement(f);
+  }
+  chk.Close();
+  accept();
+}
+
+}  // namespace lark::reports

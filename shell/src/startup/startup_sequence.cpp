@@ -1,0 +1,253 @@
+#include "shell/src/startup/startup_sequence.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+#include "common/qt/app_state.h"
+#include "common/qt/dialogutils.h"
+#include "common/qt/klv_reg_utils.h"
+#include "common/qt/locale_format.h"
+#include "common/qt/text_qt.h"
+#include "common/src/silent_abort.h"
+#include "data/src/caching.h"
+#include "data/src/data_module.h"
+#include "data/src/friendly_names.h"
+#include "data/src/locale/engine_locale_qt.h"
+#include "data/src/settings_db.h"
+#include "ledger/src/costcodes/fin_year.h"
+#include "ledger/src/costcodes/cost_code_totals.h"
+#include "shell/src/startup/unclean_end.h"
+
+namespace lark::shell {
+namespace {
+
+using namespace lark::KLVRegUtils;
+
+// Thrown inside Run to end start-up after a fatal failure (already reported).
+struct Fatal {};
+
+QString BuildText() { return QString::number(App().ProgramBuild); }
+
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+}  // namespace
+
+QString VersionLabel(int programBuild) { return "Version " + QString::number(programBuild / 1000.0, 'f', 3); }
+
+StartupSequence::StartupSequence(StartupView& view, StartupHooks hooks) : view_(view), hooks_(std::move(hooks)) {}
+
+StartupSequence::~StartupSequence() { Shutdown(); }
+
+StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) {
+  try {
+    // 1.
+    ResetAppState();
+    App().registryKey = "Ledgerlark6";
+    App().dataDir = "NOT SET";
+    App().currentUser.clear();
+    App().securityQuestionMissing = false;
+    App().ProgramBuild = kProgramBuild;
+    // Index orders and filter texts follow the user's locale.
+    ApplyEngineLocaleFromQt();
+    // 2.
+    dm_ = std::make_unique<data::TDM>();
+    dc_ = std::make_unique<data::Tdc>();
+    // 3.-5.
+    view_.HideButtons();
+    if (!FirstRun()) return StartupResult::Fatal;
+    if (!SetDir(firstArgument)) return StartupResult::Fatal;
+    if (!readOnly_) {
+      marker_ = std::make_unique<RunMarker>(App().dataDir);
+      checkDue_ = marker_->Begin();
+    }
+    // 6.-8.
+    UpgradeCheck();
+    if (!RegWriteString("HKLM", App().registryKey, "MainBuild", true, BuildText())) PlainMessage("Registry Error");
+    view_.SetVersionLabel(VersionLabel(App().ProgramBuild));
+    // 9.
+    if (!VerCheck()) return StartupResult::Fatal;
+    // After a run that did not end cleanly the books are checked before due
+    // processing posts anything on top of them.
+    if (checkDue_) checkDue_ = CheckAfterUncleanEnd(*dm_) == RecoveryResult::Failed;
+    // 10.-11.
+    if (!readOnly_) Call(hooks_.updateAccounts);
+    if (!LoginCheck()) return StartupResult::Fatal;
+    // 12.-14.
+    CheckFinYear();
+    view_.SetDateLabel("Date: " + DateToShortText(data::Today()));
+    if (settingsDB::GetBool("overdrawn")) Call(hooks_.checkOverdrawn);
+    // 15.
+    FriendlyNames::BuildFriendlyNames();
+    friendlyBuilt_ = true;
+    data::CreateWorkingTables();
+    workingBuilt_ = true;
+    Call(hooks_.generateReminders);
+    Call(hooks_.loadReminderDisplay);
+    if (hooks_.rebuildCostCodeCache) hooks_.rebuildCostCodeCache();
+    else ledger::RebuildCostCodeCache(*dm_, *dc_);
+    // 16.-18.
+    if (!readOnly_) Call(hooks_.archiveIfDue);
+    Call(hooks_.loadBalanceWatch);
+    Call(hooks_.loadFavourites);
+    view_.ShowButtons();
+    view_.SelectFirstPage();
+    view_.GridTidy();
+    // 19.-20.
+    RegRecordInstall("Ledgerlark", App().programDir, view_.DataDirField(), BuildText());
+    if (App().securityQuestionMissing) {
+      InfoBox("You need to set a security question and answer for this login ID");
+      Call(hooks_.changeSecurityQuestion);
+    }
+    return StartupResult::Ready;
+  } catch (const Fatal&) {
+    return StartupResult::Fatal;
+  } catch (const SilentAbort&) {
+    // A step ended itself after reporting; the program cannot run without
+    // the rest of start-up.
+    return StartupResult::Fatal;
+  } catch (const std::exception& e) {
+    // A damaged or unreadable data file, a wrong database password...
+    ErrorBox(QStringFromWin1252(e.what()));
+    return StartupResult::Fatal;
+  }
+}
+
+bool StartupSequence::FirstRun() {
+  const QString path = RegReadString("HKCU", App().registryKey, "DataPath");
+  if (path != "ERROR" && !path.isEmpty()) return true;
+  const QString v5 = RegReadString("HKLM", "Ledgerlark", "DataPath");
+  if (!hooks_.firstTimeSetup) return true;
+  // The wizard makes the data set with a data module of its own.
+  dc_.reset();
+  dm_.reset();
+  const bool go_on = hooks_.firstTimeSetup(v5 != "ERROR" && !v5.isEmpty());
+  dm_ = std::make_unique<data::TDM>();
+  dc_ = std::make_unique<data::Tdc>();
+  return go_on;
+}
+
+bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
+  QString dir = RegReadString("HKCU", App().registryKey, "DataPath");
+  // The key is created here: no installer writes it beforehand.
+  if (!RegWriteString("HKLM", App().registryKey, "Version", true, "6.1"))
+    PlainMessage("Registry Error - Unable to write verion info");
+  // "ERROR" (no value) is never written back: the next start would take it
+  // for a data directory and never offer first-time setup again.
+  if (dir != "ERROR" && !dir.isEmpty() && !RegWriteString("HKCU", App().registryKey, "DataPath", true, dir))
+    PlainMessage("Registry Error - Unable to write data location");
+  if (firstArgument && !firstArgument->isEmpty()) {
+    // File names are appended to the data directory directly.
+    dir = *firstArgument;
+    if (!dir.endsWith('/')) dir += '/';
+    WarningBox("Debug Override - Datapath forced to: " + *firstArgument);
+    if (!QFileInfo::exists(dir + data::kMarkerFile)) ErrorBox("Debug path incorrect");
+  }
+  view_.SetDataDirField(dir);
+  App().dataDir = dir;
+  switch (dm_->BindDatabases(QStringToWin1252(dir))) {
+    case data::BindResult::Bound: return OpenDataSet(dir);
+    case data::BindResult::DataPathError: return false;
+    case data::BindResult::MarkerMissing:
+      PlainMessage("Major Error - Set DataPath");
+      PlainMessage(dir + "\n\nThis folder holds no data set (\"" + data::kMarkerFile +
+                   "\" is missing). Restore the data folder from a backup, or start Ledgerlark with the data "
+                   "directory as its first argument.");
+      return false;
+  }
+  return false;
+}
+
+bool StartupSequence::OpenDataSet(const QString& dir) {
+  // Nothing may be written to a data set that lacks files: opening one would
+  // make it anew, empty.
+  const std::vector<std::string> missing = dm_->MissingDatabaseFiles();
+  if (!missing.empty()) {
+    QStringList names;
+    for (const std::string& m : missing) names << QStringFromWin1252(m);
+    ErrorBox("The data directory " + dir + " lacks the database file" + (names.size() > 1 ? "s " : " ") +
+             names.join(", ") +
+             ". Nothing has been changed. Restore the missing files from a backup of the data folder.");
+    return false;
+  }
+  // A damaged file or a wrong password shows here, before anything is written.
+  const std::vector<std::string> readOnly = dm_->OpenDatabases();
+  readOnly_ = !readOnly.empty();
+  App().dataSetReadOnly = readOnly_;
+  if (readOnly_)
+    WarningBox("The data set in " + dir +
+               " is open in another copy of Ledgerlark, or its files may not be written. It has been opened "
+               "read-only: you can look at your data, but nothing you change can be saved.");
+  return true;
+}
+
+void StartupSequence::UpgradeCheck() {
+  QString text = RegReadString("HKLM", App().registryKey, "MainBuild");
+  bool ok = false;
+  int build = text.toInt(&ok);
+  if (!ok) {
+    RegWriteString("HKLM", App().registryKey, "MainBuild", true, BuildText());
+    text = RegReadString("HKLM", App().registryKey, "MainBuild");
+    build = text.toInt(&ok);
+    if (!ok) build = App().ProgramBuild;  // registry not writable: nothing to upgrade from
+  }
+  if (build < App().ProgramBuild) {
+    WarningBox("Table upgrade required");
+    Call(hooks_.tableUpgrade);
+  }
+}
+
+bool StartupSequence::VerCheck() {
+  if (settingsDB::GetText("Version") != "6.11") {
+    ErrorBox("The version of the datafiles do not match this program.");
+    return false;
+  }
+  if (!readOnly_ && !settingsDB::KeyExists("Software")) settingsDB::SetText("Software", "Bank");
+  return true;
+}
+
+bool StartupSequence::LoginCheck() {
+  const bool required = !settingsDB::KeyExists("Security") || settingsDB::GetBool("Security");
+  if (required && hooks_.login) {
+    const LoginOutcome r = hooks_.login();
+    view_.SetUserField(r.userName);
+    App().currentUser = r.userName;
+    view_.SetLevelField(r.level);
+  } else {
+    // Until the login window exists a required login cannot be asked for; the
+    // run continues as for a data set without login.
+    view_.SetUserField("N/A");
+    view_.SetLevelField("admin");
+  }
+  if (view_.LevelField() == "fail") {
+    dm_->Session().RemoveAllPasswords();
+    return false;
+  }
+  return true;
+}
+
+void StartupSequence::CheckFinYear() {
+  if (readOnly_) return;
+  ledger::CheckFinYear(*dm_, [this] { Call(hooks_.financialYearStart); });
+}
+
+void StartupSequence::Shutdown() {
+  try {
+    if (dc_) {
+      if (friendlyBuilt_) FriendlyNames::DropFriendlyNames();
+      if (workingBuilt_) data::DropWorkingTables();
+    }
+    friendlyBuilt_ = workingBuilt_ = false;
+    if (dm_) dm_->Session().Close();
+    if (marker_ && !checkDue_) marker_->End();
+  } catch (const std::exception& e) {
+    ErrorBox(QStringFromWin1252(e.what()));
+  }
+  marker_.reset();
+  dc_.reset();
+  dm_.reset();
+}
+
+}  // namespace lark::shell

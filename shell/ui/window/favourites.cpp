@@ -1,0 +1,44 @@
+#include "shell/ui/window/favourites.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/qt/handler.h"
+#include "data/ui/widget_factory.h"
+
+namespace lark {
+
+TFavouriteButtonsChangeForm::TFavouriteButtonsChangeForm(const shell::Favourites& current, QWidget* parent)
+    : QDialog(parent), chosen_(current) {
+  setObjectName("FavouriteButtonsChangeForm");
+  setWindowTitle("Favourite Report Buttons");
+  auto* l = new QVBoxLayout(this);
+  auto* form = new QFormLayout();
+  const shell::FavouriteChoice choice = shell::FavouriteChoiceFor(current);
+  for (int i = 0; i < 4; ++i) {
+    const QByteArray name = "CBFav" + QByteArray::number(i + 1);
+    lists_[i] = ui::MakeList(this, name.constData());
+    lists_[i]->addItems(choice.items);
+    lists_[i]->setCurrentIndex(choice.selected[i]);
+    form->addRow("Favourite " + QString::number(i + 1), lists_[i]);
+  }
+  l->addLayout(form);
+  auto* buttons = new QHBoxLayout();
+  QPushButton* save = ui::MakeButton(this, "BSave", "Save");
+  QPushButton* cancel = ui::MakeButton(this, "BCancel", "Cancel");
+  buttons->addStretch(1);
+  buttons->addWidget(save);
+  buttons->addWidget(cancel);
+  l->addLayout(buttons);
+  ConnectHandler(save, &QPushButton::clicked, this, &TFavouriteButtonsChangeForm::BSaveClick);
+  ConnectHandler(cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TFavouriteButtonsChangeForm::BSaveClick() {
+  for (int i = 0; i < 4; ++i) chosen_[i] = lists_[i]->currentText();
+  shell::SaveFavourites(chosen_);
+  accept();
+}
+
+}  // namespace lark

@@ -1,0 +1,27 @@
+// "Favourite Report Buttons": the four favourite buttons' reports, each
+// picked from the twelve report functions.
+#pragma once
+
+#include <QDialog>
+
+#include "shell/src/window/favourites.h"
+
+class QComboBox;
+
+namespace lark {
+
+class TFavouriteButtonsChangeForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFavouriteButtonsChangeForm(const shell::Favourites& current, QWidget* parent = nullptr);
+  // The four choices stored by "Save".
+  const shell::Favourites& Chosen() const { return chosen_; }
+
+  void BSaveClick();
+
+ private:
+  QComboBox* lists_[4] = {};
+  shell::Favourites chosen_;
+};
+
+}  // namespace lark

@@ -1,0 +1,287 @@
+#include "shell/ui/window/main_menu_openers.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "common/qt/app_state.h"
+#include "data/src/caching.h"
+#include "data/src/data_module.h"
+#include "data/src/friendly_names.h"
+#include "ledger/src/watch/balance_watch_utils.h"
+#include "ledger/ui/accounts/account_editing.h"
+#include "ledger/ui/automatic/auto_edit_form.h"
+#include "ledger/ui/automatic/auto_overview.h"
+#include "ledger/ui/automatic/auto_new_form.h"
+#include "ledger/ui/automatic/auto_overview_tidy.h"
+#include "ledger/ui/automatic/auto_due_processing.h"
+#include "ledger/ui/accounts/account_closing.h"
+#include "ledger/ui/accounts/account_opening.h"
+#include "ledger/ui/accounts/account_choice_default.h"
+#include "ledger/ui/entry/deposit_withdraw_form.h"
+#include "ledger/ui/entry/transfer_form.h"
+#include "ledger/ui/currency/currency_upkeep_add.h"
+#include "ledger/ui/costcodes/cost_code_management.h"
+#include "ledger/ui/costcodes/cost_code_groups.h"
+#include "ledger/ui/editing/transaction_edit.h"
+#include "ledger/ui/currency/currency_upkeep_delete.h"
+#include "ledger/ui/currency/foreign_entry_form.h"
+#include "ledger/ui/multientry/multi_entry_form.h"
+#include "ledger/ui/currency/foreign_posting.h"
+#include "ledger/ui/accounts/account_deleting.h"
+#include "ledger/ui/costcodes/fin_year_start.h"
+#include "ledger/ui/posting/transaction_types.h"
+#include "ledger/ui/watch/balance_watch_settings.h"
+#include "ledger/ui/accounts/account_choice.h"
+#include "reports/ui/search/tran_search_card.h"
+#include "reports/ui/monthly/monthly_status.h"
+#include "reports/ui/reconcile/reconciliation.h"
+#include "reports/ui/statement/statement_find.h"
+#include "reports/ui/search/tran_search.h"
+#include "services/src/reminders/reminders.h"
+#include "services/ui/reminders/own_reminder_forms_add.h"
+#include "services/ui/reminders/own_reminder_forms_edit.h"
+#include "services/ui/reminders/reminder_settings.h"
+#include "services/ui/users/change_question.h"
+#include "services/ui/users/change_password.h"
+#include "services/ui/users/create_user.h"
+#include "services/ui/users/delete_user.h"
+#include "services/ui/users/login.h"
+#include "common/qt/dialogutils.h"
+#include "shell/src/window/support.h"
+#include "shell/ui/window/support_about.h"
+#include "shell/ui/window/balances.h"
+#include "shell/ui/window/favourites.h"
+#include "shell/ui/window/main_menu.h"
+#include "shell/ui/setup/new_install.h"
+#include "shell/ui/window/support_email.h"
+#include "shell/ui/preferences/user_defaults.h"
+
+namespace lark {
+namespace {
+
+// Runs a modal window built by make() and returns whether it ended with OK.
+template <class Make>
+bool Modal(Make make) {
+  auto f = make();
+  return f->exec() == QDialog::Accepted;
+}
+
+// Ends the program from inside a window: the main window closes once the
+// window's handler has returned.
+std::function<void()> EndProgramOf(Tmain1* mw) {
+  return [mw] {
+    QTimer::singleShot(0, mw, [mw] {
+      mw->close();
+      if (mw->endProgram) mw->endProgram(1);
+    });
+  };
+}
+
+// A window that changes reminders: built with the reminders of the data set.
+template <class Form>
+void ReminderWindow(Tmain1* mw) {
+  services::Reminders reminders(*mw->DataModule(), data::Today);
+  Form f(*mw->DataModule(), reminders, mw);
+  f.exec();
+}
+
+template <class Form>
+void DataWindow(Tmain1* mw) {
+  Form f(*mw->DataModule(), mw);
+  f.exec();
+}
+
+template <class Form>
+void PostingWindow(Tmain1* mw) {
+  Form f(*mw->DataModule(), &mw->Watch(), mw);
+  f.exec();
+}
+
+// "Find by Card Number" of an entry window: the account of a card, found
+// by part of its number, or nothing when the search is cancelled.
+std::function<std::optional<QString>()> CardSearchOver(Tmain1* mw, QWidget* window) {
+  return [mw, window]() -> std::optional<QString> {
+    reports::TCardSearchForm search(*mw->DataModule(), window);
+    if (search.exec() != QDialog::Accepted) return std::nullopt;
+    return search.ResultName->text();
+  };
+}
+
+}  // namespace
+
+void ConnectWindows(Tmain1& w) {
+  Tmain1* mw = &w;
+  // Help and support.
+  w.Connect("HelpContents1", [] {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(App().programDir + shell::kHelpPage));
+  });
+  w.Connect("Raisecall", [] {
+    if (!QDesktopServices::openUrl(QUrl(shell::kSupportWebPage))) ErrorBox("Unable to invoke internet browser");
+  });
+  w.Connect("Action4", [mw] { Modal([&] { return std::make_unique<TSupportEmailForm>(App().ProgramBuild, mw); }); });
+  w.Connect("Helpabout", [mw] { Modal([&] { return std::make_unique<TAboutBox>(App().ProgramBuild, mw); }); });
+
+  // The main window's own windows.
+  w.Connect("sysdefaults", [mw] { Modal([&] { return std::make_unique<Tuserdefaultform>(mw); }); });
+  w.Connect("Bdispbal", [mw] { Modal([&] { return std::make_unique<TBalanceForm>(*mw->DataModule(), mw); }); });
+  w.Connect("BEditFavs", [mw] {
+    TFavouriteButtonsChangeForm f(mw->favourites(), mw);
+    if (f.exec() == QDialog::Accepted) mw->SetFavourites(f.Chosen());
+  });
+
+  // Accounts.
+  w.Connect("openaccount", [mw] { ReminderWindow<ledger::Taccnewform>(mw); });
+  w.Connect("EditAccount", [mw] { ReminderWindow<ledger::Tacceditform>(mw); });
+  w.Connect("CloseAccount", [mw] { ReminderWindow<ledger::TAccFindCloseForm>(mw); });
+  w.Connect("Action1", [mw] { DataWindow<ledger::Tdefaultacform>(mw); });
+  w.Connect("Delaccounts", [mw] { DataWindow<ledger::TDelAccForm>(mw); });
+  w.Connect("EditTranType", [mw] { DataWindow<ledger::TTranTypeForm>(mw); });
+
+  // Deposit, withdrawal and transfer: postings keep the watched balances
+  // of the main window current.
+  w.Connect("depositbut", [mw] { PostingWindow<ledger::TDepositForm>(mw); });
+  w.Connect("withdrawbut", [mw] {
+    ledger::TWithdrawForm f(*mw->DataModule(), &mw->Watch(), mw);
+    f.SetCardSearch(CardSearchOver(mw, &f));
+    f.exec();
+  });
+  w.Connect("transferbut", [mw] { PostingWindow<ledger::TTransferForm>(mw); });
+  w.Connect("BMultiEntry", [mw] {
+    ledger::TMultiEntryForm f(*mw->DataModule(), &mw->Watch(), mw);
+    f.SetCardSearch(CardSearchOver(mw, &f));
+    f.exec();
+  });
+
+  // Corrections and cost codes.
+  w.Connect("TranEdit", [mw] { PostingWindow<ledger::TTransactionEditForm>(mw); });
+  w.Connect("editcostcode", [mw] {
+    ledger::TCostCodeEditForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("EditCostCodeGroups", [mw] { DataWindow<ledger::TCostCodeGroupForm>(mw); });
+
+  // Foreign currency: entries kept pending until posted in home currency.
+  w.Connect("ForDep", [mw] { DataWindow<ledger::TForDepositForm>(mw); });
+  w.Connect("ForWithdraw", [mw] {
+    ledger::TForWithdrawForm f(*mw->DataModule(), mw);
+    f.SetCardSearch(CardSearchOver(mw, &f));
+    f.exec();
+  });
+  w.Connect("PostForCurr", [mw] { PostingWindow<ledger::TPostForTranForm>(mw); });
+  w.Connect("CreateCurrency", [mw] { DataWindow<ledger::TAddCurrencyForm>(mw); });
+  w.Connect("DelCurrency", [mw] { DataWindow<ledger::TDeleteCurrencyForm>(mw); });
+
+  // Statements, reconciliation and the transaction search.
+  w.Connect("Bstatement", [mw] {
+    reports::TStatementFindForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BFindtrans", [mw] {
+    reports::TTranFindForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("Breconcile", [mw] {
+    QString account;
+    {
+      ledger::TAccFindForm find(*mw->DataModule(), mw);
+      if (find.exec() != QDialog::Accepted || find.ChosenName().isEmpty()) return;
+      account = find.ChosenName();
+    }
+    mw->SetWorking(true);
+    struct Idle {
+      Tmain1* w;
+      ~Idle() { w->SetWorking(false); }
+    } idle{mw};
+    reports::TStateChkForm f(*mw->DataModule(), data::DC(), mw);
+    f.Acc_Nameedit->setText(account);
+    if (f.ShowForm()) f.exec();
+  });
+
+  // Standing instructions.
+  w.Connect("CreateAutoCredit", [mw] { DataWindow<ledger::TAutoCredNewForm>(mw); });
+  w.Connect("CreateAutoDebit", [mw] { DataWindow<ledger::TAutoDebtNewForm>(mw); });
+  w.Connect("CreateAutoTransfer", [mw] { DataWindow<ledger::TAutoTranNewForm>(mw); });
+  w.Connect("EditAutoCredits", [mw] { DataWindow<ledger::TAutoCredEditForm>(mw); });
+  w.Connect("EditAutoDebit", [mw] { DataWindow<ledger::TAutoDebtEditForm>(mw); });
+  w.Connect("EditAutoTransfer", [mw] { DataWindow<ledger::TAutoTranEditForm>(mw); });
+  w.Connect("FindAutosbyAcc", [mw] { DataWindow<ledger::TAutoFindByAcForm>(mw); });
+  w.Connect("DelExpiredAutoTrans", [mw] { DataWindow<ledger::TAutoTranTidyForm>(mw); });
+
+  // Reminders and the balance watch.
+  w.Connect("AddReminders", [mw] { ReminderWindow<TOwnRemindersAddForm>(mw); });
+  w.Connect("EditReminders", [mw] { ReminderWindow<TOwnRemindersEditForm>(mw); });
+  w.Connect("ReminderSettings", [mw] {
+    services::Reminders reminders(*mw->DataModule(), data::Today);
+    TReminderSettingsForm f(reminders, mw);
+    f.exec();
+  });
+  w.Connect("BProcessReminders", [mw] {
+    services::ProcessReminders(*mw->DataModule(), data::Today);
+    mw->ReloadReminders();
+  });
+  w.Connect("BalanceWatchSet", [mw] {
+    ledger::TBalanceWatchForm f(*mw->DataModule(), mw->Watch(), mw);
+    f.exec();
+  });
+  w.Connect("BMonthlyStatus", [mw] {
+    reports::TMonthlyStatusForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+
+  // Users.
+  w.Connect("CreateUser", [mw] { DataWindow<TCreateUserForm>(mw); });
+  w.Connect("deluser", [mw] {
+    TDelUserForm f(*mw->DataModule(), App().currentUser, mw);
+    f.exec();
+  });
+  w.Connect("Changepass", [mw] {
+    TChangeUserForm f(*mw->DataModule(), App().currentUser, mw);
+    f.exec();
+  });
+  w.Connect("ChangeSecurityQA", [mw] {
+    TChangeQuestionForm f(*mw->DataModule(), App().currentUser, mw);
+    f.endProgram = EndProgramOf(mw);
+    f.exec();
+  });
+}
+
+void InstallStartupWindows(Tmain1& w) {
+  Tmain1* mw = &w;
+  shell::StartupHooks& h = w.Hooks();
+  h.firstTimeSetup = [mw](bool v5Installed) {
+    TNewInstallForm f(v5Installed, mw);
+    f.exec();
+    return !f.ImportChosen();
+  };
+  h.updateAccounts = [mw] {
+    ledger::TUpdateAccountsForm f(*mw->DataModule(), data::Today(), {}, mw);
+    f.exec();
+  };
+  h.login = [mw] {
+    TLoginForm f(*mw->DataModule(), mw);
+    // A wrong security answer closes the login with "fail", which ends start-up.
+    f.endProgram = [] {};
+    f.exec();
+    App().securityQuestionMissing = f.SecurityQuestionMissing();
+    return shell::LoginOutcome{f.UserName(), f.Result()};
+  };
+  h.changeSecurityQuestion = [mw] {
+    TChangeQuestionForm f(*mw->DataModule(), App().currentUser, mw);
+    f.endProgram = EndProgramOf(mw);
+    f.exec();
+  };
+  h.financialYearStart = [mw] {
+    ledger::TFinYearStartForm f(mw);
+    f.exec();
+  };
+  h.checkOverdrawn = [mw] { mw->CheckOverdrawn(); };
+  h.generateReminders = [mw] { services::Reminders(*mw->DataModule(), data::Today).GenerateReminders(); };
+  h.loadReminderDisplay = [mw] { services::Reminders(*mw->DataModule(), data::Today).FillReminderDisplay(); };
+  h.loadBalanceWatch = [mw] { ledger::LoadBalanceWatch(*mw->DataModule(), mw->Watch()); };
+  h.loadFavourites = [mw] { mw->LoadFavourites(); };
+}
+
+}  // namespace lark
