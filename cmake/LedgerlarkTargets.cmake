@@ -22,6 +22,19 @@ function(ll_warnings target)
   endif()
 endfunction()
 
+# moc runs only for targets with a file that declares a Qt meta-object: the
+# scan and the empty compilation unit it adds otherwise cost every one of the
+# forty-odd targets a step on a fresh build.
+function(ll_automoc_if_needed target)
+  foreach(f ${ARGN})
+    file(STRINGS ${f} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(hits)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # ll_library(NAME name DIR dir [UI] [DEPS ...])
 function(ll_library)
   cmake_parse_arguments(A "UI" "NAME;DIR" "DEPS" ${ARGN})
@@ -36,7 +49,8 @@ function(ll_library)
   add_library(${A_NAME} STATIC ${srcs})
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
-  set_target_properties(${A_NAME} PROPERTIES AUTOMOC ON POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(${A_NAME} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  ll_automoc_if_needed(${A_NAME} ${srcs})
   ll_warnings(${A_NAME})
   set(LL_ALL_LIBS "${LL_ALL_LIBS};${A_NAME}" CACHE INTERNAL "")
   if(NOT A_UI)
@@ -53,11 +67,16 @@ function(ll_test_dir)
   endif()
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${A_DIR})
   string(REPLACE "/" "_" name "test_${rel}")
+  file(GLOB hdrs CONFIGURE_DEPENDS ${A_DIR}/*.h)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE LL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  ll_automoc_if_needed(${name} ${srcs} ${hdrs})
   ll_warnings(${name})
+  # The test code itself is compiled without optimisation (the libraries it
+  # tests keep the build type's): optimising forty executables of test bodies
+  # was most of a fresh test build's time and bought nothing.
+  target_compile_options(${name} PRIVATE -O0)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)
