@@ -1,9 +1,11 @@
 // The table engine's public face: sessions, databases, tables with their
 // field and index definitions, field access, bookmarks and events. Code above
 // the engine uses only this header and the engine headers it includes below
-// (tools/check_layers.sh holds it to that). The locale headers are public
+// (tools/check_layers.sh holds it to that), and this header holds only what
+// that code uses; what the engine's own code and its tests reach beyond it is
+// in engine/src/dataset/tbl_internals.h. The locale headers are public
 // because the program sets the engine's locale and writes filter literals in
-// the engine's date format.
+// the engine's date format; filter_text.h builds filter texts safely.
 #pragma once
 
 #include <array>
@@ -15,13 +17,13 @@
 
 #include "common/src/datetime.h"
 #include "common/src/money.h"
-#include "engine/src/container/container_store.h"
+#include "engine/src/container/file_mode.h"
 #include "engine/src/errors.h"
 #include "engine/src/field_list.h"
 #include "engine/src/field_types.h"
-#include "engine/src/filter/filter.h"
+#include "engine/src/filter/filter_options.h"
 #include "engine/src/filter/filter_text.h"
-#include "engine/src/filter/locate.h"
+#include "engine/src/filter/locate_value.h"
 #include "engine/src/locale/collation.h"
 #include "engine/src/locale/date_text.h"
 
@@ -32,14 +34,24 @@ class TTblDatabaseManager;
 class TTblDataset;
 class TTblDatabase;
 struct DatasetCursor;
+// The engine's own access to these objects (engine/src/dataset/tbl_internals.h).
+struct TblInternals;
+// Defined with TblInternals: no code above the engine uses them.
+enum class TBlobCompression : uint8_t;
+enum class TAddRecordsMode;
+
+// Accepted and ignored: settings the program makes that the engine keeps
+// for it but never acts on.
+//  - TTblTable::StoreDefs and TTblTable::CacheEnabled: never read.
+//  - The session's passwords (TTblSession::AddPassword and the rest): kept
+//    and counted, never used to open a file; each database and table has
+//    its own Password.
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 // foCaseInsensitive, foNoPartialCompare.
 using TFilterOptions = FilterOptions;
 // loCaseInsensitive, loPartialKey.
 using TLocateOptions = LocateOptions;
-enum class TBlobCompression : uint8_t { clNone = 0, clFastest = 1, clDefault = 2, clMax = 3 };
-enum class TAddRecordsMode { arAppend = 0, arUpdate = 1, arAppendUpdate = 2, arReplace = 3 };
 // Eight bytes; an all-zero bookmark points nowhere.
 using TBookmark = std::array<uint8_t, 8>;
 
@@ -66,8 +78,6 @@ class TTblSession {
   void Open();
   // Disconnects the session's databases and closes their tables.
   void Close();
-  bool KeepConnections = true;
-  bool AutoSessionName = false;
 
   void AddPassword(const std::string& p) { passwords_.push_back(p); }
   void RemoveAllPasswords() { passwords_.clear(); }
@@ -77,20 +87,6 @@ class TTblSession {
   std::string name_;
   bool active_ = false;
   std::vector<std::string> passwords_;
-};
-
-// The process's sessions; names compare case-insensitively.
-class TTblSessionList {
- public:
-  static TTblSessionList& Instance();
-  // The session of that name; an empty name gives the default session.
-  TTblSession* FindSession(const std::string& name) const;
-  TTblSession& DefaultSession();
-  std::vector<TTblSession*> List() const { return sessions_; }
-
- private:
-  friend class TTblSession;
-  std::vector<TTblSession*> sessions_;
 };
 
 class TTblDatabase {
@@ -116,8 +112,6 @@ class TTblDatabase {
   // Every commit of a database file outside a batch is durable on return
   // (the end of a batch always is). Set before Open.
   bool DurableCommits = false;
-  bool KeepConnection = true;
-  bool HandleShared = false;
   std::string Name;  // component name used in numbered messages
 
   bool Encrypted() const;
@@ -144,10 +138,8 @@ class TTblDatabase {
   // The tables stored in a connected database; none when it is not connected.
   std::vector<std::string> TableNames() const;
 
-  // Internal: the storage of a connected database.
-  std::shared_ptr<TTblDatabaseManager> Manager() const { return manager_; }
-
  private:
+  friend struct TblInternals;
   std::string databaseName_, fileName_, sessionName_;
   bool inMemory_ = false;
   std::shared_ptr<TTblDatabaseManager> manager_;
@@ -204,7 +196,6 @@ struct TTblFieldDef {
   FieldType DataType = FieldType::ftUnknown;
   int Size = 0;
   bool Required = false;
-  std::string DisplayName;
 };
 
 class TTblFieldDefs {
@@ -247,7 +238,6 @@ class TTblField {
   FieldType DataType() const { return type_; }
   int Size() const { return size_; }
   bool Required() const { return required_; }
-  std::string DisplayName;
 
   bool IsNull() const;
   void Clear();
@@ -312,7 +302,6 @@ class TTblDataset {
   void SetFiltered(bool on);
   TFilterOptions FilterOptions() const { return filterOptions_; }
   void SetFilterOptions(TFilterOptions o) { filterOptions_ = o; }
-  bool BDELikeFilter = false;
 
   // State and walking.
   bool Active() const { return state_ != TDataSetState::dsInactive; }
@@ -362,12 +351,9 @@ class TTblDataset {
       AfterScroll, BeforeRefresh, AfterRefresh, OnNewRecord;
   std::function<void(TTblDataset&, bool& accept)> OnFilterRecord;
 
-  // Internal: the table handler of an open dataset.
-  TTblDataManager* Handler() const { return mgr_.get(); }
-  // Internal: closes without writing anything back (a rolled-back batch).
-  virtual void Abandon();
-
  protected:
+  // Closes without writing anything back (a rolled-back batch).
+  virtual void Abandon();
   // Finds the table handler for Open.
   virtual std::shared_ptr<TTblDataManager> AcquireHandler() = 0;
   virtual void ReleaseHandler() = 0;
@@ -380,6 +366,7 @@ class TTblDataset {
   friend class TTblField;
   friend class TTblTable;
   friend struct DatasetCursor;
+  friend struct TblInternals;
 
   void Sync();
   void PrepareMove();
@@ -407,6 +394,9 @@ class TTblDataset {
   bool eof_ = true, bof_ = true;
   std::vector<std::unique_ptr<TTblField>> fields_;
   std::unique_ptr<DatasetCursor> cur_;
+  // FindFirst goes to the first record when the filter is off, not only
+  // when it is blank.
+  bool bdeLikeFilter_ = false;
 };
 
 class TTblTable : public TTblDataset {
@@ -418,27 +408,21 @@ class TTblTable : public TTblDataset {
   std::string DatabaseName;
   std::string DatabaseFileName;
   std::string Password;
-  std::string CurrentVersion = "6.40 ";
   TTblFieldDefs FieldDefs;
   TTblIndexDefs IndexDefs;
-  TBlobCompression BLOBCompression = TBlobCompression::clNone;
-  int BLOBBlockSize = 512;
   bool ReadOnly = false;
-  bool StoreDefs = true;
-  bool Exclusive = false;
   bool InMemory = false;
   bool AutoIndexes = false;
+
+  // Accepted and ignored (the list at the top of this file).
+  bool StoreDefs = true;
   bool CacheEnabled = true;
-  std::function<void(TTblDataset&, int percent)> OnProgress;
 
   bool Exists();
   bool Encrypted() const;
   void CreateTable();
   void EmptyTable();
   void DeleteTable();
-  void RestructureTable();
-  // Appends every record of `source`; failures go to `errors`, one line each.
-  bool AddRecords(TTblDataset& source, TAddRecordsMode mode, std::string& errors);
   // Reads the stored definitions into FieldDefs and IndexDefs.
   void ReadDefinitions();
 
@@ -448,17 +432,21 @@ class TTblTable : public TTblDataset {
   bool ReadOnlyDataset() const override;
   std::string ComponentName() const override { return Name.empty() ? TableName : Name; }
 
- public:
-  // Internal: whether the table works on that storage.
-  bool UsesStorage(const TTblDatabaseManager* db) const { return db_.get() == db; }
-  void Abandon() override;
-
  private:
+  friend class TTblDatabase;
+  friend struct TblInternals;
+  void Abandon() override;
+  // Rewrites the table with the current FieldDefs and IndexDefs.
+  void RestructureTable();
+  // Appends every record of `source`; failures go to `errors`, one line each.
+  bool AddRecords(TTblDataset& source, TAddRecordsMode mode, std::string& errors);
   std::shared_ptr<TTblDatabaseManager> Storage(bool create);
   void CheckNotBusy(const std::shared_ptr<TTblDatabaseManager>& db, const char* op);
-  friend class TTblDatabase;
   std::shared_ptr<TTblDatabaseManager> db_;
   bool dbReadOnly_ = false;  // opened through a read-only database object
+  TBlobCompression blobCompression_{};  // none
+  int blobBlockSize_ = 512;
+  std::function<void(TTblDataset&, int percent)> onProgress_;
 };
 
 }  // namespace lark::engine

@@ -29,6 +29,7 @@
 
 #include "engine/src/container/container_store.h"
 #include "engine/src/container/page_file.h"
+#include "engine/src/dataset/tbl_internals.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/src/table/database_manager.h"
 #include "engine/tbl.h"
@@ -192,7 +193,7 @@ std::string Csv(const std::string& v) {
 
 int Tables(const std::string& path) {
   auto db = Bind(path);
-  for (auto& name : db->Manager()->TableNames()) {
+  for (auto& name : TblInternals::Manager(*db)->TableNames()) {
     TTblTable t;
     Prepare(t, *db, name);
     t.Open();
@@ -289,7 +290,7 @@ int Create(const std::vector<std::string>& args) {
 
 std::vector<std::string> CheckFile(const std::string& path) {
   auto db = Bind(path);
-  auto mgr = db->Manager();
+  auto mgr = TblInternals::Manager(*db);
   std::vector<std::string> problems = mgr->CheckStorage();
   for (auto& name : mgr->TableNames()) {
     try {

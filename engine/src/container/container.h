@@ -1,6 +1,57 @@
 // The container's file system over the page layer: space maps (PFS, GAM,
 // SGAM), the directory of 512-byte items, and the page-map chains of the
-// inner files.
+// inner files. The part header, the container header and the page header
+// are described in page_file.h; the journal in journal.h.
+//
+// Layout (little-endian). E is the extent size and D = page size - 32 the
+// data area of a page, both from the container header.
+//
+//   Extents. Extent j holds pages 1 + j*E .. (j+1)*E; page 0 is in none.
+//   The container has ceil((page count - 1) / E) extents, and grows an
+//   extent at a time.
+//
+//   PFS pages (kind 4): one bit a page, set when the page is free. PFS page
+//   k covers P = floor(8D / E) * E pages from page 1 + k*P and is the first
+//   of them; the bit of page p is bit (i % 8) of byte i / 8 of its data area,
+//   i = (p - 1) % P. The header counts the PFS pages (offset 32).
+//
+//   GAM and SGAM pages (kinds 2 and 3): one bit an extent, bit (x % 8) of
+//   byte x / 8 for extent x within the page. GAM: every page of the extent is
+//   free; SGAM: some are free, not all; neither: the extent is full. GAM page
+//   k covers G = floor(8D / (P/E)) * (P/E) extents and is page 2 + k*G*E, its
+//   SGAM page the one after it. The header counts the GAM pages (offset 28),
+//   as many as the SGAM pages. A new map page is written all free (PFS,
+//   GAM) or all clear (SGAM), and the map pages in an extent are taken from
+//   it like any other page. Before the first page is handed out, pages in
+//   use that the maps mark free are marked used; check() reports them, and
+//   extents whose GAM and SGAM bits disagree with their pages.
+//
+//   Directory pages (kind 1): a chain from the header's first directory page
+//   (offset 40) through the pages' next-page fields, as many pages as the
+//   header says (offset 36). Each holds floor(D / 512) items of 512 bytes;
+//   item i is in page i / that number of the chain. The header counts the
+//   items (offset 44), free ones included. An item (offsets in namespace
+//   item):
+//     0   first map page (i32), -1 for none
+//     4   size in bytes (i64)
+//     12  created, 20 written, 28 accessed (i64 each): Windows file times,
+//         100 ns steps since 1601
+//     36  attributes (u32): 0x20 for files made here
+//     40  parent item (i32): -1 at the top, where all files made here are
+//     44  unused, 176 bytes
+//     220 1 for a directory (u8)    221 1 for a free item (u8)
+//     222 unused, 2 bytes
+//     224 name, zero-terminated, at most 259 bytes (260 in all)
+//     484 unused, 28 bytes
+//   Names match without regard to ASCII case; free items and directories are
+//   not files, and the listing shows the files at the top only.
+//
+//   Map pages (kind 5): an inner file's page map, a chain from the item's
+//   first map page through the next-page fields. Each holds D / 4 page
+//   numbers (i32) of data pages in file order; data page m holds the file's
+//   bytes m*D .. (m+1)*D - 1 in its data area (data pages are kind 6). A
+//   file of n bytes has ceil(n / D) data pages; map entries past them are
+//   not read.
 #pragma once
 
 #include <map>

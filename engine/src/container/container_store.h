@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/src/container/file_mode.h"
 #include "engine/src/store/inner_file_store.h"
 
 namespace lark::engine {
-
-enum class DatabaseFileMode { dfmCompact, dfmNormal, dfmLarge };
 
 // Creates an empty container file (part header and page 0 only). An empty
 // password makes an unencrypted container. Throws EngineError with the

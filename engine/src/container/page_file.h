@@ -1,6 +1,66 @@
 // The page layer of the container: the part header, the 256-byte container
 // header in page 0, checked and (optionally) encrypted pages, a page cache,
 // and the journal (journal.h) that keeps the file whole after a crash.
+// page_file.cpp reads and writes the layout below; journal_writer.cpp writes
+// the journal. The space maps and the directory are in container.h.
+//
+// Layout of a container file (little-endian; offsets in bytes):
+//
+//   Part header, 280 bytes (kPartHeaderSize). It need not start the file: an
+//   open takes the first "AAMV" in it for the start of the part header (the
+//   whole magic must follow), and leaves whatever comes before alone.
+//     0   "AAMVHFSS"
+//     8   largest part size (i64): the most the file may grow to, part
+//         header included; never below 380 (kMinPartSize). New files get
+//         4294967295 on a vfat volume, else 2^63 - 2.
+//     16  zero to the end (264 bytes); anything else names a continuation
+//         part, which this program never writes and refuses to open.
+//
+//   Pages follow the part header: page n starts at (start of the part
+//   header) + 280 + n * page size. A page past the end of the file does not
+//   load.
+//
+//   Page 0 is the container header, 256 bytes (kHeaderSize) at the start of
+//   page 0, never enciphered and with no page header; the rest of page 0 is
+//   zero. Fields (offsets in format.h, namespace hdr):
+//     0   "AASFSSGN"
+//     8   checksum (u32): XOR of the 32-bit words at 12 .. 255
+//     12  version (f32): 2.7 when written here; 2.6 is read too
+//     16  page size (i32): 544 .. 1 MiB, a multiple of 4; 544 compact,
+//         4096 normal, 8192 large
+//     20  extent size (i32): pages per extent, 1 .. 4096; 2, 8, 16 by mode
+//     24  first mapped page (i32): always 1
+//     28  GAM pages (i32), the same number of SGAM pages
+//     32  PFS pages (i32)
+//     36  directory pages (i32)     40  first directory page (i32)
+//     44  directory items (i32), free ones included
+//     48  page count (i32): one past the highest page ever handed out
+//     52  master key enciphered under the password, 32 bytes
+//     116 key check (u32)
+//     120 unused, 104 bytes
+//     224 1 when the pages are enciphered, else 0 (u8); 225 unused, 7 bytes
+//     232 journal stamp (u64, kJournalStampAt): the salt of the journal
+//         that last wrote this header, by which a journal recognises the
+//         state of the file it was written on (journal.h); zero in a new file
+//     240 unused, 16 bytes
+//   Unused bytes are zero in the files written here; the checksum covers
+//   them all the same.
+//   Without a password, bytes 52 .. 119 are zero. A wrong password or any
+//   field out of range refuses the open with one message.
+//
+//   Every other page: a 32-byte page header (kPageHeaderSize), then the data
+//   area of page size - 32 bytes.
+//     0   next page (i32): the following page of a directory or map chain,
+//         -1 at its end and on every other page
+//     4   checksum (u32) of the data area as stored (after enciphering):
+//         the XOR of its 32-bit words when byte 10 is 0; with byte 10 at 1,
+//         CRC-16/ARC in the low 16 bits (read, never written)
+//     8   kind (u8): 1 directory, 2 GAM, 3 SGAM, 4 PFS, 5 map, 6 data
+//     9   1 when the data area is enciphered, else 0 (u8)
+//     10  checksum kind (u8), above
+//     11  zero (21 bytes)
+//   A page that fails its checksum, has another kind than expected or is
+//   enciphered in a file without a key does not load.
 //
 // A writer holds an exclusive flock on the file for as long as it has it
 // open; commits go to the journal, and the file itself is written only by a

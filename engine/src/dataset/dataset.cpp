@@ -602,7 +602,7 @@ bool TTblDataset::Locate(const std::string& fields, const std::vector<TTblValue>
 bool TTblDataset::FindFirst() {
   Guard g(SessionMutex());
   if (!Active()) NotOpen("GetRecord");
-  if (FilterTextIsBlank(filter_) || (BDELikeFilter && !filtered_)) {
+  if (FilterTextIsBlank(filter_) || (bdeLikeFilter_ && !filtered_)) {
     First();
     return !IsEmpty();
   }

@@ -1,5 +1,6 @@
 // Process-wide lists of the engine's public objects, so that closing a
-// session or a database can close the tables that depend on it.
+// session or a database can close the tables that depend on it; the list of
+// sessions finds a session by name.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,20 @@
 #include "engine/tbl.h"
 
 namespace lark::engine {
+
+// The process's sessions; names compare case-insensitively.
+class TTblSessionList {
+ public:
+  static TTblSessionList& Instance();
+  // The session of that name; an empty name gives the default session.
+  TTblSession* FindSession(const std::string& name) const;
+  TTblSession& DefaultSession();
+  std::vector<TTblSession*> List() const { return sessions_; }
+
+ private:
+  friend class TTblSession;
+  std::vector<TTblSession*> sessions_;
+};
 
 std::vector<TTblDatabase*>& DatabaseObjects();
 std::vector<TTblTable*>& TableObjects();

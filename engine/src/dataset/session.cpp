@@ -14,6 +14,7 @@
 #include "engine/src/container/file_io.h"
 #include "engine/src/container/page_file.h"
 #include "engine/src/dataset/registry.h"
+#include "engine/src/dataset/tbl_internals.h"
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/database_manager.h"
 
@@ -226,7 +227,7 @@ TTblBatch::TTblBatch(const std::vector<TTblDatabase*>& databases)
     if (d && !d->Connected() && !d->InMemory() &&
         (d->DatabaseFileName().empty() || ::stat(d->DatabaseFileName().c_str(), &st) == 0))
       d->Open();
-    std::shared_ptr<TTblDatabaseManager> m = d ? d->Manager() : nullptr;
+    std::shared_ptr<TTblDatabaseManager> m = d ? TblInternals::Manager(*d) : nullptr;
     // A database named twice, or two objects on one file, group once.
     if (!m || m->kind() == TTblDatabaseManager::Kind::kMemory ||
         std::find(managers_.begin(), managers_.end(), m) != managers_.end())
@@ -258,7 +259,7 @@ using Managers = std::vector<std::shared_ptr<TTblDatabaseManager>>;
 void RollBack(const Managers& ms) {
   for (auto& m : ms) {
     for (auto* t : std::vector<TTblTable*>(TableObjects()))
-      if (t->Active() && t->UsesStorage(m.get())) t->Abandon();
+      if (t->Active() && TblInternals::UsesStorage(*t, m.get())) TblInternals::Abandon(*t);
     m->Rollback();
   }
 }

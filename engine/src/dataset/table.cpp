@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/src/dataset/registry.h"
+#include "engine/src/dataset/tbl_internals.h"
 #include "engine/src/field_list.h"
 #include "engine/src/filter/key_compare.h"
 #include "engine/src/store/memory_store.h"
@@ -25,7 +26,7 @@ static int IndexOfName(const std::vector<Def>& items, const std::string& name) {
 }
 
 TTblFieldDef& TTblFieldDefs::Add(const std::string& name, FieldType type, int size, bool required) {
-  items.push_back(TTblFieldDef{name, type, size, required, {}});
+  items.push_back(TTblFieldDef{name, type, size, required});
   return items.back();
 }
 int TTblFieldDefs::IndexOf(const std::string& name) const { return IndexOfName(items, name); }
@@ -127,7 +128,7 @@ std::shared_ptr<TTblDatabaseManager> TTblTable::Storage(bool create) {
     if (d && d->DatabaseFileName() == DatabaseFileName) {
       d->Open();
       dbReadOnly_ = d->ReadOnly;
-      return d->Manager();
+      return TblInternals::Manager(*d);
     }
     // A database file used directly, without a database object.
     if (create && !std::ifstream(DatabaseFileName).good()) {
@@ -143,7 +144,7 @@ std::shared_ptr<TTblDatabaseManager> TTblTable::Storage(bool create) {
   if (TTblDatabase* d = FindDatabaseObject(DatabaseName, SessionName)) {
     d->Open();
     dbReadOnly_ = d->ReadOnly;
-    return d->Manager();
+    return TblInternals::Manager(*d);
   }
   if (NamesMatch(DatabaseName, "MEMORY"))
     return TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kMemory, "MEMORY");
@@ -246,7 +247,7 @@ void TTblTable::CreateTable() {
   }
   // The PPMd levels are not written: such a table stores its values as they
   // are and records level 0, so every reader takes them as stored.
-  l.compression = BLOBCompression == TBlobCompression::clFastest ? 1 : 0;
+  l.compression = blobCompression_ == TBlobCompression::clFastest ? 1 : 0;
   if (!autoIncName.empty()) {
     l.idName = autoIncName;
     l.idKind = kIdKindAutoInc;
@@ -294,8 +295,8 @@ void TTblTable::CreateTable() {
     def.indexes.push_back(ix);
   }
   // Checked before an existing table is replaced, so a bad block size loses nothing.
-  if (BLOBBlockSize < 1) throw EngineError("TTblDataSet.InternalCreateTable - BlobBlockSize must be > 0");
-  def.blobBlockSize = static_cast<uint32_t>(BLOBBlockSize);
+  if (blobBlockSize_ < 1) throw EngineError("TTblDataSet.InternalCreateTable - BlobBlockSize must be > 0");
+  def.blobBlockSize = static_cast<uint32_t>(blobBlockSize_);
   // A table's own password encrypts its records (a table bound to a database
   // file directly carries the file's password instead).
   if (!Password.empty() && DatabaseFileName.empty()) l.encryption = 1;
@@ -418,7 +419,7 @@ void TTblTable::RestructureTable() {
         if (target[i] && !old.Fields(i).IsNull()) CopyValue(old.Fields(i), *target[i]);
       Post();
       ++done;
-      if (OnProgress && total > 0) OnProgress(*this, done * 100 / total);
+      if (onProgress_ && total > 0) onProgress_(*this, done * 100 / total);
     }
     Close();
     old.Close();
@@ -460,9 +461,9 @@ bool TTblTable::AddRecords(TTblDataset& source, TAddRecordsMode mode, std::strin
       errors += "Adding records error, record number = " + std::to_string(n) + " " + e.what() + "\n";
       ok = false;
     }
-    if (OnProgress && total > 0) OnProgress(*this, n * 100 / total);
+    if (onProgress_ && total > 0) onProgress_(*this, n * 100 / total);
   }
-  if (OnProgress) OnProgress(*this, 100);
+  if (onProgress_) onProgress_(*this, 100);
   return ok;
 }
 

@@ -16,18 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/src/filter/filter_options.h"
 #include "engine/src/filter/key_compare.h"
 #include "engine/src/filter/record_source.h"
 
 namespace lark::engine {
-
-enum FilterOption : uint8_t {
-  foCaseInsensitive = 1,
-  foNoPartialCompare = 2,
-  // Not a table option: partial compare without the trailing '*' rule (Locate).
-  FilterOptionKeepStar = 0x80,
-};
-using FilterOptions = uint8_t;
 
 enum class CompareOp { Eq, Ne, Le, Ge, Lt, Gt, Like, NotLike, IsNull, IsNotNull };
 

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "engine/src/container/page_file.h"
+#include "engine/src/dataset/tbl_internals.h"
 #include "engine/src/table/data_manager.h"
 #include "engine/src/table/database_manager.h"
 #include "engine/tbl.h"
@@ -114,7 +115,7 @@ std::vector<std::string> Check(const std::string& file, std::map<std::string, in
     TTblDatabase db;
     Bind(db, file);
     problems = db.CheckStorage();
-    auto mgr = db.Manager();
+    auto mgr = TblInternals::Manager(db);
     for (auto& name : mgr->TableNames()) {
       try {
         auto m = mgr->OpenTable(name, true);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/src/dataset/tbl_internals.h"
 #include "engine/tbl.h"
 
 using namespace lark::engine;
@@ -50,7 +51,7 @@ TEST(Compression, MemoLevelsRecordedInTheTable) {
       TTblTable t;
       t.DatabaseName = dir;
       t.TableName = name;
-      t.BLOBCompression = level;
+      TblInternals::BlobCompression(t) = level;
       t.FieldDefs.Add("Note", FieldType::ftMemo);
       t.CreateTable();
       t.Open();

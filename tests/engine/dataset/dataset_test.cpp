@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/src/dataset/tbl_internals.h"
 #include "engine/src/locale/collation.h"
 #include "engine/src/table/table_format.h"
 #include "engine/tbl.h"
@@ -154,7 +155,7 @@ TEST(Dataset, StateAndDefinitionMessages) {
          t.IndexDefs.Add("x", "Name");
        },
        "Error in TTblDataManager.InternalAddIndex - index \"x\" already exists!"},
-      {[](TTblTable& t) { t.BLOBBlockSize = 0; }, "TTblDataSet.InternalCreateTable - BlobBlockSize must be > 0"},
+      {[](TTblTable& t) { TblInternals::BlobBlockSize(t) = 0; }, "TTblDataSet.InternalCreateTable - BlobBlockSize must be > 0"},
   };
   for (auto& c : cases) {
     Fixture f2;
@@ -309,7 +310,7 @@ TEST(Dataset, RestructureKeepsDataAndRollsBack) {
   // Add a boolean, rename "Code" to "Kind" (same place, same type).
   fx.t->FieldDefs[3].Name = "Kind";
   fx.t->FieldDefs.Add("Flag", FieldType::ftBoolean);
-  fx.t->RestructureTable();
+  TblInternals::RestructureTable(*fx.t);
   EXPECT_FALSE(std::filesystem::exists(fx.dir + "/" + fx.t->TableName + "_backup.dat"));
   fx.t->Open();
   EXPECT_EQ(fx.Names(), (std::vector<std::string>{"a", "b"}));
@@ -318,7 +319,7 @@ TEST(Dataset, RestructureKeepsDataAndRollsBack) {
   fx.t->Close();
   // A unique index the data breaks: the copy fails and everything is as before.
   fx.t->IndexDefs.Add("U", "Kind", ixUnique);
-  const std::string msg = Message([&] { fx.t->RestructureTable(); });
+  const std::string msg = Message([&] { TblInternals::RestructureTable(*fx.t); });
   EXPECT_EQ(msg.rfind("Error in TTblDataset.RestructureTable - error while saving data. Restructure aborted. "
                       "TTblDataSet.InternalPost - key violation.",
                       0),
@@ -341,10 +342,10 @@ TEST(Dataset, AddRecordsAppendsAndReportsFailures) {
   dst.t->IndexDefs.Add("U", "Code", ixUnique);
   dst.t->CreateTable();
   std::string errors;
-  EXPECT_EQ(Message([&] { dst.t->AddRecords(*src.t, TAddRecordsMode::arAppend, errors); }),
+  EXPECT_EQ(Message([&] { TblInternals::AddRecords(*dst.t, *src.t, TAddRecordsMode::arAppend, errors); }),
             "Error in TTblDataset.InternalAddRecords - table is not opened.");
   dst.t->Open();
-  EXPECT_FALSE(dst.t->AddRecords(*src.t, TAddRecordsMode::arAppend, errors));
+  EXPECT_FALSE(TblInternals::AddRecords(*dst.t, *src.t, TAddRecordsMode::arAppend, errors));
   EXPECT_EQ(errors.rfind("Adding records error, record number = 2 TTblDataSet.InternalPost - key violation.", 0), 0u);
   EXPECT_EQ(dst.Names(), (std::vector<std::string>{"a", "c"}));
 }

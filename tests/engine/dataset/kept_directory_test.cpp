@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/dataset/tbl_internals.h"
 #include "engine/src/table/database_manager.h"
 #include "engine/tbl.h"
 #include "tests/engine/dataset/error_text.h"
@@ -198,7 +199,7 @@ TEST(KeptDirectoryTables, DisconnectAfterAnotherProcessesChangeKeepsIt) {
   EXPECT_EQ(contents(), left);
   kd.db.Open();
   EXPECT_EQ(NamesInOrder(kd.dir), (std::vector<std::string>{"c", "e", "f"}));
-  auto mgr = kd.db.Manager();
+  auto mgr = TblInternals::Manager(kd.db);
   auto m = mgr->OpenTable("Accounts", true);
   EXPECT_TRUE(m->Check().empty());
   mgr->ReleaseTable(m);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/dataset/tbl_internals.h"
 #include "engine/tbl.h"
 
 namespace lark::engine::test {
@@ -30,7 +31,7 @@ inline std::vector<TableRewrite> TableRewrites() {
       {"restructure",
        [](TTblTable& t) {
          t.FieldDefs.Add("Extra", FieldType::ftInteger);
-         t.RestructureTable();
+         TblInternals::RestructureTable(t);
        },
        {"a", "b"}},
   };
