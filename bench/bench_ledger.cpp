@@ -72,7 +72,7 @@ PostingTimes TimePostings(const std::string& dir) {
   data::TDM dm;
   dm.BindDatabases(dir);
   dm.OpenDatabases();
-  settingsDB::SetBool("Security", false);
+  settingsDB::SetBool(dm, "Security", false);
   ledger::PostingEngine engine(dm, nullptr);
   const TDateTime day = *EncodeDate(2025, 12, 15);
   PostingTimes r;

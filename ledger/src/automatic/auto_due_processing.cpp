@@ -78,7 +78,7 @@ QString CheckAutoCostCode(data::TDM& dm, const QString& costCode, const QString&
                           TDateTime due, TDateTime today) {
   // An empty cost code (a credit saved without one) has no totals either.
   if (costCode == kNoCostCode || costCode.isEmpty()) return kNoCostCode;
-  if (CostCodeExistsInYear(dm, costCode, FinYearOf(due))) return costCode;
+  if (CostCodeExistsInYear(dm, costCode, FinYearOf(dm, due))) return costCode;
   WarningBox("Please update costcode for " + details + " in " + kindWord +
              " Auto Transactions as cost code does not exist in this Financial Year");
   data::OwnReminderRow reminder;

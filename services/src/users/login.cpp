@@ -39,8 +39,8 @@ LoginAttempt Login::Attempt(const QString& userName, const QString& password, co
   const QString stamp = Stamp(now);
   dm_.Session().AddPassword(QStringToWin1252(V5Password()));
 
-  if (settingsDB::KeyExists(kPassfileKey)) {
-    const QString stored = settingsDB::GetText(kPassfileKey);
+  if (settingsDB::KeyExists(dm_, kPassfileKey)) {
+    const QString stored = settingsDB::GetText(dm_, kPassfileKey);
     const std::optional<QString> guard = data::GuardStamp(dm_);
     if (!guard || *guard != stored) {
       r.outcome = LoginAttempt::Outcome::Refused;
@@ -48,7 +48,7 @@ LoginAttempt Login::Attempt(const QString& userName, const QString& password, co
       return r;
     }
   } else if (!App().dataSetReadOnly) {
-    settingsDB::SetText(kPassfileKey, stamp);
+    settingsDB::SetText(dm_, kPassfileKey, stamp);
     data::AppendGuardRow(dm_, stamp);
   }
 

@@ -78,11 +78,11 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     // 12.-14.
     CheckFinYear();
     view_.SetDateLabel("Date: " + DateToShortText(data::Today()));
-    if (settingsDB::GetBool("overdrawn")) Call(hooks_.checkOverdrawn);
+    if (settingsDB::GetBool(*dm_, "overdrawn")) Call(hooks_.checkOverdrawn);
     // 15.
-    FriendlyNames::BuildFriendlyNames();
+    FriendlyNames::BuildFriendlyNames(*dm_, *dc_);
     friendlyBuilt_ = true;
-    data::CreateWorkingTables();
+    data::CreateWorkingTables(*dm_, *dc_);
     workingBuilt_ = true;
     Call(hooks_.generateReminders);
     Call(hooks_.loadReminderDisplay);
@@ -200,16 +200,16 @@ void StartupSequence::UpgradeCheck() {
 }
 
 bool StartupSequence::VerCheck() {
-  if (settingsDB::GetText("Version") != "6.11") {
+  if (settingsDB::GetText(*dm_, "Version") != "6.11") {
     ErrorBox("The version of the datafiles do not match this program.");
     return false;
   }
-  if (!readOnly_ && !settingsDB::KeyExists("Software")) settingsDB::SetText("Software", "Bank");
+  if (!readOnly_ && !settingsDB::KeyExists(*dm_, "Software")) settingsDB::SetText(*dm_, "Software", "Bank");
   return true;
 }
 
 bool StartupSequence::LoginCheck() {
-  const bool required = !settingsDB::KeyExists("Security") || settingsDB::GetBool("Security");
+  const bool required = !settingsDB::KeyExists(*dm_, "Security") || settingsDB::GetBool(*dm_, "Security");
   if (required && hooks_.login) {
     const LoginOutcome r = hooks_.login();
     view_.SetUserField(r.userName);
@@ -236,8 +236,8 @@ void StartupSequence::CheckFinYear() {
 void StartupSequence::Shutdown() {
   try {
     if (dc_) {
-      if (friendlyBuilt_) FriendlyNames::DropFriendlyNames();
-      if (workingBuilt_) data::DropWorkingTables();
+      if (friendlyBuilt_) FriendlyNames::DropFriendlyNames(*dc_);
+      if (workingBuilt_) data::DropWorkingTables(*dc_);
     }
     friendlyBuilt_ = workingBuilt_ = false;
     if (dm_) dm_->Session().Close();

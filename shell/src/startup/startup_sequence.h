@@ -88,8 +88,10 @@ class StartupSequence {
   void Shutdown();
 
   StartupHooks& Hooks() { return hooks_; }
-  // The data module once start-up has made it.
+  // The data module and the cache module once start-up has made them; they
+  // live until Shutdown.
   data::TDM* DataModule() { return dm_.get(); }
+  data::Tdc* CacheModule() { return dc_.get(); }
   // The data set could only be opened read-only (open in another copy of the
   // program, or its files may not be written): start-up wrote nothing.
   bool ReadOnly() const { return readOnly_; }

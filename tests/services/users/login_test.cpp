@@ -20,7 +20,7 @@ using LoginTest = fixture::UsersTest;
 TEST_F(LoginTest, TableOfAttempts) {
   Login login(*dm);
   ASSERT_TRUE(login.Attempt("admin", "Secret1", At(9)).outcome == Outcome::LoggedIn);  // makes the guard row
-  const QString stamp = settingsDB::GetText("Passfile");
+  const QString stamp = settingsDB::GetText(*dm, "Passfile");
   const struct {
     QString id, password;
     Outcome outcome;
@@ -48,15 +48,15 @@ TEST_F(LoginTest, TableOfAttempts) {
     if (c.outcome == Outcome::LoggedIn) EXPECT_FALSE(a.notice);
     else EXPECT_EQ(a.notice, services::Error("Invalid username / password entered"));
   }
-  EXPECT_EQ(settingsDB::GetText("Passfile"), stamp) << "created once, never changed";
+  EXPECT_EQ(settingsDB::GetText(*dm, "Passfile"), stamp) << "created once, never changed";
 }
 
 TEST_F(LoginTest, FirstLoginWritesTheGuardAndMarksTheUserActive) {
-  ASSERT_FALSE(settingsDB::KeyExists("Passfile"));
+  ASSERT_FALSE(settingsDB::KeyExists(*dm, "Passfile"));
   for (const auto& r : RawRows()) EXPECT_FALSE(r.active);
   // Even a failed first attempt ties the users table to the settings.
   Login(*dm).Attempt("admin", "wrong", At(9));
-  const QString stamp = settingsDB::GetText("Passfile");
+  const QString stamp = settingsDB::GetText(*dm, "Passfile");
   EXPECT_FALSE(stamp.isEmpty());
   EXPECT_EQ(data::GuardStamp(*dm), stamp);
   const auto rows = RawRows();
@@ -66,7 +66,7 @@ TEST_F(LoginTest, FirstLoginWritesTheGuardAndMarksTheUserActive) {
   EXPECT_FALSE(guard->active);
 
   EXPECT_EQ(Login(*dm).Attempt("Admin", "Secret1", At(11)).outcome, Outcome::LoggedIn);
-  EXPECT_EQ(settingsDB::GetText("Passfile"), stamp);
+  EXPECT_EQ(settingsDB::GetText(*dm, "Passfile"), stamp);
   const auto after = RawRows();
   EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const auto& r) { return r.userName == "<Lock>"; }), 1);
   EXPECT_TRUE(data::FindUser(*dm, "admin")->active);

@@ -95,7 +95,7 @@ TEST(NewInstall, TheWizardMakesADataSetWithItsStartMonthAndOneAdmin) {
   EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), w.Dir());
   data::TDM dm;
   ASSERT_EQ(dm.BindDatabases(w.Dir().toStdString()), data::BindResult::Bound);
-  EXPECT_EQ(settingsDB::GetText("finmonth"), "July");
+  EXPECT_EQ(settingsDB::GetText(dm, "finmonth"), "July");
   QStringList users = data::UserNames(dm);
   ASSERT_EQ(users, QStringList{"Ann"});
   const auto ann = data::FindUser(dm, "ann");
