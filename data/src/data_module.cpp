@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "common/qt/app_state.h"
+#include "common/qt/secrets.h"
 #include "common/qt/dialogutils.h"
 #include "common/qt/registry_store.h"
 #include "common/qt/text_qt.h"

@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/qt/app_state.h"
+#include "common/qt/secrets.h"
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
 #include "common/qt/text_qt.h"

@@ -51,6 +51,8 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   // them.
   data::TDM* DataModule() { return sequence_->DataModule(); }
   data::Tdc* CacheModule() { return sequence_->CacheModule(); }
+  // The run's context: directories, user and flags start-up found.
+  RunContext& Context() { return sequence_->Context(); }
 
   // Gives a function the code that opens its window and enables it.
   using Opener = std::function<void()>;

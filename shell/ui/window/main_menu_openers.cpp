@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "common/qt/app_state.h"
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/friendly_names.h"
@@ -138,14 +137,14 @@ std::function<std::optional<QString>()> CardSearchOver(Tmain1* mw, QWidget* wind
 void ConnectWindows(Tmain1& w) {
   Tmain1* mw = &w;
   // Help and support.
-  w.Connect("HelpContents1", [] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(App().programDir + shell::kHelpPage));
-  });
+  w.Connect("HelpContents1",
+            [mw] { QDesktopServices::openUrl(QUrl::fromLocalFile(mw->Context().programDir + shell::kHelpPage)); });
   w.Connect("Raisecall", [] {
     if (!QDesktopServices::openUrl(QUrl(shell::kSupportWebPage))) ErrorBox("Unable to invoke internet browser");
   });
-  w.Connect("Action4", [mw] { Modal([&] { return std::make_unique<TSupportEmailForm>(App().ProgramBuild, mw); }); });
-  w.Connect("Helpabout", [mw] { Modal([&] { return std::make_unique<TAboutBox>(App().ProgramBuild, mw); }); });
+  w.Connect("Action4",
+            [mw] { Modal([&] { return std::make_unique<TSupportEmailForm>(mw->Context().programBuild, mw); }); });
+  w.Connect("Helpabout", [mw] { Modal([&] { return std::make_unique<TAboutBox>(mw->Context().programBuild, mw); }); });
 
   // The main window's own windows.
   w.Connect("sysdefaults", [mw] {
@@ -259,15 +258,15 @@ void ConnectWindows(Tmain1& w) {
   // Users.
   w.Connect("CreateUser", [mw] { DataWindow<TCreateUserForm>(mw); });
   w.Connect("deluser", [mw] {
-    TDelUserForm f(*mw->DataModule(), App().currentUser, mw);
+    TDelUserForm f(*mw->DataModule(), mw->Context().currentUser, mw);
     f.exec();
   });
   w.Connect("Changepass", [mw] {
-    TChangeUserForm f(*mw->DataModule(), App().currentUser, mw);
+    TChangeUserForm f(*mw->DataModule(), mw->Context().currentUser, mw);
     f.exec();
   });
   w.Connect("ChangeSecurityQA", [mw] {
-    TChangeQuestionForm f(*mw->DataModule(), App().currentUser, mw);
+    TChangeQuestionForm f(*mw->DataModule(), mw->Context().currentUser, mw);
     f.endProgram = EndProgramOf(mw);
     f.exec();
   });
@@ -277,24 +276,23 @@ void InstallStartupWindows(Tmain1& w) {
   Tmain1* mw = &w;
   shell::StartupHooks& h = w.Hooks();
   h.firstTimeSetup = [mw](bool v5Installed) {
-    TNewInstallForm f(v5Installed, mw);
+    TNewInstallForm f(mw->Context(), v5Installed, mw);
     f.exec();
     return !f.ImportChosen();
   };
   h.updateAccounts = [mw] {
-    ledger::TUpdateAccountsForm f(*mw->DataModule(), data::Today(), {}, mw);
+    ledger::TUpdateAccountsForm f(*mw->DataModule(), mw->Context(), data::Today(), {}, mw);
     f.exec();
   };
   h.login = [mw] {
-    TLoginForm f(*mw->DataModule(), mw);
+    TLoginForm f(*mw->DataModule(), mw->Context(), mw);
     // A wrong security answer closes the login with "fail", which ends start-up.
     f.endProgram = [] {};
     f.exec();
-    App().securityQuestionMissing = f.SecurityQuestionMissing();
-    return shell::LoginOutcome{f.UserName(), f.Result()};
+    return shell::LoginOutcome{f.UserName(), f.Result(), f.SecurityQuestionMissing()};
   };
   h.changeSecurityQuestion = [mw] {
-    TChangeQuestionForm f(*mw->DataModule(), App().currentUser, mw);
+    TChangeQuestionForm f(*mw->DataModule(), mw->Context().currentUser, mw);
     f.endProgram = EndProgramOf(mw);
     f.exec();
   };

@@ -145,7 +145,7 @@ TEST_F(AutoWindowTest, TidyWindowReportsAndCloses) {
 TEST_F(AutoWindowTest, UpdateWindowPostsAndClosesItself) {
   const TDateTime today = data::Today();
   Add(AutoKind::Credit, Instruction(7, "Weekly", today, Units(5)));
-  TUpdateAccountsForm form(data.dm, today);
+  TUpdateAccountsForm form(data.dm, run, today);
   EXPECT_EQ(form.exec(), QDialog::Accepted);
   EXPECT_TRUE(form.Ran());
   EXPECT_EQ(form.Report().postings, 1);

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <map>
 
-#include "common/qt/app_state.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/registry_store.h"
 #include "common/qt/scripted_prompter.h"
@@ -89,10 +88,13 @@ struct StartupTest : ::testing::Test {
     for (const Shown& b : prompter.shown()) out.push_back({b.kind, b.text.section("\n\n", 0, 0)});
     return out;
   }
+  // The context of the last run, as start-up left it.
+  RunContext lastRun;
   StartupResult Run(std::optional<QString> arg = std::nullopt) {
     StartupSequence s(view, hooks);
     const StartupResult r = s.Run(arg);
     s.Shutdown();
+    lastRun = s.Context();
     return r;
   }
 };
@@ -140,7 +142,7 @@ TEST_F(StartupTest, DebugOverrideForThisRunOnly) {
   const QString arg = Dir().chopped(1);  // without the trailing "/"
   EXPECT_EQ(Run(arg), StartupResult::Ready);
   EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Warning, "Debug Override - Datapath forced to: " + arg}}));
-  EXPECT_EQ(App().dataDir, Dir());
+  EXPECT_EQ(lastRun.dataDir, Dir());
   EXPECT_EQ(view.dataDir, Dir());
   EXPECT_EQ(Reg("HKCU", "Ledgerlark6", "DataPath"), "/registry/dir/");
   EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "DataPath"), Dir());
@@ -195,7 +197,7 @@ TEST_F(StartupTest, ANewDataSetStartsAndShutsDown) {
     EXPECT_EQ(Reg("HKCU", "Ledgerlark6", "DataPath"), Dir());
     EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "Application"), "Ledgerlark");
     EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "Version"), "6120");
-    EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "EXEPath"), App().programDir);
+    EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "EXEPath"), s.Context().programDir);
     ASSERT_TRUE(s.CacheModule());
     EXPECT_TRUE(s.CacheModule()->Table("TFriendlyAccounts").Exists());
     EXPECT_TRUE(s.CacheModule()->Table("TCacheReminders").Active());
@@ -226,6 +228,18 @@ TEST_F(StartupTest, UpgradeCheckAgainstMainBuild) {
     EXPECT_EQ(prompter.shown(), (upgrade ? Shows{{BoxKind::Warning, "Table upgrade required"}} : Shows{}));
     EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "MainBuild"), "6120");
   }
+}
+
+TEST_F(StartupTest, ALoginWithoutASecurityAnswerAsksForOneAtTheEnd) {
+  SetDataPath(Dir());
+  hooks.login = [] { return LoginOutcome{"carol", "norm", true}; };
+  hooks.changeSecurityQuestion = [this] { calls.push_back("changeSecurityQuestion"); };
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  EXPECT_EQ(calls.back(), "changeSecurityQuestion");
+  EXPECT_EQ(prompter.shown(),
+            (Shows{{BoxKind::Info, "You need to set a security question and answer for this login ID"}}));
+  EXPECT_EQ(lastRun.currentUser, "carol");
+  EXPECT_TRUE(lastRun.securityQuestionMissing);
 }
 
 TEST_F(StartupTest, LoginFailureEndsTheProgram) {

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "common/qt/app_state.h"
+#include "common/qt/run_context.h"
 #include "common/qt/handler.h"
 #include "common/qt/klv_reg_utils.h"
 #include "data/src/caching.h"
@@ -134,9 +134,9 @@ namespace {
 
 TEST(Application, KnowsTheProgramDirectory) {
   TheApp();
-  ResetAppState();  // other tests ran start-up
-  EXPECT_EQ(App().programDir, QCoreApplication::applicationDirPath() + "/");
-  EXPECT_EQ(App().dataDir, "NOT SET");
+  const RunContext run = NewRunContext();
+  EXPECT_EQ(run.programDir, QCoreApplication::applicationDirPath() + "/");
+  EXPECT_EQ(run.dataDir, "NOT SET");
 }
 
 }  // namespace
