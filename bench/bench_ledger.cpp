@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "common/qt/registry_store.h"
+#include "common/qt/run_context.h"
 #include "common/src/silent_abort.h"
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
@@ -72,7 +73,7 @@ PostingTimes TimePostings(const std::string& dir) {
   data::TDM dm;
   dm.BindDatabases(dir);
   dm.OpenDatabases();
-  settingsDB::SetBool("Security", false);
+  settingsDB::SetBool(dm, "Security", false);
   ledger::PostingEngine engine(dm, nullptr);
   const TDateTime day = *EncodeDate(2025, 12, 15);
   PostingTimes r;
@@ -121,7 +122,7 @@ double TimeDueProcessing(const std::string& dir) {
   }
   KLVRegUtils::RegWriteDate("HKCU", "Ledgerlark6", "LastAcRun", today - 7 * kWeeksBehind);
   const Clock::time_point t0 = Clock::now();
-  const ledger::DueRunReport r = ledger::ProcessDueInstructions(dm, today);
+  const ledger::DueRunReport r = ledger::ProcessDueInstructions(dm, NewRunContext(), today);
   const double seconds = Seconds(t0);
   // The start-up runs after this must not find a last run months ago.
   registry::DeleteKey(registry::Root::CurrentUser, "SOFTWARE/Marrowfen Software/Ledgerlark6/Date-LastAcRun");

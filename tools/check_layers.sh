@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header it may not depend on.
+# Fails when a source file includes a header it may not depend on, or when
+# code below the shell reaches process-wide state.
 #
 # Every include form counts: "x/y.h" and <x/y.h>, blanks around '#' and
 # 'include', and paths relative to the including file ("../table/x.h"), which
@@ -18,6 +19,12 @@
 #    command (ledger/tools/), the tests and the benchmarks.
 #  - Below the user interface only ui/ folders include Qt Widgets, and the
 #    engine and common/src include no Qt at all.
+#  - Below the shell (common, data, ledger, reports, services, importer) the
+#    data module, the cache module and the run's context are parameters:
+#    nothing calls or declares the accessors DM(), DC(), App(), HasDM(),
+#    HasDC() or ResetAppState(), and nothing keeps a TDM, Tdc, RunContext or
+#    AppState in a static or namespace-scope variable. Comment lines are
+#    skipped.
 set -u
 root=${1:-.}
 cd "$root" || exit 1
@@ -152,4 +159,20 @@ done <<<"$rules"
 if grep -rEln '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine common/src 2>/dev/null; then
   echo "layering: the files above include Qt in a Qt-free library"; status=1
 fi
+# No hidden global state below the shell: only start-up owns the modules and
+# the run's context and hands them down.
+accessor='(^|[^[:alnum:]_])(DM|DC|App|HasDM|HasDC|ResetAppState)[[:space:]]*\([[:space:]]*\)'
+held='(TDM|Tdc|RunContext|AppState)'
+static_var="^[[:space:]]*static[^;()=]*[^[:alnum:]_]${held}([^[:alnum:]_][^;()]*)?[;=]"
+namespace_var="^(inline[[:space:]]+)?([[:alnum:]_]+::)*${held}[[:space:]]*[*&]?[[:space:]]*[[:alnum:]_]+[[:space:]]*[;={]"
+for sub in common data ledger reports services importer; do
+  [ -d "$sub" ] || continue
+  while IFS= read -r hit; do
+    code=${hit#*:*:}
+    case "$code" in [[:space:]]*//*|//*|[[:space:]]\**) continue;; esac
+    echo "layering: ${hit%%:*}:$(cut -d: -f2 <<<"$hit") reaches process-wide state below the shell: $code"
+    status=1
+  done < <(grep -rEn --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
+             -e "$accessor" -e "$static_var" -e "$namespace_var" "$sub" 2>/dev/null)
+done
 exit $status

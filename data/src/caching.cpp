@@ -14,7 +14,8 @@ namespace {
 
 using namespace lark::engine;
 
-Tdc* g_dc = nullptr;
+// One cache module at a time: they would share the in-memory database by name.
+bool g_dcExists = false;
 
 struct CacheDef {
   const char* name;
@@ -58,7 +59,7 @@ const std::vector<CacheDef>& CacheDefs() {
 }  // namespace
 
 Tdc::Tdc() {
-  if (g_dc) throw std::logic_error("a cache module exists already");
+  if (g_dcExists) throw std::logic_error("a cache module exists already");
   db_.Name = kCacheDatabase;
   db_.SetDatabaseName(kCacheDatabase);
   db_.SetSessionName(kSessionName);
@@ -77,11 +78,11 @@ Tdc::Tdc() {
     defaultIndex_[LowerAscii(d.name)] = d.defaultIndex;
     tables_[LowerAscii(d.name)] = std::move(t);
   }
-  g_dc = this;
+  g_dcExists = true;
 }
 
 Tdc::~Tdc() {
-  g_dc = nullptr;
+  g_dcExists = false;
   for (auto& [n, t] : tables_) {
     try {
       t->Close();
@@ -112,36 +113,27 @@ void Tdc::DeleteTable(const std::string& name) {
   if (db_.Connected() && t.Exists()) t.DeleteTable();
 }
 
-Tdc& DC() {
-  if (!g_dc) throw std::logic_error("no cache module");
-  return *g_dc;
-}
-
-bool HasDC() { return g_dc != nullptr; }
-
-void CreateWorkingTables() {
-  Tdc& dc = DC();
+void CreateWorkingTables(TDM& dm, Tdc& dc) {
   dc.CreateTable("TStateChk");
   dc.CreateTable("TCacheReminders");
   dc.Table("TCacheReminders").Open();
   dc.CreateTable("TCacheCostCodes");
   dc.CreateTable("TCacheFastCodes");
-  RebuildShortCodeCache();
+  RebuildShortCodeCache(dm, dc);
 }
 
-void DropWorkingTables() {
-  Tdc& dc = DC();
+void DropWorkingTables(Tdc& dc) {
   dc.Table("TCacheReminders").Close();
   for (const char* n : {"TStateChk", "TCacheReminders", "TCacheCostCodes", "TCacheFastCodes"}) dc.DeleteTable(n);
 }
 
-void RebuildShortCodeCache() {
+void RebuildShortCodeCache(TDM& dm, Tdc& dc) {
   // Own handle on TFastDetails: the preferences window may hold the data
   // module's one open on another row.
   TTblTable from;
-  ReadOnlyHandle(from, fastdetails::kObject);
+  ReadOnlyHandle(dm, from, fastdetails::kObject);
   from.SetIndexName("FastCodeIndex");
-  TTblTable& to = DC().Table(fastdetails::kCache);
+  TTblTable& to = dc.Table(fastdetails::kCache);
   const bool wasOpen = to.Active();
   if (!wasOpen) to.Open();
   to.First();

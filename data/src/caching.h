@@ -2,7 +2,8 @@
 // program, built at start-up and deleted at shut-down. They are table-engine
 // tables in the engine's memory storage, reached through one in-memory
 // database of the "Ledgerlark" session that stays connected while the module
-// exists (memory tables vanish with their last connection).
+// exists (memory tables vanish with their last connection). Start-up makes
+// the program's one and hands it down; only one exists at a time.
 #pragma once
 
 #include <map>
@@ -39,15 +40,14 @@ class Tdc {
   std::map<std::string, std::string> defaultIndex_;
 };
 
-Tdc& DC();
-bool HasDC();
+class TDM;
 
 // Start-up, after BuildFriendlyNames: TStateChk, TCacheReminders (left open
 // for the run), TCacheCostCodes and TCacheFastCodes, then the short codes.
-void CreateWorkingTables();
+void CreateWorkingTables(TDM& dm, Tdc& dc);
 // Shut-down: closes TCacheReminders and deletes the four tables.
-void DropWorkingTables();
-// Empties TCacheFastCodes and copies every TFastDetails row into it.
-void RebuildShortCodeCache();
+void DropWorkingTables(Tdc& dc);
+// Empties TCacheFastCodes and copies every TFastDetails row of dm into it.
+void RebuildShortCodeCache(TDM& dm, Tdc& dc);
 
 }  // namespace lark::data

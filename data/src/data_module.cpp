@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "common/qt/app_state.h"
+#include "common/qt/secrets.h"
 #include "common/qt/dialogutils.h"
 #include "common/qt/registry_store.h"
 #include "common/qt/text_qt.h"
@@ -20,7 +20,8 @@ namespace {
 
 using namespace lark::engine;
 
-TDM* g_dm = nullptr;
+// One data module at a time: they would share the engine session by name.
+bool g_dmExists = false;
 
 
 engine::DatabaseFileMode ModeOf(FileMode m) {
@@ -43,7 +44,7 @@ void SetValue(TTblField& f, const FieldValue& v) {
 }  // namespace
 
 TDM::TDM() : session_(kSessionName) {
-  if (g_dm) throw std::logic_error("a data module exists already");
+  if (g_dmExists) throw std::logic_error("a data module exists already");
   for (const DatabaseDef& d : Databases()) {
     auto db = std::make_unique<TTblDatabase>();
     db->Name = d.name;
@@ -68,11 +69,11 @@ TDM::TDM() : session_(kSessionName) {
     tables_[LowerAscii(o.object)] = std::move(t);
   }
   SetEngineMessageHandler([](const std::string& text) { ErrorBox(QStringFromWin1252(text)); });
-  g_dm = this;
+  g_dmExists = true;
 }
 
 TDM::~TDM() {
-  g_dm = nullptr;
+  g_dmExists = false;
   try {
     session_.Close();
   } catch (...) {
@@ -210,14 +211,7 @@ void TDM::FillNewDatabases(int finStartMonth, TDateTime today) {
   if (open) open->Close();
 }
 
-void TDM::FillNewDatabases() { FillNewDatabases(StoredFinStartMonth(), Today()); }
-
-TDM& DM() {
-  if (!g_dm) throw std::logic_error("no data module");
-  return *g_dm;
-}
-
-bool HasDM() { return g_dm != nullptr; }
+void TDM::FillNewDatabases() { FillNewDatabases(StoredFinStartMonth(*this), Today()); }
 
 void AddDefinitions(TTblTable& t, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes) {
   for (const FieldDef& f : fields) t.FieldDefs.Add(f.name, f.type, f.size, f.required);
@@ -228,16 +222,16 @@ void AddDefinitions(TTblTable& t, const std::vector<FieldDef>& fields, const std
   }
 }
 
-void ReadOnlyHandle(TTblTable& t, const std::string& object) {
-  const TTblTable& shared = DM().Table(object);
+void ReadOnlyHandle(TDM& dm, TTblTable& t, const std::string& object) {
+  const TTblTable& shared = dm.Table(object);
   t.SessionName = shared.SessionName;
   t.DatabaseName = shared.DatabaseName;
   t.TableName = shared.TableName;
   t.ReadOnly = true;
 }
 
-int StoredFinStartMonth() {
-  const int month = MonthNumber(QStringToWin1252(settingsDB::GetText("finmonth")));
+int StoredFinStartMonth(TDM& dm) {
+  const int month = MonthNumber(QStringToWin1252(settingsDB::GetText(dm, "finmonth")));
   return month ? month : 4;
 }
 

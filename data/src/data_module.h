@@ -1,7 +1,7 @@
 // The data module: the table-engine session "Ledgerlark", the eight databases
 // of a data set and a table object for every persistent table, all set up from
-// the schema catalogue. One exists per process while the program runs; DM()
-// reaches it from everywhere.
+// the schema catalogue. Start-up makes the program's one and hands it down;
+// as the engine knows sessions by name, only one exists at a time.
 #pragma once
 
 #include <map>
@@ -71,20 +71,16 @@ class TDM {
   std::string dataDir_;
 };
 
-// The running data module; throws std::logic_error when there is none.
-TDM& DM();
-bool HasDM();
-
 // Gives `t` the fields and indexes of a catalogue or cache definition.
 void AddDefinitions(engine::TTblTable& t, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes);
 
-// Points `t` read-only at the stored table behind the data module's table
-// object `object`: a walk on it leaves that object's current row alone.
-void ReadOnlyHandle(engine::TTblTable& t, const std::string& object);
+// Points `t` read-only at the stored table behind dm's table object
+// `object`: a walk on it leaves that object's current row alone.
+void ReadOnlyHandle(TDM& dm, engine::TTblTable& t, const std::string& object);
 
 // The month financial years start in as stored in "finmonth"; April when
 // none is stored.
-int StoredFinStartMonth();
+int StoredFinStartMonth(TDM& dm);
 
 // Today's date (whole day) from the system clock.
 TDateTime Today();

@@ -11,7 +11,7 @@ namespace {
 using engine::TTblTable;
 using engine::TTblValue;
 
-TTblTable& Friendly() { return data::DC().Table("TFriendlyAccounts"); }
+TTblTable& Friendly(data::Tdc& dc) { return dc.Table("TFriendlyAccounts"); }
 
 // Trims blanks only, as stored names are padded with blanks, never with
 // other white space.
@@ -26,9 +26,9 @@ std::string Merged(const std::string& name, const std::string& friendly) {
   return f.empty() ? n : n + " - " + f;
 }
 
-void Fill() {
-  TTblTable& acc = data::DM().Table("TAccounts");
-  TTblTable& fa = Friendly();
+void Fill(data::TDM& dm, data::Tdc& dc) {
+  TTblTable& acc = dm.Table("TAccounts");
+  TTblTable& fa = Friendly(dc);
   acc.Open();
   fa.Open();
   for (acc.First(); !acc.Eof(); acc.Next()) {
@@ -47,8 +47,8 @@ void Fill() {
 // Opens the table in the given order, finds value in field exactly and hands
 // the row to read; the table is closed again.
 template <class R, class F>
-R Lookup(const char* index, const char* field, const QString& value, R notFound, F read) {
-  TTblTable& fa = Friendly();
+R Lookup(data::Tdc& dc, const char* index, const char* field, const QString& value, R notFound, F read) {
+  TTblTable& fa = Friendly(dc);
   fa.SetIndexName(index);
   fa.Open();
   fa.First();
@@ -60,50 +60,50 @@ R Lookup(const char* index, const char* field, const QString& value, R notFound,
 
 }  // namespace
 
-void BuildFriendlyNames() {
-  data::DC().CreateTable("TFriendlyAccounts");
-  Fill();
+void BuildFriendlyNames(data::TDM& dm, data::Tdc& dc) {
+  dc.CreateTable("TFriendlyAccounts");
+  Fill(dm, dc);
 }
 
-void RefreshFriendlyNames() {
-  TTblTable& fa = Friendly();
+void RefreshFriendlyNames(data::TDM& dm, data::Tdc& dc) {
+  TTblTable& fa = Friendly(dc);
   fa.Close();
   fa.EmptyTable();
-  Fill();
+  Fill(dm, dc);
 }
 
-void DropFriendlyNames() { data::DC().DeleteTable("TFriendlyAccounts"); }
+void DropFriendlyNames(data::Tdc& dc) { dc.DeleteTable("TFriendlyAccounts"); }
 
 QString MergedNameFor(const QString& name, const QString& friendlyName) {
   return QStringFromWin1252(Merged(QStringToWin1252(name), QStringToWin1252(friendlyName)));
 }
 
-QString AccountNameOf(const QString& merged) {
-  return Lookup("MergeIndex", "MergedName", merged, QString("ERROR"),
+QString AccountNameOf(data::Tdc& dc, const QString& merged) {
+  return Lookup(dc, "MergeIndex", "MergedName", merged, QString("ERROR"),
                 [](TTblTable& t) { return QStringFromWin1252(t.FieldByName("Name").AsString()); });
 }
 
-QString MergedNameOf(const QString& name) {
-  return Lookup("NameIndex", "Name", name, QString("ERROR"),
+QString MergedNameOf(data::Tdc& dc, const QString& name) {
+  return Lookup(dc, "NameIndex", "Name", name, QString("ERROR"),
                 [](TTblTable& t) { return QStringFromWin1252(t.FieldByName("MergedName").AsString()); });
 }
 
-int AccountCodeOfMerged(const QString& merged) {
-  return Lookup("MergeIndex", "MergedName", merged, 0,
+int AccountCodeOfMerged(data::Tdc& dc, const QString& merged) {
+  return Lookup(dc, "MergeIndex", "MergedName", merged, 0,
                 [](TTblTable& t) { return static_cast<int>(t.FieldByName("AcCode").AsInteger()); });
 }
 
-AccountList AccountListWithDefault(bool includeClosed) {
+AccountList AccountListWithDefault(data::TDM& dm, data::Tdc& dc, bool includeClosed) {
   AccountList list;
-  TTblTable& fa = Friendly();
+  TTblTable& fa = Friendly(dc);
   fa.SetIndexName("");
   fa.Open();
   for (fa.First(); !fa.Eof(); fa.Next())
     if (includeClosed || fa.FieldByName("Status").AsString() == "Active")
       list.mergedNames << QStringFromWin1252(fa.FieldByName("MergedName").AsString());
   fa.Close();
-  if (settingsDB::KeyExists("defaultac"))
-    list.defaultIndex = list.mergedNames.indexOf(MergedNameOf(settingsDB::GetText("defaultac")));
+  if (settingsDB::KeyExists(dm, "defaultac"))
+    list.defaultIndex = list.mergedNames.indexOf(MergedNameOf(dc, settingsDB::GetText(dm, "defaultac")));
   return list;
 }
 

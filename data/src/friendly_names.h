@@ -7,25 +7,30 @@
 #include <QString>
 #include <QStringList>
 
+namespace lark::data {
+class TDM;
+class Tdc;
+}  // namespace lark::data
+
 namespace lark::FriendlyNames {
 
-// Start-up only: creates the table and fills it from TAccounts.
-void BuildFriendlyNames();
+// Start-up only: creates the table in dc and fills it from dm's TAccounts.
+void BuildFriendlyNames(data::TDM& dm, data::Tdc& dc);
 // After an account is opened, edited, closed or deleted.
-void RefreshFriendlyNames();
+void RefreshFriendlyNames(data::TDM& dm, data::Tdc& dc);
 // Shut-down only.
-void DropFriendlyNames();
+void DropFriendlyNames(data::Tdc& dc);
 
 // The trimmed name, " - " and the trimmed friendly name; just the trimmed
 // name when the friendly name is blank.
 QString MergedNameFor(const QString& name, const QString& friendlyName);
 
 // The account name (as stored) whose merged name is exactly merged, or "ERROR".
-QString AccountNameOf(const QString& merged);
+QString AccountNameOf(data::Tdc& dc, const QString& merged);
 // The merged name of the account named exactly name, or "ERROR".
-QString MergedNameOf(const QString& name);
+QString MergedNameOf(data::Tdc& dc, const QString& name);
 // The code of the account whose merged name is exactly merged, or 0.
-int AccountCodeOfMerged(const QString& merged);
+int AccountCodeOfMerged(data::Tdc& dc, const QString& merged);
 
 // The account-list pattern shared by the windows: merged names in name order
 // (active accounts only unless includeClosed) and the entry to preselect,
@@ -34,9 +39,9 @@ struct AccountList {
   QStringList mergedNames;
   int defaultIndex = -1;
 };
-AccountList AccountListWithDefault(bool includeClosed = false);
+AccountList AccountListWithDefault(data::TDM& dm, data::Tdc& dc, bool includeClosed = false);
 // The user's choice converted back: account name, or "ERROR" for an entry
 // that is no account.
-inline QString AccountOfChoice(const QString& merged) { return AccountNameOf(merged); }
+inline QString AccountOfChoice(data::Tdc& dc, const QString& merged) { return AccountNameOf(dc, merged); }
 
 }  // namespace lark::FriendlyNames

@@ -133,7 +133,7 @@ bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::str
       TDM dm;
       dm.BindDatabases(aside);
       dm.CreateDatabases();
-      if (!monthName.empty()) settingsDB::SetText("finmonth", QString::fromStdString(monthName));
+      if (!monthName.empty()) settingsDB::SetText(dm, "finmonth", QString::fromStdString(monthName));
       dm.FillNewDatabases(monthName.empty() ? 4 : MonthNumber(monthName), Today());
       if (firstUser) AppendUser(dm, *firstUser);
     }  // every database is closed and synced here

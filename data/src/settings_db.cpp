@@ -15,12 +15,12 @@ using engine::TTblTable;
 // TSystem open is not disturbed.
 struct SystemTable {
   TTblTable t;
-  SystemTable() {
-    TTblTable& dm = data::DM().Table("TSystem");
-    t.SessionName = dm.SessionName;
-    t.DatabaseName = dm.DatabaseName;
-    t.TableName = dm.TableName;
-    t.SetIndexName(dm.IndexName());
+  explicit SystemTable(data::TDM& dm) {
+    TTblTable& shared = dm.Table("TSystem");
+    t.SessionName = shared.SessionName;
+    t.DatabaseName = shared.DatabaseName;
+    t.TableName = shared.TableName;
+    t.SetIndexName(shared.IndexName());
     t.Open();
   }
   ~SystemTable() {
@@ -36,8 +36,8 @@ struct SystemTable {
   }
 };
 
-void Set(const QString& key, const char* field, const std::function<void(TTblField&)>& write) {
-  SystemTable s;
+void Set(data::TDM& dm, const QString& key, const char* field, const std::function<void(TTblField&)>& write) {
+  SystemTable s(dm);
   if (s.Find(key)) {
     s.t.Edit();
   } else {
@@ -50,37 +50,37 @@ void Set(const QString& key, const char* field, const std::function<void(TTblFie
 
 }  // namespace
 
-void SetText(const QString& key, const QString& text) {
-  Set(key, "Data", [&](TTblField& f) { f.SetAsString(QStringToWin1252(text)); });
+void SetText(data::TDM& dm, const QString& key, const QString& text) {
+  Set(dm, key, "Data", [&](TTblField& f) { f.SetAsString(QStringToWin1252(text)); });
 }
-void SetDate(const QString& key, TDateTime date) {
-  Set(key, "DateData", [&](TTblField& f) { f.SetAsDateTime(date); });
+void SetDate(data::TDM& dm, const QString& key, TDateTime date) {
+  Set(dm, key, "DateData", [&](TTblField& f) { f.SetAsDateTime(date); });
 }
-void SetBool(const QString& key, bool flag) {
-  Set(key, "BoolData", [&](TTblField& f) { f.SetAsBoolean(flag); });
+void SetBool(data::TDM& dm, const QString& key, bool flag) {
+  Set(dm, key, "BoolData", [&](TTblField& f) { f.SetAsBoolean(flag); });
 }
-void SetInt(const QString& key, int number) {
-  Set(key, "IntData", [&](TTblField& f) { f.SetAsInteger(number); });
+void SetInt(data::TDM& dm, const QString& key, int number) {
+  Set(dm, key, "IntData", [&](TTblField& f) { f.SetAsInteger(number); });
 }
 
-QString GetText(const QString& key) {
-  SystemTable s;
+QString GetText(data::TDM& dm, const QString& key) {
+  SystemTable s(dm);
   return s.Find(key) ? QStringFromWin1252(s.t.FieldByName("Data").AsString()) : QString();
 }
-TDateTime GetDate(const QString& key) {
-  SystemTable s;
+TDateTime GetDate(data::TDM& dm, const QString& key) {
+  SystemTable s(dm);
   return s.Find(key) ? s.t.FieldByName("DateData").AsDateTime() : *EncodeDate(1900, 1, 1);
 }
-bool GetBool(const QString& key) {
-  SystemTable s;
+bool GetBool(data::TDM& dm, const QString& key) {
+  SystemTable s(dm);
   return s.Find(key) && s.t.FieldByName("BoolData").AsBoolean();
 }
-int GetInt(const QString& key) {
-  SystemTable s;
+int GetInt(data::TDM& dm, const QString& key) {
+  SystemTable s(dm);
   return s.Find(key) ? s.t.FieldByName("IntData").AsInteger() : 0;
 }
-bool KeyExists(const QString& key) {
-  SystemTable s;
+bool KeyExists(data::TDM& dm, const QString& key) {
+  SystemTable s(dm);
   return s.Find(key);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/qt/text_qt.h"
-#include "common/qt/app_state.h"
+#include "common/qt/secrets.h"
 #include "data/src/dataset_backup.h"
 
 namespace larkdb {

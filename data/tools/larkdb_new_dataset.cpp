@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "common/qt/app_state.h"
+#include "common/qt/secrets.h"
 #include "common/qt/text_qt.h"
 #include "data/src/new_dataset.h"
 #include "data/src/secure_table.h"

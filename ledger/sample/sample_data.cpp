@@ -144,7 +144,7 @@ TDateTime SampleLastDay(const SampleOptions& options) {
 }
 
 SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
-  if (FinStartMonthName() == "Not Set") SetFinStartMonth("April");
+  if (FinStartMonthName(dm) == "Not Set") SetFinStartMonth(dm, "April");
   const TDateTime lastDay = SampleLastDay(options);
   const CivilDate last = DecodeDate(lastDay);
   const TDateTime firstDay = *EncodeDate(last.year - 4, last.month, 1);
@@ -153,7 +153,7 @@ SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
 
   std::vector<QString> years;
   for (TDateTime d = firstDay; d <= lastDay + 366; d += 28) {
-    const QString fy = FinYearOf(d);
+    const QString fy = FinYearOf(dm, d);
     if (years.empty() || years.back() != fy) years.push_back(fy);
   }
   AddGroups(dm);

@@ -93,7 +93,7 @@ SampleEditSummary SampleEdits(data::TDM& dm, uint64_t seed, TDateTime today, int
     const int64_t pick = dice.Between(0, 1 << 20);
     answers.costCode = [&dm, pick, &row](const QString&, const QString&) {
       QStringList codes{kNoCostCode};
-      for (const data::CostCodeYear& c : data::CostCodeYears(dm, FinYearOf(row->tranDate))) codes << c.name;
+      for (const data::CostCodeYear& c : data::CostCodeYears(dm, FinYearOf(dm, row->tranDate))) codes << c.name;
       // Half of the changes of a coded row go to "[none]", of the others to a code.
       if (!IsNoCostCode(row->costCode) && pick % 2 == 0) return std::optional<QString>(kNoCostCode);
       return std::optional<QString>(codes.size() > 1 ? codes[1 + pick % (codes.size() - 1)] : codes[0]);
@@ -116,7 +116,7 @@ SampleEditSummary SampleEdits(data::TDM& dm, uint64_t seed, TDateTime today, int
         case Edit::YearMove:
           changed = edit.ChangeDate(target.mark, answers);
           sum.dates += changed;
-          sum.yearMoves += changed && FinYearOf(newDate) != FinYearOf(row->tranDate);
+          sum.yearMoves += changed && FinYearOf(dm, newDate) != FinYearOf(dm, row->tranDate);
           break;
         case Edit::CostCode: changed = edit.ChangeCostCode(target.mark, answers); sum.costCodes += changed; break;
         case Edit::Account: changed = edit.ChangeAccount(target.mark, answers); sum.accounts += changed; break;

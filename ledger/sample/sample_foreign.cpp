@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/src/account_table.h"
+#include "data/src/caching.h"
 #include "data/src/cost_code_tables.h"
 #include "data/src/lookup_tables.h"
 #include "data/src/whole_operation.h"
@@ -25,7 +26,7 @@ const char* const kPayees[] = {"Hotel Lumiere", "Car Hire", "Ferry Tickets", "Re
 
 QStringList CostCodesOf(data::TDM& dm, TDateTime date) {
   QStringList names;
-  for (const data::CostCodeYear& c : data::CostCodeYears(dm, FinYearOf(date))) names << c.name;
+  for (const data::CostCodeYear& c : data::CostCodeYears(dm, FinYearOf(dm, date))) names << c.name;
   return names;
 }
 
@@ -56,11 +57,14 @@ SampleForeignSummary SampleForeignTransactions(data::TDM& dm, uint64_t seed, TDa
   int tick = 0;
   TDateTime day = from;
   const PostingEngine::Clock clock = [&] { return day + 9.0 / 24 + (tick++) / 86400.0; };
+  // The rules below never reach the friendly names or the cost code cache
+  // (accounts and cost codes are chosen here): an empty cache module serves.
+  data::Tdc dc;
 
   for (int i = 0; i < count; ++i) {
     day = from + static_cast<double>(rnd.Between(0, static_cast<int64_t>(to - from)));
     const bool deposit = rnd.Chance(20);
-    ForeignEntryForm form(dm, deposit ? EntryDirection::Deposit : EntryDirection::Withdrawal, day, clock);
+    ForeignEntryForm form(dm, dc, deposit ? EntryDirection::Deposit : EntryDirection::Withdrawal, day, clock);
     ForeignEntry e;
     e.acName = rnd.Pick(accounts).name;
     const QStringList types = form.TranTypes().items;
@@ -75,7 +79,7 @@ SampleForeignSummary SampleForeignTransactions(data::TDM& dm, uint64_t seed, TDa
 
   // Most are posted in home currency a few days later, some deleted, and
   // the rest left pending (skipped on every pass).
-  ForeignPosting posting(dm, nullptr, clock);
+  ForeignPosting posting(dm, dc, nullptr, clock);
   std::set<TDateTime> kept;
   for (;;) {
     posting.First();

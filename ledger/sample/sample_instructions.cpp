@@ -28,7 +28,7 @@ SampleInstructionCount AddSampleInstructions(data::TDM& dm, uint64_t seed, TDate
   SampleInstructionCount count;
   if (accounts.empty()) return count;
   QStringList costCodes;
-  for (const data::CostCodeYear& c : data::CostCodeYears(dm, FinYearOf(today))) costCodes << c.name;
+  for (const data::CostCodeYear& c : data::CostCodeYears(dm, FinYearOf(dm, today))) costCodes << c.name;
   if (costCodes.isEmpty()) costCodes << kNoCostCode;
 
   // PostStamps a minute apart, a year before today: unique keys.

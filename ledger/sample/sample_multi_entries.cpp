@@ -28,31 +28,34 @@ const char* const kDetails[] = {"Corner Shop", "Market Stall", "Bus Fare",     "
                                 "Newsagent",   "Bakery",       "Dry Cleaning", "Book Shop",  "Pharmacy"};
 
 // The friendly names and working caches the window's rules read: made for
-// the run when there are none (a tool without the program's start-up), else
-// brought up to date.
+// the run when the caller has none (a tool without the program's start-up),
+// else brought up to date.
 class WorkingCaches {
  public:
-  explicit WorkingCaches(data::TDM& dm) {
-    if (!data::HasDC()) {
+  WorkingCaches(data::TDM& dm, data::Tdc* given) {
+    if (!given) {
       own_ = std::make_unique<data::Tdc>();
-      FriendlyNames::BuildFriendlyNames();
-      data::CreateWorkingTables();
+      FriendlyNames::BuildFriendlyNames(dm, *own_);
+      data::CreateWorkingTables(dm, *own_);
     } else {
-      FriendlyNames::RefreshFriendlyNames();
-      data::RebuildShortCodeCache();
+      FriendlyNames::RefreshFriendlyNames(dm, *given);
+      data::RebuildShortCodeCache(dm, *given);
     }
-    RebuildCostCodeCache(dm, data::DC());
+    dc_ = given ? given : own_.get();
+    RebuildCostCodeCache(dm, *dc_);
   }
   ~WorkingCaches() {
     if (!own_) return;
-    data::DropWorkingTables();
-    FriendlyNames::DropFriendlyNames();
+    data::DropWorkingTables(*own_);
+    FriendlyNames::DropFriendlyNames(*own_);
   }
   WorkingCaches(const WorkingCaches&) = delete;
   WorkingCaches& operator=(const WorkingCaches&) = delete;
+  data::Tdc& Cache() { return *dc_; }
 
  private:
   std::unique_ptr<data::Tdc> own_;
+  data::Tdc* dc_ = nullptr;
 };
 
 // Whether `balance` would bring up none of the account's warnings.
@@ -63,12 +66,13 @@ bool Quiet(const data::AccountRow& account, Money balance) {
 
 }  // namespace
 
-SampleMultiSummary SampleMultiEntries(data::TDM& dm, uint64_t seed, TDateTime from, TDateTime to, int count) {
+SampleMultiSummary SampleMultiEntries(data::TDM& dm, uint64_t seed, TDateTime from, TDateTime to, int count,
+                                      data::Tdc* dc) {
   from = DateOf(from);
   to = DateOf(to);
   if (to < from) std::swap(from, to);
   for (const SampleShortCode& s : kShortCodes) data::SetShortCodeDetails(dm, s.code, s.details);
-  WorkingCaches caches(dm);
+  WorkingCaches caches(dm, dc);
 
   SampleRandom rnd(seed);
   SampleMultiSummary sum;
@@ -80,7 +84,7 @@ SampleMultiSummary SampleMultiEntries(data::TDM& dm, uint64_t seed, TDateTime fr
   for (int attempt = 0; sum.entries < count && attempt < 4 * count; ++attempt) {
     const TDateTime day = from + (count > 1 ? std::floor(span * sum.entries / (count - 1)) : 0.0);
     stamp = day + (static_cast<double>(9 * 3600 + rnd.Between(0, 10 * 3600)) + 0.5) / 86400;
-    MultiEntryForm form(dm, nullptr, day, clock);
+    MultiEntryForm form(dm, caches.Cache(), nullptr, day, clock);
     const Choices accounts = form.Accounts();
     if (accounts.items.isEmpty()) break;
     MultiEntryInput in;
@@ -109,7 +113,7 @@ SampleMultiSummary SampleMultiEntries(data::TDM& dm, uint64_t seed, TDateTime fr
         // Typed as the window's user would, in either letter case.
         QString code = rnd.Pick(kShortCodes).code;
         if (rnd.Chance(50)) code = code.toLower();
-        l.details = ExpandShortCode(code).value_or(code);
+        l.details = ExpandShortCode(caches.Cache(), code).value_or(code);
         ++sum.shortCodedLines;
       } else {
         l.details = rnd.Pick(kDetails);

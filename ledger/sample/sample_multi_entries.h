@@ -13,7 +13,8 @@
 
 namespace lark::data {
 class TDM;
-}
+class Tdc;
+}  // namespace lark::data
 
 namespace lark::ledger {
 
@@ -27,9 +28,10 @@ struct SampleMultiSummary {
 };
 
 // `count` entries dated evenly from `from` to `to`. The friendly names and
-// working caches are made for the run when the program has none, else
-// rebuilt. An account whose entry would warn either way is passed over, so
+// working caches are made for the run when no cache module `dc` is given,
+// else rebuilt in it. An account whose entry would warn either way is passed over, so
 // fewer entries can result when most accounts are near their limits.
-SampleMultiSummary SampleMultiEntries(data::TDM& dm, uint64_t seed, TDateTime from, TDateTime to, int count);
+SampleMultiSummary SampleMultiEntries(data::TDM& dm, uint64_t seed, TDateTime from, TDateTime to, int count,
+                                      data::Tdc* dc = nullptr);
 
 }  // namespace lark::ledger

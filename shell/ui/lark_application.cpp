@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "common/qt/app_state.h"
 #include "common/qt/dialogutils.h"
 #include "common/src/silent_abort.h"
 #include "shell/ui/message_box_prompter.h"
@@ -12,7 +11,6 @@ namespace lark {
 LarkApplication::LarkApplication(int& argc, char** argv)
     : QApplication(argc, argv), prompter_(std::make_unique<MessageBoxPrompter>()) {
   setApplicationName("Ledgerlark");
-  ResetAppState();
   previous_ = SetPrompter(prompter_.get());
 }
 

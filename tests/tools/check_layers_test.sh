@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tools/check_layers.sh over a tiny tree: the clean tree passes, and each
-# planted include breaks it with a message naming the planted file.
+# planted include or reach for process-wide state breaks it with a message
+# naming the planted file.
 set -u
 script=${1:?usage: check_layers_test.sh path/to/check_layers.sh}
 work=$(mktemp -d)
@@ -32,6 +33,12 @@ put "$clean" ledger/sample/s.h '#include "data/src/d.h"'
 put "$clean" ledger/tools/larkdb_s.cpp '#include "ledger/sample/s.h"'
 put "$clean" tests/ledger/s_test.cpp '#include "ledger/sample/s.h"'
 put "$clean" fuzz/fuzz_t.cpp '#include "engine/src/table/t.h"'
+# Modules passed as parameters, and the shell and the tests owning them.
+put "$clean" data/src/m.cpp 'TDM::TDM() : session_(kSessionName) {}' 'static void Fill(data::TDM& dm, data::Tdc& dc);' \
+  '// No DM() here: start-up hands the data module down.' 'bool g_dmExists = false;'
+put "$clean" ledger/src/r.h 'struct RunContext;' 'TDateTime ReadLastAcRun(const RunContext& run);'
+put "$clean" shell/src/own.cpp 'static RunContext run;' 'data::Tdc* CacheModule() { return DC(); }'
+put "$clean" tests/ledger/app_test.cpp 'QApplication& App() {' '  static QApplication* app = nullptr;'
 
 failures=0
 out=$(bash "$script" "$clean" 2>&1) || { echo "FAIL clean tree: $out"; failures=$((failures + 1)); }
@@ -51,6 +58,13 @@ sample data in the program|ledger/src/uses_sample.cpp|#include "ledger/sample/s.
 src using ui|shell/src/uses_ui.cpp|#include "shell/ui/w.h"
 Widgets outside ui|data/src/widget.cpp|#include <QDialog>
 Qt in the engine|engine/src/store/qt.cpp|#include <QString>
+the global data module|ledger/src/global_dm.cpp|  TTblTable& t = data::DM().Table("TAccounts");
+the global cache module|services/src/global_dc.cpp|  if (!data::HasDC()) return;
+the process-wide run state|ledger/src/global_app.cpp|  const QString key = App().registryKey;
+an accessor declared below the shell|data/src/accessor.h|TDM& DM();
+a static data module|reports/ui/static_dm.cpp|static data::TDM* current = nullptr;
+a namespace-scope cache module|common/qt/namespace_dc.cpp|Tdc* g_dc = nullptr;
+a static run context|importer/src/static_run.cpp|  static RunContext run;
 '
 while IFS='|' read -r name file line; do
   [ -z "$name" ] && continue

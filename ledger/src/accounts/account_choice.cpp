@@ -13,9 +13,9 @@ QStringList Names(data::TDM& dm, bool includeClosed) {
 }
 
 // The listed default account; -1 when none is set or it is not listed.
-int DefaultIndex(const QStringList& names) {
-  if (!settingsDB::KeyExists("defaultac")) return -1;
-  return names.indexOf(settingsDB::GetText("defaultac"));
+int DefaultIndex(data::TDM& dm, const QStringList& names) {
+  if (!settingsDB::KeyExists(dm, "defaultac")) return -1;
+  return names.indexOf(settingsDB::GetText(dm, "defaultac"));
 }
 
 }  // namespace
@@ -23,13 +23,13 @@ int DefaultIndex(const QStringList& names) {
 AccountChoice DefaultAccountChoice(data::TDM& dm) {
   AccountChoice c;
   c.names = Names(dm, false);
-  c.selected = DefaultIndex(c.names);
+  c.selected = DefaultIndex(dm, c.names);
   return c;
 }
 
-AccountOutcome SetDefaultAccount(const QString& name) {
+AccountOutcome SetDefaultAccount(data::TDM& dm, const QString& name) {
   if (name.isEmpty()) return AccountOutcome::Fail(BoxKind::Warning, "Please choose an account");
-  settingsDB::SetText("defaultac", name);
+  settingsDB::SetText(dm, "defaultac", name);
   return AccountOutcome::Done("Default account has been set");
 }
 
@@ -37,7 +37,7 @@ AccountChoice ChooserAccounts(data::TDM& dm, bool includeClosed) {
   AccountChoice c;
   c.names = Names(dm, includeClosed);
   c.selected = c.names.isEmpty() ? -1 : 0;
-  if (const int d = DefaultIndex(c.names); d >= 0) c.selected = d;
+  if (const int d = DefaultIndex(dm, c.names); d >= 0) c.selected = d;
   return c;
 }
 

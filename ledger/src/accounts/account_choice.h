@@ -23,7 +23,7 @@ struct AccountChoice {
 AccountChoice DefaultAccountChoice(data::TDM& dm);
 // Stores `name` as "defaultac": "Default account has been set". Refused
 // with a warning when no account is chosen.
-AccountOutcome SetDefaultAccount(const QString& name);
+AccountOutcome SetDefaultAccount(data::TDM& dm, const QString& name);
 
 // The active accounts (all accounts when includeClosed) in name order; the
 // first selected, or the default account when it is listed.

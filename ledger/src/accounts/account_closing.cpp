@@ -7,8 +7,8 @@
 
 namespace lark::ledger {
 
-AccountClosing::AccountClosing(data::TDM& dm, AccountReminders& reminders, TDateTime today)
-    : dm_(dm), reminders_(reminders), today_(today) {}
+AccountClosing::AccountClosing(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, TDateTime today)
+    : dm_(dm), dc_(dc), reminders_(reminders), today_(today) {}
 
 QStringList AccountClosing::ClosableAccounts() const {
   QStringList names;
@@ -28,10 +28,10 @@ AccountOutcome AccountClosing::Close(const QString& name) {
     row->status = data::kStatusClosed;
     row->archiveDate = DateOf(today_);
     data::UpdateAccount(dm_, *row);
-    FriendlyNames::RefreshFriendlyNames();
+    FriendlyNames::RefreshFriendlyNames(dm_, dc_);
     data::MarkInstructionsExpired(dm_, row->code, kExpiredAccountClosed);
     reminders_.RemoveAccountReminders(row->name);
-    FriendlyNames::RefreshFriendlyNames();
+    FriendlyNames::RefreshFriendlyNames(dm_, dc_);
     return AccountOutcome::Done();
   });
 }

@@ -12,7 +12,8 @@
 
 namespace lark::data {
 class TDM;
-}
+class Tdc;
+}  // namespace lark::data
 
 namespace lark::ledger {
 
@@ -21,7 +22,7 @@ inline constexpr const char* kExpiredAccountClosed = "C";
 
 class AccountClosing {
  public:
-  AccountClosing(data::TDM& dm, AccountReminders& reminders, TDateTime today);
+  AccountClosing(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, TDateTime today);
 
   // The active accounts whose balance is exactly 0, in name order.
   QStringList ClosableAccounts() const;
@@ -34,6 +35,7 @@ class AccountClosing {
 
  private:
   data::TDM& dm_;
+  data::Tdc& dc_;
   AccountReminders& reminders_;
   TDateTime today_;
 };

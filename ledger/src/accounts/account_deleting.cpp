@@ -24,7 +24,7 @@ static_assert(std::size(kReferences) + 2 == AccountDeleting::kStages);
 
 }  // namespace
 
-AccountDeleting::AccountDeleting(data::TDM& dm) : dm_(dm) {}
+AccountDeleting::AccountDeleting(data::TDM& dm, data::Tdc& dc) : dm_(dm), dc_(dc) {}
 
 QStringList AccountDeleting::ClosedAccounts() const {
   QStringList names;
@@ -45,14 +45,14 @@ AccountOutcome AccountDeleting::Delete(const QString& name, const std::function<
     step();
 
     data::DeleteAccount(dm_, row->code);
-    FriendlyNames::RefreshFriendlyNames();
+    FriendlyNames::RefreshFriendlyNames(dm_, dc_);
     step();
     for (const CodeReference& ref : kReferences) {
       if (data::DeleteRowsWithCode(dm_, ref.object, ref.field, row->code) < 0)
         return AccountOutcome::Fail(BoxKind::Error, "Bailout on delete");
       step();
     }
-    FriendlyNames::RefreshFriendlyNames();
+    FriendlyNames::RefreshFriendlyNames(dm_, dc_);
     return AccountOutcome::Done(row->name + " has been deleted");
   });
 }

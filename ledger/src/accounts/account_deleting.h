@@ -11,7 +11,8 @@
 
 namespace lark::data {
 class TDM;
-}
+class Tdc;
+}  // namespace lark::data
 
 namespace lark::ledger {
 
@@ -20,7 +21,7 @@ class AccountDeleting {
   // Stages of Delete, each reported once through the progress function.
   static constexpr int kStages = 8;
 
-  explicit AccountDeleting(data::TDM& dm);
+  explicit AccountDeleting(data::TDM& dm, data::Tdc& dc);
 
   // The closed accounts in name order.
   QStringList ClosedAccounts() const;
@@ -34,6 +35,7 @@ class AccountDeleting {
 
  private:
   data::TDM& dm_;
+  data::Tdc& dc_;
 };
 
 }  // namespace lark::ledger

@@ -5,7 +5,8 @@
 
 namespace lark::ledger {
 
-AccountEditing::AccountEditing(data::TDM& dm, AccountReminders& reminders) : dm_(dm), reminders_(reminders) {
+AccountEditing::AccountEditing(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders)
+    : dm_(dm), dc_(dc), reminders_(reminders) {
   Reload({});
 }
 
@@ -62,6 +63,6 @@ AccountOutcome AccountEditing::Save(AccountDetailsInput& in) {
   });
 }
 
-void AccountEditing::Finish() { FriendlyNames::RefreshFriendlyNames(); }
+void AccountEditing::Finish() { FriendlyNames::RefreshFriendlyNames(dm_, dc_); }
 
 }  // namespace lark::ledger

@@ -14,7 +14,8 @@
 
 namespace lark::data {
 class TDM;
-}
+class Tdc;
+}  // namespace lark::data
 
 namespace lark::ledger {
 
@@ -22,7 +23,7 @@ namespace lark::ledger {
 class AccountEditing {
  public:
   // Starts on the first active account.
-  AccountEditing(data::TDM& dm, AccountReminders& reminders);
+  AccountEditing(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders);
 
   // The account shown; nothing when there is none to show.
   const data::AccountRow* Current() const;
@@ -53,6 +54,7 @@ class AccountEditing {
   void Reload(const QString& keepName);
 
   data::TDM& dm_;
+  data::Tdc& dc_;
   AccountReminders& reminders_;
   bool showClosed_ = false;
   std::vector<data::AccountRow> rows_;

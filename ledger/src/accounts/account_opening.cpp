@@ -23,7 +23,8 @@ const QStringList& InvestGroups() {
   return groups;
 }
 
-AccountOpening::AccountOpening(data::TDM& dm, AccountReminders& reminders) : dm_(dm), reminders_(reminders) {}
+AccountOpening::AccountOpening(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders)
+    : dm_(dm), dc_(dc), reminders_(reminders) {}
 
 QStringList AccountOpening::AccountTypes() const { return data::AccountTypeNames(dm_); }
 
@@ -34,8 +35,8 @@ QStringList AccountOpening::Currencies() const {
 }
 
 std::optional<QString> AccountOpening::DefaultCurrency() const {
-  if (!settingsDB::KeyExists("defaultcur")) return std::nullopt;
-  return settingsDB::GetText("defaultcur");
+  if (!settingsDB::KeyExists(dm_, "defaultcur")) return std::nullopt;
+  return settingsDB::GetText(dm_, "defaultcur");
 }
 
 AccountOutcome AccountOpening::Create(NewAccountInput& in) {
@@ -60,7 +61,7 @@ AccountOutcome AccountOpening::Create(NewAccountInput& in) {
     ApplyAccountDetails(in.details, *check.limits, r);
     data::AppendAccount(dm_, r);
 
-    FriendlyNames::RefreshFriendlyNames();
+    FriendlyNames::RefreshFriendlyNames(dm_, dc_);
     SyncAccountReminders(reminders_, r, false);
     return AccountOutcome::Done("Account created successfully");
   });

@@ -12,7 +12,8 @@
 
 namespace lark::data {
 class TDM;
-}
+class Tdc;
+}  // namespace lark::data
 
 namespace lark::ledger {
 
@@ -28,7 +29,7 @@ struct NewAccountInput {
 
 class AccountOpening {
  public:
-  AccountOpening(data::TDM& dm, AccountReminders& reminders);
+  AccountOpening(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders);
 
   // The account types in table order.
   QStringList AccountTypes() const;
@@ -45,6 +46,7 @@ class AccountOpening {
 
  private:
   data::TDM& dm_;
+  data::Tdc& dc_;
   AccountReminders& reminders_;
 };
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/qt/app_state.h"
+#include "common/qt/run_context.h"
 #include "common/qt/dialogutils.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/text_qt.h"
@@ -68,9 +68,11 @@ bool PostDueSingle(data::TDM& dm, AutoKind kind, const AutoInstruction& row, TDa
 
 }  // namespace
 
-TDateTime ReadLastAcRun() { return KLVRegUtils::RegReadDate("HKCU", App().registryKey, kLastAcRun); }
+TDateTime ReadLastAcRun(const RunContext& run) { return KLVRegUtils::RegReadDate("HKCU", run.registryKey, kLastAcRun); }
 
-void WriteLastAcRun(TDateTime day) { KLVRegUtils::RegWriteDate("HKCU", App().registryKey, kLastAcRun, day); }
+void WriteLastAcRun(const RunContext& run, TDateTime day) {
+  KLVRegUtils::RegWriteDate("HKCU", run.registryKey, kLastAcRun, day);
+}
 
 void TakeMonthlyBalanceSnapshot(data::TDM&, TDateTime) {}
 
@@ -78,7 +80,7 @@ QString CheckAutoCostCode(data::TDM& dm, const QString& costCode, const QString&
                           TDateTime due, TDateTime today) {
   // An empty cost code (a credit saved without one) has no totals either.
   if (costCode == kNoCostCode || costCode.isEmpty()) return kNoCostCode;
-  if (CostCodeExistsInYear(dm, costCode, FinYearOf(due))) return costCode;
+  if (CostCodeExistsInYear(dm, costCode, FinYearOf(dm, due))) return costCode;
   WarningBox("Please update costcode for " + details + " in " + kindWord +
              " Auto Transactions as cost code does not exist in this Financial Year");
   data::OwnReminderRow reminder;
@@ -152,10 +154,10 @@ bool ProcessDue(data::TDM& dm, AutoKind kind, TDateTime today, PostingEngine& en
   return true;
 }
 
-DueRunReport ProcessDueInstructions(data::TDM& dm, TDateTime today, const DueRunHooks& hooks) {
+DueRunReport ProcessDueInstructions(data::TDM& dm, const RunContext& run, TDateTime today, const DueRunHooks& hooks) {
   DueRunReport report;
   today = DateOf(today);
-  const TDateTime lastRun = ReadLastAcRun();
+  const TDateTime lastRun = ReadLastAcRun(run);
   if (lastRun != *EncodeDate(1900, 1, 1) && today - lastRun > kLastRunGuardDays) {
     WarningBox(
         "Automatic Transactions not run for over 6 months - check system date is correct - Aborting "
@@ -163,7 +165,7 @@ DueRunReport ProcessDueInstructions(data::TDM& dm, TDateTime today, const DueRun
     report.outcome = DueRunOutcome::NotRunForSixMonths;
     return report;
   }
-  WriteLastAcRun(today);
+  WriteLastAcRun(run, today);
   const bool bound = hooks.rebind ? hooks.rebind()
                                   : dm.BindDatabases(dm.DataDir()) != data::BindResult::MarkerMissing;
   if (!bound) {

@@ -14,6 +14,9 @@
 #include "ledger/src/automatic/auto_instructions.h"
 #include "ledger/src/posting/posting_engine.h"
 
+namespace lark {
+struct RunContext;
+}
 namespace lark::data {
 class TDM;
 }
@@ -52,8 +55,10 @@ struct DueRunReport {
   int postings = 0;  // occurrences posted (a transfer counts once)
 };
 
-// The whole run. Boxes go through the prompter of dialogutils.
-DueRunReport ProcessDueInstructions(data::TDM& dm, TDateTime today, const DueRunHooks& hooks = {});
+// The whole run; the guard on the last run is kept under the run's registry
+// key. Boxes go through the prompter of dialogutils.
+DueRunReport ProcessDueInstructions(data::TDM& dm, const RunContext& run, TDateTime today,
+                                    const DueRunHooks& hooks = {});
 
 // The monthly balance-history snapshot; the balance history does not exist
 // yet, so this does nothing for now.
@@ -78,7 +83,7 @@ bool PostDueDebit(data::TDM& dm, const AutoInstruction& row, TDateTime today, Po
 bool PostDueTransfer(data::TDM& dm, const AutoInstruction& row, PostingEngine& engine);
 
 // Registry access to the day of the last run (1 January 1900 when never).
-TDateTime ReadLastAcRun();
-void WriteLastAcRun(TDateTime day);
+TDateTime ReadLastAcRun(const RunContext& run);
+void WriteLastAcRun(const RunContext& run, TDateTime day);
 
 }  // namespace lark::ledger

@@ -19,8 +19,8 @@ QString AccountName(data::TDM& dm, int code) {
 
 }  // namespace
 
-AutoEditForm::AutoEditForm(data::TDM& dm, AutoKind kind, TDateTime today)
-    : dm_(dm), info_(KindInfo(kind)), today_(DateOf(today)) {
+AutoEditForm::AutoEditForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, TDateTime today)
+    : dm_(dm), dc_(dc), info_(KindInfo(kind)), today_(DateOf(today)) {
   Reload();
 }
 
@@ -66,7 +66,7 @@ AutoEditView AutoEditForm::View() const {
   v.stopButton = r.expired == kLive ? "Stop Transaction" : "Start Transaction";
   v.continuous = r.continuous;
   if (info_.HasCostCode()) {
-    v.costCodes = CostCodeChoices(r.tranDate, r.costCode, kNoCostCode);
+    v.costCodes = CostCodeChoices(dm_, dc_, r.tranDate, r.costCode, kNoCostCode);
     v.costCodeRed = IndexOfExact(v.costCodes.items, r.costCode) < 0;
   }
   v.atFirst = pos_ == 0;

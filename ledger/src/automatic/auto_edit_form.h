@@ -44,7 +44,7 @@ struct AutoEditInput {
 
 class AutoEditForm {
  public:
-  AutoEditForm(data::TDM& dm, AutoKind kind, TDateTime today);
+  AutoEditForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, TDateTime today);
 
   const AutoKindInfo& Kind() const { return info_; }
   // Reads the table again and stays on the instruction shown, if it is
@@ -83,6 +83,7 @@ class AutoEditForm {
   void Load();
 
   data::TDM& dm_;
+  data::Tdc& dc_;
   const AutoKindInfo& info_;
   TDateTime today_;
   std::vector<TDateTime> stamps_;  // PostStamp of every row, in AcCode order

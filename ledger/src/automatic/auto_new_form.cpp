@@ -35,14 +35,14 @@ std::optional<TDateTime> ReadStopDate(const QString& text) {
   return d;
 }
 
-AutoNewForm::AutoNewForm(data::TDM& dm, AutoKind kind, TDateTime today, PostingEngine::Clock now)
-    : dm_(dm), info_(KindInfo(kind)), today_(DateOf(today)), now_(std::move(now)) {}
+AutoNewForm::AutoNewForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, TDateTime today, PostingEngine::Clock now)
+    : dm_(dm), dc_(dc), info_(KindInfo(kind)), today_(DateOf(today)), now_(std::move(now)) {}
 
-Choices AutoNewForm::Accounts() const { return AccountChoices(); }
+Choices AutoNewForm::Accounts() const { return AccountChoices(dm_, dc_); }
 
 AutoAccountSide AutoNewForm::Side(const QString& merged) const {
   AutoAccountSide s;
-  s.facts = FactsOfChoice(dm_, merged);
+  s.facts = FactsOfChoice(dm_, dc_, merged);
   if (!s.facts.found) return s;
   s.foreignWarning = !s.facts.homeCurrency;
   if (!s.facts.homeCurrency) s.currency = s.facts.currencyType.trimmed();
@@ -50,7 +50,7 @@ AutoAccountSide AutoNewForm::Side(const QString& merged) const {
 }
 
 Choices AutoNewForm::CostCodes(TDateTime date, const QString& shown) const {
-  return CostCodeChoices(date, shown, info_.CostCodeRequired() ? DefaultCostCode() : QString(kNoCostCode));
+  return CostCodeChoices(dm_, dc_, date, shown, info_.CostCodeRequired() ? DefaultCostCode(dm_) : QString(kNoCostCode));
 }
 
 QString AutoNewForm::TodayText() const { return DateToShortText(today_); }
@@ -99,7 +99,7 @@ AutoResult AutoNewForm::Ok(const AutoNewInput& in) {
     if (stop && !(*start < *stop)) return Stop("Stop Date must be later than Start Date", AutoField::StopDate, true);
 
     const std::optional<data::AccountRow> account =
-        data::FindAccountByName(dm_, FriendlyNames::AccountNameOf(in.account));
+        data::FindAccountByName(dm_, FriendlyNames::AccountNameOf(dc_, in.account));
     if (!account) {
       ErrorBox(transfer ? "Error - From Account not found - Please repair database"
                         : "Error - Account not found - Please repair database");
@@ -108,7 +108,7 @@ AutoResult AutoNewForm::Ok(const AutoNewInput& in) {
     AutoInstruction row;
     if (transfer) {
       const std::optional<data::AccountRow> toAccount =
-          data::FindAccountByName(dm_, FriendlyNames::AccountNameOf(in.toAccount));
+          data::FindAccountByName(dm_, FriendlyNames::AccountNameOf(dc_, in.toAccount));
       if (!toAccount) {
         ErrorBox("Error - To Account not found - Please repair database");
         return AutoResult::Stop();

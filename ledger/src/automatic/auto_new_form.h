@@ -55,7 +55,7 @@ std::optional<TDateTime> ReadStopDate(const QString& text);
 
 class AutoNewForm {
  public:
-  AutoNewForm(data::TDM& dm, AutoKind kind, TDateTime today, PostingEngine::Clock now = SystemNow);
+  AutoNewForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, TDateTime today, PostingEngine::Clock now = SystemNow);
 
   const AutoKindInfo& Kind() const { return info_; }
   Choices Accounts() const;
@@ -72,6 +72,7 @@ class AutoNewForm {
 
  private:
   data::TDM& dm_;
+  data::Tdc& dc_;
   const AutoKindInfo& info_;
   TDateTime today_;
   PostingEngine::Clock now_;

@@ -145,7 +145,7 @@ DataSetCheck::Books DataSetCheck::Read() {
   QHash<QString, QHash<QString, Months>> fromRows;
   QHash<QString, QString> lower;    // cost code as stored -> lower case
   QHash<QString, QString> display;  // lower case -> as first stored
-  YearLabels years(data::StoredFinStartMonth());
+  YearLabels years(data::StoredFinStartMonth(dm_));
 
   // Transfers by (id, day): ids recur after 60000 transfers, the day tells
   // them apart. Occurrences by (instruction, account, day, direction), so

@@ -5,14 +5,15 @@
 
 namespace lark::ledger {
 
-Choices CostCodeChooserList(const QString& caller, const QString& dateText, const QString& inOut) {
+Choices CostCodeChooserList(data::TDM& dm, data::Tdc& dc, const QString& caller, const QString& dateText,
+                            const QString& inOut) {
   if (caller != kTransactionEditCaller) {
     ErrorBox("FindCC - Caller Unknown");
     return {};
   }
   const std::optional<TDateTime> date = ReadDate(dateText);
   if (!date) return {};
-  return CostCodeChoices(*date, inOut == "In" ? QString(kNoCostCode) : DefaultCostCode(), QString());
+  return CostCodeChoices(dm, dc, *date, inOut == "In" ? QString(kNoCostCode) : DefaultCostCode(dm), QString());
 }
 
 }  // namespace lark::ledger

@@ -18,6 +18,7 @@ inline constexpr char kTransactionEditCaller[] = "Transactionedit";
 // when the default is not in the year). Another caller gets the error box
 // "FindCC - Caller Unknown" and an empty list; a date that does not read
 // gets "Invalid Date entered" and an empty list.
-Choices CostCodeChooserList(const QString& caller, const QString& dateText, const QString& inOut);
+Choices CostCodeChooserList(data::TDM& dm, data::Tdc& dc, const QString& caller, const QString& dateText,
+                            const QString& inOut);
 
 }  // namespace lark::ledger

@@ -73,7 +73,7 @@ CostCodeManagement::CostCodeManagement(data::TDM& dm, TDateTime today) : dm_(dm)
 
 std::vector<QString> CostCodeManagement::Years() const { return data::FinYearRows(dm_); }
 
-QString CostCodeManagement::TodayYear() const { return FinYearOf(today_); }
+QString CostCodeManagement::TodayYear() const { return FinYearOf(dm_, today_); }
 
 QString CostCodeManagement::FinYearsText() const { return "Financial Years created to " + LatestFinYear(dm_); }
 

@@ -90,15 +90,15 @@ void CostCodeMerge(data::TDM& dm, TTblTable& costCodes, const QString& finYear, 
 }
 
 void CostCodeRepoint(data::TDM& dm, const QString& finYear, const QString& oldName, const QString& newName) {
-  const std::string dates = FinYearDateFilter(finYear);
+  const std::string dates = FinYearDateFilter(dm, finYear);
   auto always = [](TTblTable&) { return true; };
   RepointRows(dm, data::transact::kObject, dates, oldName, newName, always);
   auto liveInYear = [&](TTblTable& t) {
-    return Text(t, kExpiredField) != "Y" && FinYearOf(t.FieldByName(kTranDateField).AsDateTime()) == finYear;
+    return Text(t, kExpiredField) != "Y" && FinYearOf(dm, t.FieldByName(kTranDateField).AsDateTime()) == finYear;
   };
   RepointRows(dm, "TAutoDebt", {}, oldName, newName, liveInYear);
   RepointRows(dm, "TAutoCred", {}, oldName, newName, liveInYear);
-  auto inYear = [&](TTblTable& t) { return FinYearOf(t.FieldByName(kTranDateField).AsDateTime()) == finYear; };
+  auto inYear = [&](TTblTable& t) { return FinYearOf(dm, t.FieldByName(kTranDateField).AsDateTime()) == finYear; };
   RepointRows(dm, "TForTransact", {}, oldName, newName, inYear);
 }
 

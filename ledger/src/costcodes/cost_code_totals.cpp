@@ -24,7 +24,7 @@ constexpr char kCostCodeField[] = "CostCode";
 std::string Win(const QString& s) { return QStringToWin1252(s); }
 
 void MoveTotals(data::TDM& dm, const QString& costCode, Money amount, TDateTime date, const char* operation) {
-  const QString fy = FinYearOf(date);
+  const QString fy = FinYearOf(dm, date);
   const std::string monthField = Win(numtosmonth(DecodeDate(date).month));
   TableHandle t(dm, data::costcode::kObject);
   t->Open();
@@ -54,8 +54,8 @@ bool AnyRow(data::TDM& dm, const char* object, const std::string& filter) {
 
 }  // namespace
 
-QString DefaultCostCode() {
-  const QString cc = settingsDB::GetText("defaultcc");
+QString DefaultCostCode(data::TDM& dm) {
+  const QString cc = settingsDB::GetText(dm, "defaultcc");
   return cc.isEmpty() ? QString(kNoCostCode) : cc;
 }
 
@@ -97,7 +97,7 @@ bool CostCodeExistsInYear(data::TDM& dm, const QString& costCode, const QString&
 
 bool CostCodeInUse(data::TDM& dm, const QString& costCode, const QString& finYear, CostCodeUse& use) {
   use = {};
-  const std::string dates = FinYearDateFilter(finYear);
+  const std::string dates = FinYearDateFilter(dm, finYear);
   const std::string code = " AND " + engine::FilterEquals(kCostCodeField, Win(costCode));
   use.transaction = AnyRow(dm, data::transact::kObject, dates + code);
   use.foreign = AnyRow(dm, "TForTransact", dates + code);

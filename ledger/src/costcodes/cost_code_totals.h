@@ -24,7 +24,7 @@ namespace lark::ledger {
 inline constexpr char kNoCostCode[] = "[none]";
 
 // "defaultcc", or "[none]" when empty.
-QString DefaultCostCode();
+QString DefaultCostCode(data::TDM& dm);
 
 // Totals. The amount goes to YearActual and to the month field of the date
 // in the row of the cost code for the date's financial year. A cost code

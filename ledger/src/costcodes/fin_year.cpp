@@ -43,8 +43,8 @@ QString numtolmonth(int month) {
   return kLongMonths[month - 1];
 }
 
-int FinStartMonth() {
-  const QString name = settingsDB::GetText("finmonth");
+int FinStartMonth(data::TDM& dm) {
+  const QString name = settingsDB::GetText(dm, "finmonth");
   if (name.isEmpty()) {
     WarningBox("No financial year start month set so using April");
     return 4;
@@ -57,26 +57,26 @@ int FinStartMonth() {
   return month;
 }
 
-QString FinStartMonthName() {
-  const QString name = settingsDB::GetText("finmonth");
+QString FinStartMonthName(data::TDM& dm) {
+  const QString name = settingsDB::GetText(dm, "finmonth");
   return name.isEmpty() ? QString("Not Set") : name;
 }
 
-void SetFinStartMonth(const QString& monthName) { settingsDB::SetText("finmonth", monthName); }
+void SetFinStartMonth(data::TDM& dm, const QString& monthName) { settingsDB::SetText(dm, "finmonth", monthName); }
 
-QString FinYearOf(TDateTime date) {
+QString FinYearOf(data::TDM& dm, TDateTime date) {
   const CivilDate d = DecodeDate(date);
-  const int start = FinStartMonth();
+  const int start = FinStartMonth(dm);
   QString label = d.month < start ? QString("%1/%2").arg(d.year - 1).arg(d.year)
                                   : QString("%1/%2").arg(d.year).arg(d.year + 1);
   // The start month is read a second time here, as the rule for January has
   // always been its own test.
-  if (FinStartMonth() == 1) label = QString("%1/%1").arg(d.year);
+  if (FinStartMonth(dm) == 1) label = QString("%1/%1").arg(d.year);
   return label;
 }
 
-FinYearSpan FinYearDates(const QString& finYear) {
-  const int month = data::MonthNumber(Win(settingsDB::GetText("finmonth")));
+FinYearSpan FinYearDates(data::TDM& dm, const QString& finYear) {
+  const int month = data::MonthNumber(Win(settingsDB::GetText(dm, "finmonth")));
   if (month == 0) {
     ErrorBox("FinYearDates: Cannot find year start");
     Abort();
@@ -97,17 +97,17 @@ QString LatestFinYear(data::TDM& dm) {
   return years.empty() ? QString() : years.back();
 }
 
-QString NextFinYear(data::TDM& dm) { return FinYearOf(FinYearDates(LatestFinYear(dm)).end + 7); }
+QString NextFinYear(data::TDM& dm) { return FinYearOf(dm, FinYearDates(dm, LatestFinYear(dm)).end + 7); }
 
-std::string FinYearDateFilter(const QString& finYear) {
-  const FinYearSpan span = FinYearDates(finYear);
+std::string FinYearDateFilter(data::TDM& dm, const QString& finYear) {
+  const FinYearSpan span = FinYearDates(dm, finYear);
   return "Trandate > " + engine::FilterDate(span.start - 1) + " AND Trandate <" + engine::FilterDate(span.end + 1);
 }
 
 FinYearCheck CheckFinYear(data::TDM& dm, const std::function<void()>& askStartMonth) {
-  if (FinStartMonthName() != "Not Set") return FinYearCheck::AlreadySet;
+  if (FinStartMonthName(dm) != "Not Set") return FinYearCheck::AlreadySet;
   if (data::TransactionCount(dm) > 4) {
-    SetFinStartMonth("April");
+    SetFinStartMonth(dm, "April");
     return FinYearCheck::SetToApril;
   }
   if (askStartMonth) askStartMonth();

@@ -28,28 +28,28 @@ QString numtolmonth(int month);
 
 // The start month of financial years ("finmonth").
 // 1..12; an unset or unreadable start month warns and gives April (4).
-int FinStartMonth();
+int FinStartMonth(data::TDM& dm);
 // The stored month name, or "Not Set".
-QString FinStartMonthName();
-void SetFinStartMonth(const QString& monthName);
+QString FinStartMonthName(data::TDM& dm);
+void SetFinStartMonth(data::TDM& dm, const QString& monthName);
 
 // "2008/2009" for a year starting in April, "2009/2009" for one starting in
 // January: the financial year containing the date.
-QString FinYearOf(TDateTime date);
+QString FinYearOf(data::TDM& dm, TDateTime date);
 struct FinYearSpan {
   TDateTime start = 0;  // first day
   TDateTime end = 0;    // last day
 };
 // First and last day of a financial year. No start month stored, or a label
 // that is not one: the error box, then the silent abort.
-FinYearSpan FinYearDates(const QString& finYear);
+FinYearSpan FinYearDates(data::TDM& dm, const QString& finYear);
 // The greatest label in TFinYear (empty when there is none).
 QString LatestFinYear(data::TDM& dm);
 // The label of the year after LatestFinYear.
 QString NextFinYear(data::TDM& dm);
 // The filter on "TranDate" for rows dated from the first to the last day of
 // the financial year, both included.
-std::string FinYearDateFilter(const QString& finYear);
+std::string FinYearDateFilter(data::TDM& dm, const QString& finYear);
 
 // Start-up: makes sure financial years have a start month. With none set, a
 // data set of more than four transactions gets April silently; a new one

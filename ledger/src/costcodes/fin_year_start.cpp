@@ -13,16 +13,16 @@ QStringList FinYearStartLogic::Months() {
           "July",    "August",   "September", "October", "November", "December"};
 }
 
-QString FinYearStartLogic::CurrentText() {
-  return "Financial years are currently set to start on first day of " + FinStartMonthName();
+QString FinYearStartLogic::CurrentText(data::TDM& dm) {
+  return "Financial years are currently set to start on first day of " + FinStartMonthName(dm);
 }
 
-void FinYearStartLogic::Accept(const QString& month) {
+void FinYearStartLogic::Accept(data::TDM& dm, const QString& month) {
   if (data::MonthNumber(QStringToWin1252(month)) == 0) {
     ErrorBox("Please choose the month the financial year starts in");
     Abort();
   }
-  SetFinStartMonth(month);
+  SetFinStartMonth(dm, month);
   InfoBox("Financial Year Setup complete");
 }
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace lark::data {
+class TDM;
+}
+
 namespace lark::ledger {
 
 class FinYearStartLogic {
@@ -15,10 +19,10 @@ class FinYearStartLogic {
   static QString PresetMonth() { return "April"; }
   static QString WarningText() { return " You must set the financial year start date"; }
   // The current setting, "Not Set" when there is none.
-  static QString CurrentText();
+  static QString CurrentText(data::TDM& dm);
   // Stores the month and confirms it with an information box. A text that is
   // no month shows an error box and ends the action, storing nothing.
-  static void Accept(const QString& month);
+  static void Accept(data::TDM& dm, const QString& month);
 };
 
 }  // namespace lark::ledger

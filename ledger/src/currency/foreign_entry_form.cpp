@@ -11,21 +11,21 @@
 
 namespace lark::ledger {
 
-ForeignEntryForm::ForeignEntryForm(data::TDM& dm, EntryDirection direction, TDateTime today,
+ForeignEntryForm::ForeignEntryForm(data::TDM& dm, data::Tdc& dc, EntryDirection direction, TDateTime today,
                                    PostingEngine::Clock now)
-    : dm_(dm), direction_(direction), today_(DateOf(today)), now_(std::move(now)) {}
+    : dm_(dm), dc_(dc), direction_(direction), today_(DateOf(today)), now_(std::move(now)) {}
 
 Choices ForeignEntryForm::Currencies() const {
   Choices c;
   c.items = data::CurrencyNames(dm_);
   SortEntries(c.items);
-  const QString def = settingsDB::GetText("defaultcur");
+  const QString def = settingsDB::GetText(dm_, "defaultcur");
   if (!def.isEmpty()) c.selected = IndexOfExact(c.items, def);
   return c;
 }
 
 Choices ForeignEntryForm::CostCodes(TDateTime date, const QString& remembered) const {
-  return CostCodeChoices(date, remembered, IsDeposit() ? QString(kNoCostCode) : DefaultCostCode());
+  return CostCodeChoices(dm_, dc_, date, remembered, IsDeposit() ? QString(kNoCostCode) : DefaultCostCode(dm_));
 }
 
 QString ForeignEntryForm::TodayText() const { return DateToShortText(today_); }
@@ -54,7 +54,7 @@ EntryResult ForeignEntryForm::Ok(const ForeignEntryInput& in) {
   if (!date) return EntryResult::Stop(EntryField::Date, true);
   if (!ConfirmOldDate(*date, today_)) return EntryResult::Stop(EntryField::Date);
 
-  return Record({FriendlyNames::AccountNameOf(in.account), in.tranType, in.details, in.costCode, in.currency,
+  return Record({FriendlyNames::AccountNameOf(dc_, in.account), in.tranType, in.details, in.costCode, in.currency,
                  *amount, *date})
              ? EntryResult::Posted()
              : EntryResult::Stop();

@@ -37,16 +37,17 @@ struct ForeignEntry {
 
 class ForeignEntryForm {
  public:
-  ForeignEntryForm(data::TDM& dm, EntryDirection direction, TDateTime today, PostingEngine::Clock now = SystemNow);
+  ForeignEntryForm(data::TDM& dm, data::Tdc& dc, EntryDirection direction, TDateTime today,
+                   PostingEngine::Clock now = SystemNow);
 
   bool IsDeposit() const { return direction_ == EntryDirection::Deposit; }
 
   // Active accounts by display name, the "defaultac" account selected.
-  Choices Accounts() const { return AccountChoices(); }
+  Choices Accounts() const { return AccountChoices(dm_, dc_); }
   Choices TranTypes() const { return TranTypeChoices(dm_, direction_); }
   // Every currency, sorted, "defaultcur" selected when it is not empty.
   Choices Currencies() const;
-  AccountFacts Account(const QString& merged) const { return FactsOfChoice(dm_, merged); }
+  AccountFacts Account(const QString& merged) const { return FactsOfChoice(dm_, dc_, merged); }
   // The cost codes of the date's financial year; `remembered` stays when it
   // is there, else "[none]" (deposit) or the default cost code (withdrawal).
   Choices CostCodes(TDateTime date, const QString& remembered) const;
@@ -63,6 +64,7 @@ class ForeignEntryForm {
 
  private:
   data::TDM& dm_;
+  data::Tdc& dc_;
   EntryDirection direction_;
   TDateTime today_;
   PostingEngine::Clock now_;

@@ -16,8 +16,8 @@ QString ForeignAmountText(Money amount) {
   return QLocale().toString(amount.RoundedToCents().ToStored(), 'f', 2);
 }
 
-ForeignPosting::ForeignPosting(data::TDM& dm, TBalanceWatchs* watch, PostingEngine::Clock now)
-    : dm_(dm), engine_(dm, watch, std::move(now)) {
+ForeignPosting::ForeignPosting(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, PostingEngine::Clock now)
+    : dm_(dm), dc_(dc), engine_(dm, watch, std::move(now)) {
   First();
 }
 
@@ -42,7 +42,7 @@ PendingDisplay ForeignPosting::Display() const {
 }
 
 Choices ForeignPosting::CostCodes(TDateTime date, const QString& remembered) const {
-  return CostCodeChoices(date, remembered, kNoCostCode);
+  return CostCodeChoices(dm_, dc_, date, remembered, kNoCostCode);
 }
 
 PendingOutcome ForeignPosting::Post(const HomePostingInput& in, const HomePostingHooks& hooks) {

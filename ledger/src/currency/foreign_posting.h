@@ -58,7 +58,7 @@ QString ForeignAmountText(Money amount);
 class ForeignPosting {
  public:
   // `watch` may be null: no balance watch to keep current.
-  ForeignPosting(data::TDM& dm, TBalanceWatchs* watch, PostingEngine::Clock now = SystemNow);
+  ForeignPosting(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, PostingEngine::Clock now = SystemNow);
 
   // Reads the pending rows again and goes to the first.
   void First();
@@ -97,6 +97,7 @@ class ForeignPosting {
   PendingOutcome Finish();
 
   data::TDM& dm_;
+  data::Tdc& dc_;
   PostingEngine engine_;
   std::vector<data::ForeignTransactionRow> rows_;
   size_t current_ = 0;

@@ -177,7 +177,7 @@ bool TransactionEdit::ChangeDate(const engine::TBookmark& mark, const Transactio
     const std::optional<TDateTime> picked = dialogs.newDate(row.tranDate);
     if (!picked) return false;
     const TDateTime newDate = DateOf(*picked);
-    const QString oldYear = FinYearOf(row.tranDate), newYear = FinYearOf(newDate);
+    const QString oldYear = FinYearOf(dm_, row.tranDate), newYear = FinYearOf(dm_, newDate);
     const bool yearChanged = oldYear != newYear;
     if (yearChanged) {
       if (WarnYesNo("This will move transaction to a different Financial Year - Continue?") == Answer::No)

@@ -10,11 +10,11 @@
 
 namespace lark::ledger {
 
-DepositWithdrawForm::DepositWithdrawForm(data::TDM& dm, TBalanceWatchs* watch, EntryDirection direction,
+DepositWithdrawForm::DepositWithdrawForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, EntryDirection direction,
                                          TDateTime today, PostingEngine::Clock now)
-    : dm_(dm), direction_(direction), today_(DateOf(today)), engine_(dm, watch, std::move(now)) {}
+    : dm_(dm), dc_(dc), direction_(direction), today_(DateOf(today)), engine_(dm, watch, std::move(now)) {}
 
-Choices DepositWithdrawForm::Accounts() const { return AccountChoices(); }
+Choices DepositWithdrawForm::Accounts() const { return AccountChoices(dm_, dc_); }
 
 Choices TranTypeChoices(data::TDM& dm, EntryDirection direction) {
   const bool deposit = direction == EntryDirection::Deposit;
@@ -24,9 +24,10 @@ Choices TranTypeChoices(data::TDM& dm, EntryDirection direction) {
     if (t.inOut == inOut) c.items << t.tranType;
   SortEntries(c.items);
   if (deposit) {
-    if (settingsDB::KeyExists("defaultin")) c.selected = IndexOfExact(c.items, settingsDB::GetText("defaultin"));
+    if (settingsDB::KeyExists(dm, "defaultin"))
+      c.selected = IndexOfExact(c.items, settingsDB::GetText(dm, "defaultin"));
   } else {
-    const QString def = settingsDB::GetText("defaultout");
+    const QString def = settingsDB::GetText(dm, "defaultout");
     if (!def.isEmpty()) c.selected = IndexOfExact(c.items, def);
   }
   return c;
@@ -34,10 +35,10 @@ Choices TranTypeChoices(data::TDM& dm, EntryDirection direction) {
 
 Choices DepositWithdrawForm::TranTypes() const { return TranTypeChoices(dm_, direction_); }
 
-AccountFacts DepositWithdrawForm::Account(const QString& merged) const { return FactsOfChoice(dm_, merged); }
+AccountFacts DepositWithdrawForm::Account(const QString& merged) const { return FactsOfChoice(dm_, dc_, merged); }
 
 Choices DepositWithdrawForm::CostCodes(TDateTime date, const QString& remembered) const {
-  return CostCodeChoices(date, remembered, IsDeposit() ? QString(kNoCostCode) : DefaultCostCode());
+  return CostCodeChoices(dm_, dc_, date, remembered, IsDeposit() ? QString(kNoCostCode) : DefaultCostCode(dm_));
 }
 
 QString DepositWithdrawForm::TodayText() const { return DateToShortText(today_); }
@@ -82,7 +83,7 @@ EntryResult DepositWithdrawForm::Ok(MoneyEntryInput& in, const MoneyEntryHooks& 
   if (!IsDeposit() && hooks.processing) hooks.processing();
 
   PostingRequest req;
-  req.ac_name = FriendlyNames::AccountNameOf(in.account);
+  req.ac_name = FriendlyNames::AccountNameOf(dc_, in.account);
   req.amount = *amount;
   req.details = in.details;
   req.cost_code = in.costCode;
@@ -90,7 +91,7 @@ EntryResult DepositWithdrawForm::Ok(MoneyEntryInput& in, const MoneyEntryHooks& 
   req.tran_date = *date;
   if (!IsDeposit()) req.cheque_num = in.chequeNum;
 
-  if (settingsDB::GetBool("simwarn") &&
+  if (settingsDB::GetBool(dm_, "simwarn") &&
       !findtran({req.ac_name, IsDeposit(), req.amount, req.details, req.cost_code, req.tran_date}, hooks))
     return EntryResult::Stop();
 

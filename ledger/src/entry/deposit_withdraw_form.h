@@ -51,7 +51,7 @@ struct MoneyEntryHooks {
 
 class DepositWithdrawForm {
  public:
-  DepositWithdrawForm(data::TDM& dm, TBalanceWatchs* watch, EntryDirection direction, TDateTime today,
+  DepositWithdrawForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, EntryDirection direction, TDateTime today,
                       PostingEngine::Clock now = SystemNow);
 
   bool IsDeposit() const { return direction_ == EntryDirection::Deposit; }
@@ -82,6 +82,7 @@ class DepositWithdrawForm {
   bool findtran(const EnteredTransaction& t, const MoneyEntryHooks& hooks);
 
   data::TDM& dm_;
+  data::Tdc& dc_;
   EntryDirection direction_;
   TDateTime today_;
   PostingEngine engine_;

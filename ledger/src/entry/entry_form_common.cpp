@@ -20,10 +20,10 @@ constexpr char kCacheFinYear[] = "FinYear";
 constexpr char kCacheCostCode[] = "CostCode";
 }  // namespace
 
-AccountFacts FactsOfChoice(data::TDM& dm, const QString& merged) {
+AccountFacts FactsOfChoice(data::TDM& dm, data::Tdc& dc, const QString& merged) {
   AccountFacts f;
   if (merged.isEmpty()) return f;
-  const QString name = FriendlyNames::AccountNameOf(merged);
+  const QString name = FriendlyNames::AccountNameOf(dc, merged);
   if (name == "ERROR") return f;
   const std::optional<data::AccountRow> a = data::FindAccountByName(dm, name);
   if (!a) return f;
@@ -47,8 +47,8 @@ int IndexOfExact(const QStringList& items, const QString& text) {
   return -1;
 }
 
-Choices AccountChoices() {
-  const FriendlyNames::AccountList list = FriendlyNames::AccountListWithDefault();
+Choices AccountChoices(data::TDM& dm, data::Tdc& dc) {
+  const FriendlyNames::AccountList list = FriendlyNames::AccountListWithDefault(dm, dc);
   Choices c;
   c.items = list.mergedNames;
   SortEntries(c.items);
@@ -56,14 +56,15 @@ Choices AccountChoices() {
   return c;
 }
 
-Choices CostCodeChoices(TDateTime date, const QString& remembered, const QString& fallback) {
+Choices CostCodeChoices(data::TDM& dm, data::Tdc& dc, TDateTime date, const QString& remembered,
+                        const QString& fallback) {
   Choices c;
-  engine::TTblTable& t = data::DC().Table(kCostCodeCache);
+  engine::TTblTable& t = dc.Table(kCostCodeCache);
   const bool wasOpen = t.Active();
   const std::string oldFilter = t.Filter();
   const bool wasFiltered = t.Filtered();
   if (!wasOpen) t.Open();
-  t.SetFilter(engine::FilterEquals(kCacheFinYear, QStringToWin1252(FinYearOf(date))));
+  t.SetFilter(engine::FilterEquals(kCacheFinYear, QStringToWin1252(FinYearOf(dm, date))));
   t.SetFiltered(true);
   for (t.First(); !t.Eof(); t.Next()) c.items << QStringFromWin1252(t.FieldByName(kCacheCostCode).AsString());
   t.SetFiltered(false);

@@ -13,7 +13,8 @@
 
 namespace lark::data {
 class TDM;
-}
+class Tdc;
+}  // namespace lark::data
 
 namespace lark::ledger {
 
@@ -43,7 +44,7 @@ struct AccountFacts {
   bool fastPay = false;
 };
 // The account behind a display name; found false for an entry that is none.
-AccountFacts FactsOfChoice(data::TDM& dm, const QString& merged);
+AccountFacts FactsOfChoice(data::TDM& dm, data::Tdc& dc, const QString& merged);
 
 // A sorted drop-down list's entries and the one selected (-1: none).
 struct Choices {
@@ -58,12 +59,13 @@ int IndexOfExact(const QStringList& items, const QString& text);
 
 // The display names of the active accounts, sorted, with the "defaultac"
 // account selected when there is that setting.
-Choices AccountChoices();
+Choices AccountChoices(data::TDM& dm, data::Tdc& dc);
 
 // The cost codes of the financial year of `date` (from the cost code cache)
 // and "[none]", sorted; `remembered` stays selected when it is in the list,
 // else `fallback`, else the first entry.
-Choices CostCodeChoices(TDateTime date, const QString& remembered, const QString& fallback);
+Choices CostCodeChoices(data::TDM& dm, data::Tdc& dc, TDateTime date, const QString& remembered,
+                        const QString& fallback);
 
 // An amount field's text read as money; a text that is not one shows the
 // warning "Invalid Amount entered".

@@ -8,8 +8,8 @@ namespace lark::ledger {
 
 namespace fd = data::fastdetails;
 
-QString ShortCodeText(const QString& code) {
-  engine::TTblTable& t = data::DC().Table(fd::kCache);
+QString ShortCodeText(data::Tdc& dc, const QString& code) {
+  engine::TTblTable& t = dc.Table(fd::kCache);
   const bool wasOpen = t.Active();
   if (!wasOpen) t.Open();
   t.First();
@@ -20,10 +20,10 @@ QString ShortCodeText(const QString& code) {
   return details.trimmed().isEmpty() ? QString(kShortCodeNotSet) : details;
 }
 
-std::optional<QString> ExpandShortCode(const QString& details) {
+std::optional<QString> ExpandShortCode(data::Tdc& dc, const QString& details) {
   const QString code = details.trimmed();
   if (code.size() != 2 || code[0] != '#') return std::nullopt;
-  return ShortCodeText(code);
+  return ShortCodeText(dc, code);
 }
 
 }  // namespace lark::ledger

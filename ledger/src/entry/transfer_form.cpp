@@ -7,16 +7,17 @@
 
 namespace lark::ledger {
 
-TransferForm::TransferForm(data::TDM& dm, TBalanceWatchs* watch, TDateTime today, PostingEngine::Clock now)
-    : dm_(dm), today_(DateOf(today)), engine_(dm, watch, std::move(now)) {}
+TransferForm::TransferForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, TDateTime today,
+                           PostingEngine::Clock now)
+    : dm_(dm), dc_(dc), today_(DateOf(today)), engine_(dm, watch, std::move(now)) {}
 
-Choices TransferForm::Accounts() const { return AccountChoices(); }
+Choices TransferForm::Accounts() const { return AccountChoices(dm_, dc_); }
 
 QString TransferForm::TodayText() const { return DateToShortText(today_); }
 
 TransferSide TransferForm::Side(const QString& merged) const {
   TransferSide s;
-  s.facts = FactsOfChoice(dm_, merged);
+  s.facts = FactsOfChoice(dm_, dc_, merged);
   if (!s.facts.found) return s;
   s.currencyLabel = s.facts.homeCurrency ? QString("Home Currency") : s.facts.currencyType;
   s.foreignWarning = !s.facts.homeCurrency;
@@ -64,8 +65,8 @@ EntryResult TransferForm::Ok(const TransferInput& in) {
   if (!ConfirmDateDistance(*date, today_)) return EntryResult::Stop(EntryField::Date);
 
   TransferRequest req;
-  req.from_name = FriendlyNames::AccountNameOf(in.from);
-  req.to_name = in.to.isEmpty() ? QString("ERROR") : FriendlyNames::AccountNameOf(in.to);
+  req.from_name = FriendlyNames::AccountNameOf(dc_, in.from);
+  req.to_name = in.to.isEmpty() ? QString("ERROR") : FriendlyNames::AccountNameOf(dc_, in.to);
   req.amount = *amount;
   req.received = received;
   req.details = in.details;

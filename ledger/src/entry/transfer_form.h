@@ -40,7 +40,8 @@ struct TransferLayout {
 
 class TransferForm {
  public:
-  TransferForm(data::TDM& dm, TBalanceWatchs* watch, TDateTime today, PostingEngine::Clock now = SystemNow);
+  TransferForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, TDateTime today,
+               PostingEngine::Clock now = SystemNow);
 
   // Active accounts by display name, the "defaultac" account selected.
   Choices Accounts() const;
@@ -55,6 +56,7 @@ class TransferForm {
 
  private:
   data::TDM& dm_;
+  data::Tdc& dc_;
   TDateTime today_;
   PostingEngine engine_;
   TransferResult last_;

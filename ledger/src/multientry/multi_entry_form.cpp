@@ -12,11 +12,12 @@
 
 namespace lark::ledger {
 
-MultiEntryForm::MultiEntryForm(data::TDM& dm, TBalanceWatchs* watch, TDateTime today, PostingEngine::Clock now)
-    : dm_(dm), today_(DateOf(today)), engine_(dm, watch, std::move(now)) {}
+MultiEntryForm::MultiEntryForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, TDateTime today,
+                               PostingEngine::Clock now)
+    : dm_(dm), dc_(dc), today_(DateOf(today)), engine_(dm, watch, std::move(now)) {}
 
 Choices MultiEntryForm::Accounts() const {
-  const FriendlyNames::AccountList list = FriendlyNames::AccountListWithDefault();
+  const FriendlyNames::AccountList list = FriendlyNames::AccountListWithDefault(dm_, dc_);
   return {list.mergedNames, list.defaultIndex};
 }
 
@@ -24,7 +25,7 @@ Choices MultiEntryForm::TranTypes(bool deposits) const {
   return TranTypeChoices(dm_, deposits ? EntryDirection::Deposit : EntryDirection::Withdrawal);
 }
 
-AccountFacts MultiEntryForm::Account(const QString& merged) const { return FactsOfChoice(dm_, merged); }
+AccountFacts MultiEntryForm::Account(const QString& merged) const { return FactsOfChoice(dm_, dc_, merged); }
 
 QString MultiEntryForm::MoneyTypeText(const AccountFacts& account) {
   return account.found && !account.homeCurrency ? account.currencyType : QString(kHomeCurrency);
@@ -32,11 +33,11 @@ QString MultiEntryForm::MoneyTypeText(const AccountFacts& account) {
 
 QString MultiEntryForm::LineCostCode(bool deposits, const AccountFacts& account) const {
   if (deposits || (account.found && !account.homeCurrency)) return kNoCostCode;
-  return DefaultCostCode();
+  return DefaultCostCode(dm_);
 }
 
 Choices MultiEntryForm::CostCodes(TDateTime date, const QString& remembered, bool deposits) const {
-  return CostCodeChoices(date, remembered, deposits ? QString(kNoCostCode) : DefaultCostCode());
+  return CostCodeChoices(dm_, dc_, date, remembered, deposits ? QString(kNoCostCode) : DefaultCostCode(dm_));
 }
 
 QString MultiEntryForm::TodayText() const { return DateToShortText(today_); }

@@ -56,7 +56,8 @@ struct MultiEntryHooks {
 
 class MultiEntryForm {
  public:
-  MultiEntryForm(data::TDM& dm, TBalanceWatchs* watch, TDateTime today, PostingEngine::Clock now = SystemNow);
+  MultiEntryForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, TDateTime today,
+                 PostingEngine::Clock now = SystemNow);
 
   // Active accounts by display name in the friendly-name table's order, the
   // "defaultac" account selected.
@@ -91,6 +92,7 @@ class MultiEntryForm {
   static void ShowWarnings(const QString& account, const AccountWarnings& w);
 
   data::TDM& dm_;
+  data::Tdc& dc_;
   TDateTime today_;
   PostingEngine engine_;
 };

@@ -135,7 +135,7 @@ TransferResult PostingEngine::PostBothLegs(const QString& fromName, const QStrin
     Abort();
   }
   TransferResult r;
-  r.transfer_id = GetNextTranID();
+  r.transfer_id = GetNextTranID(dm_);
   PostingLeg in, out;
   for (PostingLeg* leg : {&in, &out}) {
     leg->details = details;
@@ -183,7 +183,7 @@ MultiEntryResult PostingEngine::PostMultiEntry(const QString& acName, const std:
   return data::AsOneOperation(dm_, [&]() -> MultiEntryResult {
     MultiEntryResult r;
     for (const MultiEntryLine& line : lines) {
-      data::AddFinYearRow(dm_, FinYearOf(line.tran_date));
+      data::AddFinYearRow(dm_, FinYearOf(dm_, line.tran_date));
       PostingLeg leg;
       leg.ac_name = acName;
       leg.money_in = line.money_in;
@@ -243,12 +243,12 @@ void UpdateWatchedBalance(TBalanceWatchs& list, const QString& acName, Money bal
     if (e.name != kNoWatch && e.name.compare(acName, Qt::CaseInsensitive) == 0) e.balance = balance;
 }
 
-int GetNextTranID() {
-  int id = settingsDB::GetInt("NextTranID");
+int GetNextTranID(data::TDM& dm) {
+  int id = settingsDB::GetInt(dm, "NextTranID");
   // A stored value below 1 (0 when the key is missing) restarts as one above
   // the last id does, so ids stay within 1..60000.
   if (id > kMaxTranID || id < 1) id = 1;
-  settingsDB::SetInt("NextTranID", id + 1);
+  settingsDB::SetInt(dm, "NextTranID", id + 1);
   return id;
 }
 

@@ -188,7 +188,7 @@ class PostingEngine {
 void UpdateWatchedBalance(TBalanceWatchs& list, const QString& acName, Money balance);
 
 // The next transfer id from "NextTranID": 1..60000, then 1 again.
-int GetNextTranID();
+int GetNextTranID(data::TDM& dm);
 
 // Sets the field of both legs of transfer `id` dated `oldDate` to `value`
 // (a date in the short date format for "TranDate", the only field in use).

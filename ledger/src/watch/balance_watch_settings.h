@@ -11,6 +11,7 @@
 
 namespace lark::data {
 class TDM;
+class Tdc;
 }
 
 namespace lark::ledger {
@@ -23,7 +24,7 @@ struct WatchChoices {
 };
 
 // From the watch list; the display names come from the friendly-name cache.
-WatchChoices WatchChoicesFor(const TBalanceWatchs& list);
+WatchChoices WatchChoicesFor(data::TDM& dm, data::Tdc& dc, const TBalanceWatchs& list);
 
 struct WatchEnabling {
   bool lists12 = false, lists34 = false, number = false;
@@ -35,7 +36,7 @@ WatchEnabling WatchEnablingFor(bool enabled, bool four);
 // Turns the chosen display names back into account names (an empty choice,
 // "[-none-]" or a name that is no account is "[-none-]"), saves two or four
 // watches and reads the balances again.
-void SaveWatchChoices(data::TDM& dm, TBalanceWatchs& list, const std::array<QString, 4>& chosen, bool four,
-                      bool enabled);
+void SaveWatchChoices(data::TDM& dm, data::Tdc& dc, TBalanceWatchs& list, const std::array<QString, 4>& chosen,
+                      bool four, bool enabled);
 
 }  // namespace lark::ledger

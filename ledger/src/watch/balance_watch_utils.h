@@ -12,9 +12,9 @@ class TDM;
 namespace lark::ledger {
 
 // "BalWStatus"; false when absent.
-bool BalanceWatchEnabled();
+bool BalanceWatchEnabled(data::TDM& dm);
 // "BalWNum"; 2 when absent or 0.
-int BalanceWatchCount();
+int BalanceWatchCount(data::TDM& dm);
 
 // Reads the names, status and count, then the balances. An empty or
 // "ERROR" name reads as "[-none-]".
@@ -26,9 +26,9 @@ void RefreshWatchedBalances(data::TDM& dm, TBalanceWatchs& list);
 
 // Two watched accounts: names 1 and 2, "[-none-]" for 3 and 4, the status
 // and a count of 2, into the settings and the list.
-void SaveBalanceWatch2(TBalanceWatchs& list, const QString& name1, const QString& name2, bool on);
+void SaveBalanceWatch2(data::TDM& dm, TBalanceWatchs& list, const QString& name1, const QString& name2, bool on);
 // Four watched accounts, the status and a count of 4.
-void SaveBalanceWatch4(TBalanceWatchs& list, const QString& name1, const QString& name2, const QString& name3,
-                       const QString& name4, bool on);
+void SaveBalanceWatch4(data::TDM& dm, TBalanceWatchs& list, const QString& name1, const QString& name2,
+                       const QString& name3, const QString& name4, bool on);
 
 }  // namespace lark::ledger

@@ -10,7 +10,7 @@ namespace lark::ledger {
 
 using namespace accounts_ui;
 
-Tdefaultacform::Tdefaultacform(data::TDM& dm, QWidget* parent) : QDialog(parent) {
+Tdefaultacform::Tdefaultacform(data::TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   setObjectName("defaultacform");
   setWindowTitle("Set Default Account");
   auto* outer = new QVBoxLayout(this);
@@ -28,6 +28,6 @@ Tdefaultacform::Tdefaultacform(data::TDM& dm, QWidget* parent) : QDialog(parent)
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tdefaultacform::BSetDefaultClick() { Show(SetDefaultAccount(Chosen(accName_))); }
+void Tdefaultacform::BSetDefaultClick() { Show(SetDefaultAccount(dm_, Chosen(accName_))); }
 
 }  // namespace lark::ledger

@@ -20,6 +20,7 @@ class Tdefaultacform : public QDialog {
   void BSetDefaultClick();
 
  private:
+  data::TDM& dm_;
   QComboBox* accName_ = nullptr;
 };
 

@@ -10,8 +10,8 @@ namespace lark::ledger {
 
 using namespace accounts_ui;
 
-TAccFindCloseForm::TAccFindCloseForm(data::TDM& dm, AccountReminders& reminders, QWidget* parent)
-    : QDialog(parent), rules_(dm, reminders, data::Today()) {
+TAccFindCloseForm::TAccFindCloseForm(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, QWidget* parent)
+    : QDialog(parent), rules_(dm, dc, reminders, data::Today()) {
   setObjectName("AccFindCloseForm");
   setWindowTitle("Close Account");
   auto* outer = new QVBoxLayout(this);

@@ -9,6 +9,7 @@ class QComboBox;
 
 namespace lark::data {
 class TDM;
+class Tdc;
 }
 
 namespace lark::ledger {
@@ -16,7 +17,7 @@ namespace lark::ledger {
 class TAccFindCloseForm : public QDialog {
   Q_OBJECT
  public:
-  TAccFindCloseForm(data::TDM& dm, AccountReminders& reminders, QWidget* parent = nullptr);
+  TAccFindCloseForm(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, QWidget* parent = nullptr);
 
   void BCloseAccountClick();
 

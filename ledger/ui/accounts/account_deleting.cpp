@@ -11,7 +11,7 @@ namespace lark::ledger {
 
 using namespace accounts_ui;
 
-TDelAccForm::TDelAccForm(data::TDM& dm, QWidget* parent) : QDialog(parent), rules_(dm) {
+TDelAccForm::TDelAccForm(data::TDM& dm, data::Tdc& dc, QWidget* parent) : QDialog(parent), rules_(dm, dc) {
   setObjectName("DelAccForm");
   setWindowTitle("Delete Account");
   auto* outer = new QVBoxLayout(this);

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace lark::data {
 class TDM;
+class Tdc;
 }
 
 namespace lark::ledger {
@@ -20,7 +21,7 @@ namespace lark::ledger {
 class TDelAccForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TDelAccForm(data::TDM& dm, QWidget* parent = nullptr);
+  explicit TDelAccForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr);
 
   void BDeleteClick();
 

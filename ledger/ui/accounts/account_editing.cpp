@@ -33,8 +33,8 @@ QLineEdit* Shown(QWidget* parent, const char* name) {
 
 }  // namespace
 
-Tacceditform::Tacceditform(data::TDM& dm, AccountReminders& reminders, QWidget* parent)
-    : QDialog(parent), dm_(dm), rules_(dm, reminders) {
+Tacceditform::Tacceditform(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, QWidget* parent)
+    : QDialog(parent), dm_(dm), rules_(dm, dc, reminders) {
   setObjectName("acceditform");
   setWindowTitle("Edit Account Details");
   auto* outer = new QVBoxLayout(this);

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace lark::data {
 class TDM;
+class Tdc;
 }
 
 namespace lark::ledger {
@@ -22,7 +23,7 @@ class AccountDetailsPanel;
 class Tacceditform : public QDialog {
   Q_OBJECT
  public:
-  Tacceditform(data::TDM& dm, AccountReminders& reminders, QWidget* parent = nullptr);
+  Tacceditform(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, QWidget* parent = nullptr);
 
   void BNextClick();
   void BPreviousClick();

@@ -11,8 +11,8 @@ namespace lark::ledger {
 
 using namespace accounts_ui;
 
-Taccnewform::Taccnewform(data::TDM& dm, AccountReminders& reminders, QWidget* parent)
-    : QDialog(parent), rules_(dm, reminders) {
+Taccnewform::Taccnewform(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, QWidget* parent)
+    : QDialog(parent), rules_(dm, dc, reminders) {
   setObjectName("accnewform");
   setWindowTitle("Open Account");
   auto* outer = new QVBoxLayout(this);

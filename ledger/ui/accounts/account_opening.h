@@ -12,6 +12,7 @@ class QLineEdit;
 
 namespace lark::data {
 class TDM;
+class Tdc;
 }
 
 namespace lark::ledger {
@@ -21,7 +22,7 @@ class AccountDetailsPanel;
 class Taccnewform : public QDialog {
   Q_OBJECT
  public:
-  Taccnewform(data::TDM& dm, AccountReminders& reminders, QWidget* parent = nullptr);
+  Taccnewform(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, QWidget* parent = nullptr);
 
   void OKButtonClick();
   // "Home Currency" / "Foreign Currency": the currency list shows for the latter.

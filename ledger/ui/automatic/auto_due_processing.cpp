@@ -11,9 +11,11 @@
 
 namespace lark::ledger {
 
-TUpdateAccountsForm::TUpdateAccountsForm(data::TDM& dm, TDateTime today, DueRunHooks hooks, QWidget* parent)
+TUpdateAccountsForm::TUpdateAccountsForm(data::TDM& dm, const RunContext& run, TDateTime today, DueRunHooks hooks,
+                                         QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dm_(dm),
+      run_(run),
       today_(today),
       hooks_(std::move(hooks)) {
   setObjectName("UpdateAccountsForm");
@@ -47,7 +49,7 @@ void TUpdateAccountsForm::FormActivate() {
   QApplication::processEvents();
   bar_->setValue(0);
   try {
-    report_ = ProcessDueInstructions(dm_, today_, hooks_);
+    report_ = ProcessDueInstructions(dm_, run_, today_, hooks_);
     // Nothing posted: nothing to read in the window either.
     if (report_.postings == 0) timer_->setInterval(0);
   } catch (...) {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "common/qt/run_context.h"
 #include "ledger/src/automatic/auto_due_processing.h"
 
 class QProgressBar;
@@ -17,7 +18,8 @@ class TUpdateAccountsForm : public QDialog {
  public:
   // hooks.phaseDone and hooks.pause are the window's own; the rest is used
   // as given.
-  TUpdateAccountsForm(data::TDM& dm, TDateTime today, DueRunHooks hooks = {}, QWidget* parent = nullptr);
+  TUpdateAccountsForm(data::TDM& dm, const RunContext& run, TDateTime today, DueRunHooks hooks = {},
+                      QWidget* parent = nullptr);
 
   // The whole run; runs once, on the first showing.
   void FormActivate();
@@ -30,6 +32,7 @@ class TUpdateAccountsForm : public QDialog {
 
  private:
   data::TDM& dm_;
+  RunContext run_;
   TDateTime today_;
   DueRunHooks hooks_;
   QProgressBar* bar_ = nullptr;

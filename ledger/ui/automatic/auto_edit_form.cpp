@@ -25,8 +25,8 @@ void PaintList(QComboBox* list, bool red) {
 }
 }  // namespace
 
-TAutoEditForm::TAutoEditForm(data::TDM& dm, AutoKind kind, QWidget* parent)
-    : QDialog(parent), rules_(dm, kind, data::Today()) {
+TAutoEditForm::TAutoEditForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidget* parent)
+    : QDialog(parent), rules_(dm, dc, kind, data::Today()) {
   const AutoKindInfo& info = rules_.Kind();
   const bool transfer = kind == AutoKind::Transfer;
   setObjectName("Auto" + auto_ui::KindTag(kind) + "EditForm");

@@ -21,7 +21,7 @@ class TFindAutoForm;
 class TAutoEditForm : public QDialog {
   Q_OBJECT
  public:
-  TAutoEditForm(data::TDM& dm, AutoKind kind, QWidget* parent = nullptr);
+  TAutoEditForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidget* parent = nullptr);
 
   void FormCreate();
   void FormDestroy();
@@ -71,18 +71,18 @@ class TAutoEditForm : public QDialog {
 
 class TAutoCredEditForm : public TAutoEditForm {
  public:
-  explicit TAutoCredEditForm(data::TDM& dm, QWidget* parent = nullptr)
-      : TAutoEditForm(dm, AutoKind::Credit, parent) {}
+  explicit TAutoCredEditForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr)
+      : TAutoEditForm(dm, dc, AutoKind::Credit, parent) {}
 };
 class TAutoDebtEditForm : public TAutoEditForm {
  public:
-  explicit TAutoDebtEditForm(data::TDM& dm, QWidget* parent = nullptr)
-      : TAutoEditForm(dm, AutoKind::Debit, parent) {}
+  explicit TAutoDebtEditForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr)
+      : TAutoEditForm(dm, dc, AutoKind::Debit, parent) {}
 };
 class TAutoTranEditForm : public TAutoEditForm {
  public:
-  explicit TAutoTranEditForm(data::TDM& dm, QWidget* parent = nullptr)
-      : TAutoEditForm(dm, AutoKind::Transfer, parent) {}
+  explicit TAutoTranEditForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr)
+      : TAutoEditForm(dm, dc, AutoKind::Transfer, parent) {}
 };
 
 }  // namespace lark::ledger

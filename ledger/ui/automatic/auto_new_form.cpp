@@ -21,8 +21,8 @@ namespace lark::ledger {
 
 using namespace entry_ui;
 
-TAutoNewForm::TAutoNewForm(data::TDM& dm, AutoKind kind, QWidget* parent)
-    : QDialog(parent), rules_(dm, kind, data::Today()) {
+TAutoNewForm::TAutoNewForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidget* parent)
+    : QDialog(parent), rules_(dm, dc, kind, data::Today()) {
   const AutoKindInfo& info = rules_.Kind();
   const bool transfer = kind == AutoKind::Transfer;
   setObjectName("Auto" + auto_ui::KindTag(kind) + "NewForm");

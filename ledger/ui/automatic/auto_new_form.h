@@ -17,7 +17,7 @@ namespace lark::ledger {
 class TAutoNewForm : public QDialog {
   Q_OBJECT
  public:
-  TAutoNewForm(data::TDM& dm, AutoKind kind, QWidget* parent = nullptr);
+  TAutoNewForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidget* parent = nullptr);
 
   void FormCreate();
   void AccNameSelect();
@@ -58,16 +58,18 @@ class TAutoNewForm : public QDialog {
 
 class TAutoCredNewForm : public TAutoNewForm {
  public:
-  explicit TAutoCredNewForm(data::TDM& dm, QWidget* parent = nullptr) : TAutoNewForm(dm, AutoKind::Credit, parent) {}
+  TAutoCredNewForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr)
+      : TAutoNewForm(dm, dc, AutoKind::Credit, parent) {}
 };
 class TAutoDebtNewForm : public TAutoNewForm {
  public:
-  explicit TAutoDebtNewForm(data::TDM& dm, QWidget* parent = nullptr) : TAutoNewForm(dm, AutoKind::Debit, parent) {}
+  TAutoDebtNewForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr)
+      : TAutoNewForm(dm, dc, AutoKind::Debit, parent) {}
 };
 class TAutoTranNewForm : public TAutoNewForm {
  public:
-  explicit TAutoTranNewForm(data::TDM& dm, QWidget* parent = nullptr)
-      : TAutoNewForm(dm, AutoKind::Transfer, parent) {}
+  explicit TAutoTranNewForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr)
+      : TAutoNewForm(dm, dc, AutoKind::Transfer, parent) {}
 };
 
 }  // namespace lark::ledger

@@ -25,7 +25,8 @@ constexpr const char* kCaptions[] = {"Automatic Credits", "Automatic Debits", "A
 constexpr const char* kGridNames[] = {"DBGridCred", "DBGridDebt", "DBGridTran"};
 }  // namespace
 
-TAutoFindByAcForm::TAutoFindByAcForm(data::TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TAutoFindByAcForm::TAutoFindByAcForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
+    : QDialog(parent), dm_(dm), dc_(dc) {
   setObjectName("AutoFindByAcForm");
   setWindowTitle("Display Automatic Transactions by Account");
   auto* outer = new QVBoxLayout(this);
@@ -63,13 +64,13 @@ TAutoFindByAcForm::~TAutoFindByAcForm() { FormDestroy(); }
 
 void TAutoFindByAcForm::FormCreate() {
   showExpired_->setChecked(false);
-  entry_ui::Fill(accName_, AccountChoices());
+  entry_ui::Fill(accName_, AccountChoices(dm_, dc_));
   GridTidy();
   UpdateGrids();
 }
 
 void TAutoFindByAcForm::UpdateGrids() {
-  const int code = FriendlyNames::AccountCodeOfMerged(entry_ui::Chosen(accName_));
+  const int code = FriendlyNames::AccountCodeOfMerged(dc_, entry_ui::Chosen(accName_));
   for (int i = 0; i < 3; ++i) {
     Grid& g = grids_[i];
     g.view->setEnabled(false);

@@ -15,15 +15,17 @@ class QComboBox;
 class QTableView;
 
 namespace lark::data {
+class TDM;
+class Tdc;
 class TblTableModel;
-}
+}  // namespace lark::data
 
 namespace lark::ledger {
 
 class TAutoFindByAcForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TAutoFindByAcForm(data::TDM& dm, QWidget* parent = nullptr);
+  TAutoFindByAcForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr);
   ~TAutoFindByAcForm() override;
 
   void FormCreate();
@@ -40,6 +42,7 @@ class TAutoFindByAcForm : public QDialog {
     QTableView* view = nullptr;
   };
   data::TDM& dm_;
+  data::Tdc& dc_;
   QComboBox* accName_ = nullptr;
   QCheckBox* showExpired_ = nullptr;
   std::array<Grid, 3> grids_;

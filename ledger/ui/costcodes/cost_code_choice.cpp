@@ -9,8 +9,9 @@
 
 namespace lark::ledger {
 
-TFindCCForm::TFindCCForm(const QString& caller, const QString& tranDate, const QString& inOut, QWidget* parent)
-    : QDialog(parent), caller_(caller), tranDate_(tranDate), inOut_(inOut) {
+TFindCCForm::TFindCCForm(data::TDM& dm, data::Tdc& dc, const QString& caller, const QString& tranDate,
+                         const QString& inOut, QWidget* parent)
+    : QDialog(parent), dm_(dm), dc_(dc), caller_(caller), tranDate_(tranDate), inOut_(inOut) {
   setObjectName("FindCCForm");
   setWindowTitle("Select Cost Code");
   auto* outer = new QVBoxLayout(this);
@@ -20,13 +21,15 @@ TFindCCForm::TFindCCForm(const QString& caller, const QString& tranDate, const Q
   RunHandler([this] { FormActivate(); });
 }
 
-void TFindCCForm::FormActivate() { entry_ui::Fill(costCode_, CostCodeChooserList(caller_, tranDate_, inOut_)); }
+void TFindCCForm::FormActivate() {
+  entry_ui::Fill(costCode_, CostCodeChooserList(dm_, dc_, caller_, tranDate_, inOut_));
+}
 
 QString TFindCCForm::Chosen() const { return entry_ui::Chosen(costCode_); }
 
-std::optional<QString> TFindCCForm::Ask(QWidget* parent, const QString& caller, const QString& tranDate,
-                                        const QString& inOut) {
-  TFindCCForm f(caller, tranDate, inOut, parent);
+std::optional<QString> TFindCCForm::Ask(QWidget* parent, data::TDM& dm, data::Tdc& dc, const QString& caller,
+                                        const QString& tranDate, const QString& inOut) {
+  TFindCCForm f(dm, dc, caller, tranDate, inOut, parent);
   if (f.exec() != QDialog::Accepted) return std::nullopt;
   return f.Chosen();
 }

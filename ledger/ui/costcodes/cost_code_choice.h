@@ -8,22 +8,30 @@
 
 class QComboBox;
 
+namespace lark::data {
+class TDM;
+class Tdc;
+}  // namespace lark::data
+
 namespace lark::ledger {
 
 class TFindCCForm : public QDialog {
   Q_OBJECT
  public:
-  TFindCCForm(const QString& caller, const QString& tranDate, const QString& inOut, QWidget* parent = nullptr);
+  TFindCCForm(data::TDM& dm, data::Tdc& dc, const QString& caller, const QString& tranDate, const QString& inOut,
+              QWidget* parent = nullptr);
 
   void FormActivate();
   // The chosen cost code; empty when none is.
   QString Chosen() const;
 
   // The dialog run modally; nothing when cancelled.
-  static std::optional<QString> Ask(QWidget* parent, const QString& caller, const QString& tranDate,
-                                    const QString& inOut);
+  static std::optional<QString> Ask(QWidget* parent, data::TDM& dm, data::Tdc& dc, const QString& caller,
+                                    const QString& tranDate, const QString& inOut);
 
  private:
+  data::TDM& dm_;
+  data::Tdc& dc_;
   QString caller_, tranDate_, inOut_;
   QComboBox* costCode_ = nullptr;
 };

@@ -11,14 +11,14 @@
 
 namespace lark::ledger {
 
-TFinYearStartForm::TFinYearStartForm(QWidget* parent) : QDialog(parent) {
+TFinYearStartForm::TFinYearStartForm(data::TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   setObjectName("FinYearStartForm");
   setWindowTitle("Financial Year Setup");
   setProperty("HelpContext", 220);
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
-  current_ = new QLabel(FinYearStartLogic::CurrentText(), this);
+  current_ = new QLabel(FinYearStartLogic::CurrentText(dm_), this);
   current_->setObjectName("LabCurrent");
   layout->addWidget(current_);
 
@@ -50,7 +50,7 @@ TFinYearStartForm::TFinYearStartForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TFinYearStartForm::BAcceptClick() {
-  FinYearStartLogic::Accept(month_->currentText());
+  FinYearStartLogic::Accept(dm_, month_->currentText());
   accept();
 }
 

@@ -20,8 +20,8 @@ namespace lark::ledger {
 
 using namespace entry_ui;
 
-ForeignEntryWindow::ForeignEntryWindow(data::TDM& dm, EntryDirection direction, QWidget* parent)
-    : QDialog(parent), rules_(dm, direction, data::Today()) {
+ForeignEntryWindow::ForeignEntryWindow(data::TDM& dm, data::Tdc& dc, EntryDirection direction, QWidget* parent)
+    : QDialog(parent), dc_(dc), rules_(dm, dc, direction, data::Today()) {
   const bool deposit = rules_.IsDeposit();
   setObjectName(deposit ? "ForDepositForm" : "ForWithdrawForm");
   setWindowTitle(deposit ? "Foreign Currency deposit" : "Foreign Currency Withdrawal");
@@ -87,7 +87,7 @@ void ForeignEntryWindow::AmountExit() { AmountFieldExit(amount_); }
 
 void ForeignEntryWindow::TranDateExit() { RefreshCostCodes(DateFieldExit(tranDate_)); }
 
-void ForeignEntryWindow::payeeExit() { DetailsFieldExit(payee_, costCode_); }
+void ForeignEntryWindow::payeeExit() { DetailsFieldExit(dc_, payee_, costCode_); }
 
 void ForeignEntryWindow::OkButton1Click() {
   const ForeignEntryInput in{Chosen(accName_), Chosen(tranType_), payee_->text(),   Chosen(costCode_),
@@ -107,11 +107,11 @@ void ForeignEntryWindow::OkButton1Click() {
   accept();
 }
 
-TForDepositForm::TForDepositForm(data::TDM& dm, QWidget* parent)
-    : ForeignEntryWindow(dm, EntryDirection::Deposit, parent) {}
+TForDepositForm::TForDepositForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
+    : ForeignEntryWindow(dm, dc, EntryDirection::Deposit, parent) {}
 
-TForWithdrawForm::TForWithdrawForm(data::TDM& dm, QWidget* parent)
-    : ForeignEntryWindow(dm, EntryDirection::Withdrawal, parent) {
+TForWithdrawForm::TForWithdrawForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
+    : ForeignEntryWindow(dm, dc, EntryDirection::Withdrawal, parent) {
   ConnectHandler(findCardNum_, &QPushButton::clicked, this, &TForWithdrawForm::Button1Click);
 }
 
@@ -122,7 +122,7 @@ void TForWithdrawForm::SetCardSearch(CardSearch search) {
 
 void TForWithdrawForm::Button1Click() {
   if (!cardSearch_) return;
-  SelectCardSearchResult(accName_, cardSearch_());
+  SelectCardSearchResult(dc_, accName_, cardSearch_());
   AccNameSelect();
 }
 

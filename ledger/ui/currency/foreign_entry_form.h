@@ -19,7 +19,7 @@ namespace lark::ledger {
 class ForeignEntryWindow : public QDialog {
   Q_OBJECT
  public:
-  ForeignEntryWindow(data::TDM& dm, EntryDirection direction, QWidget* parent);
+  ForeignEntryWindow(data::TDM& dm, data::Tdc& dc, EntryDirection direction, QWidget* parent);
 
   void FormCreate();
   void FormDestroy() {}
@@ -32,6 +32,7 @@ class ForeignEntryWindow : public QDialog {
   void RefreshCostCodes(TDateTime date);
 
  protected:
+  data::Tdc& dc_;  // the friendly names and short codes
   ForeignEntryForm rules_;
   QComboBox* accName_ = nullptr;
   QLabel* bank_ = nullptr;
@@ -48,13 +49,13 @@ class ForeignEntryWindow : public QDialog {
 class TForDepositForm : public ForeignEntryWindow {
   Q_OBJECT
  public:
-  explicit TForDepositForm(data::TDM& dm, QWidget* parent = nullptr);
+  explicit TForDepositForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr);
 };
 
 class TForWithdrawForm : public ForeignEntryWindow {
   Q_OBJECT
  public:
-  explicit TForWithdrawForm(data::TDM& dm, QWidget* parent = nullptr);
+  explicit TForWithdrawForm(data::TDM& dm, data::Tdc& dc, QWidget* parent = nullptr);
 
   // The card search, as TWithdrawForm takes it: the Name of the account
   // found, empty when the search failed, nothing when it was cancelled.

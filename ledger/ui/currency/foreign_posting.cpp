@@ -21,8 +21,8 @@ namespace lark::ledger {
 
 using namespace entry_ui;
 
-TPostForTranForm::TPostForTranForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent)
-    : QDialog(parent), rules_(dm, watch) {
+TPostForTranForm::TPostForTranForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent)
+    : QDialog(parent), rules_(dm, dc, watch) {
   setObjectName("PostForTranForm");
   setWindowTitle("Post Foreign Transactions");
   setMinimumWidth(460);

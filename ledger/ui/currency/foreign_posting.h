@@ -21,7 +21,7 @@ class TPostForTranForm : public QDialog {
  public:
   // `watch` may be null (no balance watch to keep current). The main window
   // opens it only while TForTransact has rows.
-  TPostForTranForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent = nullptr);
+  TPostForTranForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent = nullptr);
 
   void FormCreate();
   void NextClick();

@@ -22,7 +22,7 @@ namespace lark::ledger {
 
 namespace tx = data::transact;
 
-TTransactionEditForm::TTransactionEditForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent)
+TTransactionEditForm::TTransactionEditForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent)
     : QDialog(parent), rules_(dm, watch) {
   setObjectName("TransactionEditForm");
   setWindowTitle("Transaction Edit/Delete");
@@ -43,8 +43,8 @@ TTransactionEditForm::TTransactionEditForm(data::TDM& dm, TBalanceWatchs* watch,
   dialogs.amount = [this](const QString& label, const QString& amountText) {
     return TTransactionEdit2Form::AskAmount(this, label, amountText);
   };
-  dialogs.costCode = [this](const QString& dateText, const QString& inOut) {
-    return TFindCCForm::Ask(this, kTransactionEditCaller, dateText, inOut);
+  dialogs.costCode = [this, &dm, &dc](const QString& dateText, const QString& inOut) {
+    return TFindCCForm::Ask(this, dm, dc, kTransactionEditCaller, dateText, inOut);
   };
 
   auto* outer = new QVBoxLayout(this);

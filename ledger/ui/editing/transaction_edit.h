@@ -12,8 +12,10 @@ class QPushButton;
 class QTableView;
 
 namespace lark::data {
+class TDM;
+class Tdc;
 class TblTableModel;
-}
+}  // namespace lark::data
 
 namespace lark::ledger {
 
@@ -21,7 +23,7 @@ class TTransactionEditForm : public QDialog {
   Q_OBJECT
  public:
   // `watch` may be null (no balance watch to keep current).
-  TTransactionEditForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent = nullptr);
+  TTransactionEditForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent = nullptr);
   ~TTransactionEditForm() override;
 
   void FormCreate();

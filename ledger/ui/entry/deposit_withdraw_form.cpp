@@ -24,9 +24,9 @@ namespace lark::ledger {
 
 using namespace entry_ui;
 
-MoneyEntryWindow::MoneyEntryWindow(data::TDM& dm, TBalanceWatchs* watch, EntryDirection direction,
+MoneyEntryWindow::MoneyEntryWindow(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, EntryDirection direction,
                                    QWidget* parent)
-    : QDialog(parent), rules_(dm, watch, direction, data::Today()) {
+    : QDialog(parent), dc_(dc), rules_(dm, dc, watch, direction, data::Today()) {
   const bool deposit = rules_.IsDeposit();
   setObjectName(deposit ? "DepositForm" : "WithdrawForm");
   setWindowTitle(deposit ? "Deposit Funds" : "Withdraw");
@@ -110,7 +110,7 @@ void MoneyEntryWindow::AmountExit() { AmountFieldExit(amount_); }
 
 void MoneyEntryWindow::TranDateExit() { RefreshCostCodes(DateFieldExit(tranDate_)); }
 
-void MoneyEntryWindow::payeeExit() { DetailsFieldExit(payee_, costCode_); }
+void MoneyEntryWindow::payeeExit() { DetailsFieldExit(dc_, payee_, costCode_); }
 
 void MoneyEntryWindow::OkButton1Click() {
   MoneyEntryInput in;
@@ -149,11 +149,11 @@ void MoneyEntryWindow::OkButton1Click() {
 }
 
 
-TDepositForm::TDepositForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent)
-    : MoneyEntryWindow(dm, watch, EntryDirection::Deposit, parent) {}
+TDepositForm::TDepositForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent)
+    : MoneyEntryWindow(dm, dc, watch, EntryDirection::Deposit, parent) {}
 
-TWithdrawForm::TWithdrawForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent)
-    : MoneyEntryWindow(dm, watch, EntryDirection::Withdrawal, parent) {
+TWithdrawForm::TWithdrawForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent)
+    : MoneyEntryWindow(dm, dc, watch, EntryDirection::Withdrawal, parent) {
   ConnectHandler(findCardNum_, &QPushButton::clicked, this, &TWithdrawForm::BFindCardNumClick);
 }
 
@@ -164,7 +164,7 @@ void TWithdrawForm::SetCardSearch(CardSearch search) {
 
 void TWithdrawForm::BFindCardNumClick() {
   if (!cardSearch_) return;
-  SelectCardSearchResult(accName_, cardSearch_());
+  SelectCardSearchResult(dc_, accName_, cardSearch_());
   bank_->setText(rules_.Account(Chosen(accName_)).bank);
 }
 

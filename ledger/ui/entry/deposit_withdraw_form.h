@@ -19,7 +19,7 @@ class MoneyEntryWindow : public QDialog {
   Q_OBJECT
  public:
   // `watch` may be null (no balance watch to keep current).
-  MoneyEntryWindow(data::TDM& dm, TBalanceWatchs* watch, EntryDirection direction, QWidget* parent);
+  MoneyEntryWindow(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, EntryDirection direction, QWidget* parent);
 
   void FormCreate();
   void AccNameSelect();
@@ -36,6 +36,7 @@ class MoneyEntryWindow : public QDialog {
   std::function<void(const QString&)> reportWindow;
 
  protected:
+  data::Tdc& dc_;  // the friendly names and short codes
   DepositWithdrawForm rules_;
   QComboBox* accName_ = nullptr;
   QLabel* bank_ = nullptr;
@@ -54,13 +55,13 @@ class MoneyEntryWindow : public QDialog {
 class TDepositForm : public MoneyEntryWindow {
   Q_OBJECT
  public:
-  TDepositForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent = nullptr);
+  TDepositForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent = nullptr);
 };
 
 class TWithdrawForm : public MoneyEntryWindow {
   Q_OBJECT
  public:
-  TWithdrawForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent = nullptr);
+  TWithdrawForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent = nullptr);
 
   // The card search: the Name of the account found, empty when the search
   // failed, nothing when it was cancelled. Setting it enables

@@ -63,8 +63,8 @@ inline TDateTime DateFieldExit(QLineEdit* edit) {
 
 // Leaving a details field: a short code is expanded; the focus stays when
 // the code is not set, else moves to `next`.
-inline void DetailsFieldExit(QLineEdit* details, QWidget* next) {
-  const std::optional<QString> text = ExpandShortCode(details->text());
+inline void DetailsFieldExit(data::Tdc& dc, QLineEdit* details, QWidget* next) {
+  const std::optional<QString> text = ExpandShortCode(dc, details->text());
   if (!text) return;
   details->setText(*text);
   if (*text == kShortCodeNotSet) details->setFocus();
@@ -74,13 +74,13 @@ inline void DetailsFieldExit(QLineEdit* details, QWidget* next) {
 // "Find by Card Number": the card search gives the Name of the account
 // found, empty when it failed, nothing when it was cancelled (abort). The
 // account found is selected by its display name.
-inline void SelectCardSearchResult(QComboBox* accName, const std::optional<QString>& found) {
+inline void SelectCardSearchResult(data::Tdc& dc, QComboBox* accName, const std::optional<QString>& found) {
   if (!found) Abort();
   if (found->isEmpty()) {
     ErrorBox("Card Search Form Failed");
     Abort();
   }
-  accName->setCurrentIndex(accName->findText(FriendlyNames::MergedNameOf(*found), Qt::MatchExactly));
+  accName->setCurrentIndex(accName->findText(FriendlyNames::MergedNameOf(dc, *found), Qt::MatchExactly));
 }
 
 // The button row of the deposit and withdrawal windows: "OK" (the default)

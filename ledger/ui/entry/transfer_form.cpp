@@ -18,8 +18,8 @@ namespace lark::ledger {
 
 using namespace entry_ui;
 
-TTransferForm::TTransferForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent)
-    : QDialog(parent), rules_(dm, watch, data::Today()) {
+TTransferForm::TTransferForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent)
+    : QDialog(parent), rules_(dm, dc, watch, data::Today()) {
   setObjectName("TransferForm");
   setWindowTitle("Transfer Between Accounts");
   setMinimumWidth(460);

@@ -15,7 +15,7 @@ class TTransferForm : public QDialog {
   Q_OBJECT
  public:
   // `watch` may be null (no balance watch to keep current).
-  TTransferForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent = nullptr);
+  TTransferForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent = nullptr);
 
   void FormCreate();
   void AccNameSelect();

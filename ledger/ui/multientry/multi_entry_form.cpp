@@ -34,8 +34,8 @@ void SelectText(QComboBox* list, const QString& text) {
 }
 }  // namespace
 
-TMultiEntryForm::TMultiEntryForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent)
-    : QDialog(parent), rules_(dm, watch, data::Today()) {
+TMultiEntryForm::TMultiEntryForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent)
+    : QDialog(parent), dc_(dc), rules_(dm, dc, watch, data::Today()) {
   setObjectName("MultiEntryForm");
   setWindowTitle("Multiple Transaction Entry");
   reportWindow = [this](const QString& text) { Tdialogmemoform::ShowText(text, this); };
@@ -176,7 +176,7 @@ void TMultiEntryForm::CBAccNameChange() {
 
 void TMultiEntryForm::BbyNumberClick() {
   if (!cardSearch_) return;
-  SelectCardSearchResult(accName_, cardSearch_());
+  SelectCardSearchResult(dc_, accName_, cardSearch_());
   CBAccNameChange();
 }
 
@@ -202,7 +202,7 @@ void TMultiEntryForm::EdDetailsExit(int n) { FastDetails(n, L(n).details->text()
 
 void TMultiEntryForm::FastDetails(int n, const QString& text) {
   L(n).details->setText(text);
-  DetailsFieldExit(L(n).details, L(n).code);
+  DetailsFieldExit(dc_, L(n).details, L(n).code);
 }
 
 void TMultiEntryForm::BokClick() {

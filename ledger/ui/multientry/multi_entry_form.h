@@ -24,7 +24,7 @@ class TMultiEntryForm : public QDialog {
   Q_OBJECT
  public:
   // `watch` may be null (no balance watch to keep current).
-  TMultiEntryForm(data::TDM& dm, TBalanceWatchs* watch, QWidget* parent = nullptr);
+  TMultiEntryForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch, QWidget* parent = nullptr);
 
   // The card search: the Name of the account found, empty when the search
   // failed, nothing when it was cancelled. Setting it enables
@@ -66,6 +66,7 @@ class TMultiEntryForm : public QDialog {
   bool Deposits() const;
   QWidget* MakeLine(int n);
 
+  data::Tdc& dc_;  // the friendly names and short codes
   MultiEntryForm rules_;
   CardSearch cardSearch_;
   std::array<Line, kMultiLines> lines_;

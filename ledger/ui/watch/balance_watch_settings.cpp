@@ -14,8 +14,8 @@ namespace lark::ledger {
 
 using namespace ui;
 
-TBalanceWatchForm::TBalanceWatchForm(data::TDM& dm, TBalanceWatchs& list, QWidget* parent)
-    : QDialog(parent), dm_(dm), list_(list) {
+TBalanceWatchForm::TBalanceWatchForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs& list, QWidget* parent)
+    : QDialog(parent), dm_(dm), dc_(dc), list_(list) {
   setObjectName("BalanceWatchForm");
   setWindowTitle("Balance Watch Settings");
   auto* outer = new QVBoxLayout(this);
@@ -26,7 +26,7 @@ TBalanceWatchForm::TBalanceWatchForm(data::TDM& dm, TBalanceWatchs& list, QWidge
   number_ = MakeList(this, "CBWatchNum");
   number_->addItems({"2", "4"});
   form->addRow("Number of Account to Monitor", number_);
-  const WatchChoices c = WatchChoicesFor(list);
+  const WatchChoices c = WatchChoicesFor(dm_, dc_, list);
   const char* names[] = {"CBAcc1", "CBAcc2", "CBAcc3", "CBAcc4"};
   for (int i = 0; i < 4; ++i) {
     accounts_[i] = MakeList(this, names[i]);
@@ -66,7 +66,7 @@ void TBalanceWatchForm::CBWatchNumChange() {
 void TBalanceWatchForm::BSaveClick() {
   std::array<QString, 4> chosen;
   for (int i = 0; i < 4; ++i) chosen[i] = accounts_[i]->currentIndex() >= 0 ? accounts_[i]->currentText() : QString();
-  SaveWatchChoices(dm_, list_, chosen, number_->currentText() == "4", enable_->isChecked());
+  SaveWatchChoices(dm_, dc_, list_, chosen, number_->currentText() == "4", enable_->isChecked());
   accept();
 }
 

@@ -12,6 +12,7 @@ class QComboBox;
 
 namespace lark::data {
 class TDM;
+class Tdc;
 }
 
 namespace lark::ledger {
@@ -20,7 +21,7 @@ class TBalanceWatchForm : public QDialog {
   Q_OBJECT
  public:
   // `list` is the main window's watch list, saved into and refreshed.
-  TBalanceWatchForm(data::TDM& dm, TBalanceWatchs& list, QWidget* parent = nullptr);
+  TBalanceWatchForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs& list, QWidget* parent = nullptr);
 
   void CBEnableBalanceWatchClick();
   void CBWatchNumChange();
@@ -28,6 +29,7 @@ class TBalanceWatchForm : public QDialog {
 
  private:
   data::TDM& dm_;
+  data::Tdc& dc_;
   TBalanceWatchs& list_;
   QCheckBox* enable_ = nullptr;
   QComboBox* number_ = nullptr;

@@ -63,7 +63,7 @@ void TStatementFindForm::FillAccounts() {
   const auto accounts = closed_->isChecked() ? data::AllAccounts(dm_) : data::ActiveAccounts(dm_);
   for (const data::AccountRow& a : accounts) account_->addItem(a.name);
   account_->setCurrentIndex(account_->count() > 0 ? 0 : -1);
-  const int def = account_->findText(settingsDB::GetText("defaultac"));
+  const int def = account_->findText(settingsDB::GetText(dm_, "defaultac"));
   if (def >= 0) account_->setCurrentIndex(def);
 }
 
@@ -76,7 +76,7 @@ void TStatementFindForm::BDisplayClick() {
   const StatementOutcome out = BuildStatement(
       dm_, chk,
       {account_->currentText(), FromQDate(from_->date()), FromQDate(to_->date()), today_,
-       settingsDB::GetInt("penddays")});
+       settingsDB::GetInt(dm_, "penddays")});
   working_->setVisible(false);
   if (!out.ok()) {
     chk.Close();

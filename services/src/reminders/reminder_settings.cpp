@@ -5,26 +5,26 @@
 namespace lark::services {
 namespace {
 
-int DaysAhead(const char* key) {
-  return settingsDB::KeyExists(key) ? settingsDB::GetInt(key) : kDefaultDaysAhead;
+int DaysAhead(data::TDM& dm, const char* key) {
+  return settingsDB::KeyExists(dm, key) ? settingsDB::GetInt(dm, key) : kDefaultDaysAhead;
 }
 
 }  // namespace
 
-ReminderSettings LoadReminderSettings() {
+ReminderSettings LoadReminderSettings(data::TDM& dm) {
   ReminderSettings s;
-  s.showBalance = settingsDB::GetBool("RemShowBal");
-  s.ownAhead = DaysAhead("RemDaysAhead");
-  s.statementAhead = DaysAhead("RemStateAhead");
-  s.paymentAhead = DaysAhead("RemDueAhead");
+  s.showBalance = settingsDB::GetBool(dm, "RemShowBal");
+  s.ownAhead = DaysAhead(dm, "RemDaysAhead");
+  s.statementAhead = DaysAhead(dm, "RemStateAhead");
+  s.paymentAhead = DaysAhead(dm, "RemDueAhead");
   return s;
 }
 
-void SaveReminderSettings(const ReminderSettings& s) {
-  settingsDB::SetBool("RemShowBal", s.showBalance);
-  settingsDB::SetInt("RemDaysAhead", s.ownAhead);
-  settingsDB::SetInt("RemStateAhead", s.statementAhead);
-  settingsDB::SetInt("RemDueAhead", s.paymentAhead);
+void SaveReminderSettings(data::TDM& dm, const ReminderSettings& s) {
+  settingsDB::SetBool(dm, "RemShowBal", s.showBalance);
+  settingsDB::SetInt(dm, "RemDaysAhead", s.ownAhead);
+  settingsDB::SetInt(dm, "RemStateAhead", s.statementAhead);
+  settingsDB::SetInt(dm, "RemDueAhead", s.paymentAhead);
 }
 
 }  // namespace lark::services

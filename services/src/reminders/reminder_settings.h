@@ -2,6 +2,10 @@
 // how many days ahead own, statement and payment reminders are shown.
 #pragma once
 
+namespace lark::data {
+class TDM;
+}
+
 namespace lark::services {
 
 // Days ahead when a key is absent.
@@ -22,7 +26,7 @@ struct ReminderSettings {
 };
 
 // Each number is 7 when its key is absent, else as stored.
-ReminderSettings LoadReminderSettings();
-void SaveReminderSettings(const ReminderSettings& s);
+ReminderSettings LoadReminderSettings(data::TDM& dm);
+void SaveReminderSettings(data::TDM& dm, const ReminderSettings& s);
 
 }  // namespace lark::services

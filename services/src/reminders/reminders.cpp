@@ -39,7 +39,8 @@ TDateTime NextMonthDay(int day, TDateTime today) {
   return day < t.day ? MonthsOn(thisMonth, 1, day) : thisMonth;
 }
 
-Reminders::Reminders(data::TDM& dm, Clock today) : dm_(dm), today_(std::move(today)) {}
+Reminders::Reminders(data::TDM& dm, data::Tdc* display, Clock today)
+    : dm_(dm), dc_(display), today_(std::move(today)) {}
 
 TDateTime Reminders::Today() const { return DateOf(today_()); }
 
@@ -91,7 +92,7 @@ void Reminders::RemoveAccountReminders(const QString& accountName) {
 }
 
 void Reminders::GenerateReminders() {
-  const ReminderSettings s = LoadReminderSettings();
+  const ReminderSettings s = LoadReminderSettings(dm_);
   const TDateTime today = Today();
   GenerateAccountReminders(s, today);
   GenerateOwnReminders(s, today);
@@ -167,8 +168,8 @@ void Reminders::AddDisplayRow(const QString& message, TDateTime dispDate, bool u
 }
 
 void Reminders::FillReminderDisplay() {
-  if (!data::HasDC()) return;
-  TTblTable& cache = data::DC().Table(kCacheTable);
+  if (!dc_) return;
+  TTblTable& cache = dc_->Table(kCacheTable);
   if (!cache.Active()) cache.Open();
   if (cache.State() != engine::TDataSetState::dsBrowse) cache.Cancel();
   for (cache.First(); !cache.Eof();) cache.Delete();
@@ -186,8 +187,8 @@ void Reminders::FillReminderDisplay() {
 }
 
 void Reminders::ProcessClearedReminders() {
-  if (!data::HasDC()) return;
-  TTblTable& cache = data::DC().Table(kCacheTable);
+  if (!dc_) return;
+  TTblTable& cache = dc_->Table(kCacheTable);
   if (!cache.Active()) return FillReminderDisplay();
   if (cache.State() != engine::TDataSetState::dsBrowse) cache.Post();
   data::TableHandle h(dm_, kDisplayTable);
@@ -208,8 +209,8 @@ void Reminders::ProcessClearedReminders() {
   FillReminderDisplay();
 }
 
-void ProcessReminders(data::TDM& dm, Reminders::Clock today) {
-  Reminders(dm, std::move(today)).ProcessClearedReminders();
+void ProcessReminders(data::TDM& dm, data::Tdc* display, Reminders::Clock today) {
+  Reminders(dm, display, std::move(today)).ProcessClearedReminders();
 }
 
 }  // namespace lark::services

@@ -16,7 +16,8 @@
 
 namespace lark::data {
 class TDM;
-}
+class Tdc;
+}  // namespace lark::data
 
 namespace lark::services {
 
@@ -34,9 +35,11 @@ TDateTime NextMonthDay(int day, TDateTime today);
 
 class Reminders : public ledger::AccountReminders {
  public:
-  // `today` gives the current date; only its date part is used.
+  // `today` gives the current date; only its date part is used. `display`
+  // is the cache module holding the display cache, nullptr when there is
+  // none.
   using Clock = std::function<TDateTime()>;
-  explicit Reminders(data::TDM& dm, Clock today);
+  Reminders(data::TDM& dm, data::Tdc* display, Clock today);
 
   TDateTime Today() const;
 
@@ -65,11 +68,12 @@ class Reminders : public ledger::AccountReminders {
   void AddDisplayRow(const QString& message, TDateTime dispDate, bool unique);
 
   data::TDM& dm_;
+  data::Tdc* dc_;
   Clock today_;
 };
 
 // What the main window's "Process Reminders" runs: clears the rows marked in
 // the grid's "Clear" column and refills the cache; the grid is redrawn after.
-void ProcessReminders(data::TDM& dm, Reminders::Clock today);
+void ProcessReminders(data::TDM& dm, data::Tdc* display, Reminders::Clock today);
 
 }  // namespace lark::services

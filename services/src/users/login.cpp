@@ -1,7 +1,8 @@
 #include "services/src/users/login.h"
 
-#include "common/qt/app_state.h"
 #include "common/qt/locale_format.h"
+#include "common/qt/run_context.h"
+#include "common/qt/secrets.h"
 #include "common/qt/text_qt.h"
 #include "data/src/data_module.h"
 #include "data/src/schema_catalogue.h"
@@ -34,21 +35,23 @@ QString Login::Stamp(const QDateTime& now, const QLocale& locale) {
   return text.left(StampWidth());
 }
 
+Login::Login(data::TDM& dm, const RunContext& run) : dm_(dm), readOnly_(run.dataSetReadOnly) {}
+
 LoginAttempt Login::Attempt(const QString& userName, const QString& password, const QDateTime& now) {
   LoginAttempt r;
   const QString stamp = Stamp(now);
   dm_.Session().AddPassword(QStringToWin1252(V5Password()));
 
-  if (settingsDB::KeyExists(kPassfileKey)) {
-    const QString stored = settingsDB::GetText(kPassfileKey);
+  if (settingsDB::KeyExists(dm_, kPassfileKey)) {
+    const QString stored = settingsDB::GetText(dm_, kPassfileKey);
     const std::optional<QString> guard = data::GuardStamp(dm_);
     if (!guard || *guard != stored) {
       r.outcome = LoginAttempt::Outcome::Refused;
       r.notice = Error("Database File Error - Unable to login");
       return r;
     }
-  } else if (!App().dataSetReadOnly) {
-    settingsDB::SetText(kPassfileKey, stamp);
+  } else if (!readOnly_) {
+    settingsDB::SetText(dm_, kPassfileKey, stamp);
     data::AppendGuardRow(dm_, stamp);
   }
 
@@ -63,7 +66,7 @@ LoginAttempt Login::Attempt(const QString& userName, const QString& password, co
   r.result = user->level;
   r.securityQuestionMissing = user->answerHash.trimmed().isEmpty();
   // A data set opened read-only is not written; the flag is only a record.
-  if (!App().dataSetReadOnly) data::MarkActive(dm_, user->userName);
+  if (!readOnly_) data::MarkActive(dm_, user->userName);
   return r;
 }
 

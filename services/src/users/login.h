@@ -10,6 +10,9 @@
 
 #include "services/src/users/notice.h"
 
+namespace lark {
+struct RunContext;
+}
 namespace lark::data {
 class TDM;
 }
@@ -32,7 +35,9 @@ struct LoginAttempt {
 
 class Login {
  public:
-  explicit Login(data::TDM& dm) : dm_(dm) {}
+  // A data set the run opened read-only gets no guard row and no mark of
+  // the active user.
+  Login(data::TDM& dm, const RunContext& run);
 
   // One press of "Login". The version-5 table password is added to the
   // session's password list first, at every attempt. On the first login of a
@@ -46,6 +51,7 @@ class Login {
 
  private:
   data::TDM& dm_;
+  bool readOnly_;
 };
 
 }  // namespace lark::services

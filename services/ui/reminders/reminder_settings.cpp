@@ -15,8 +15,8 @@ namespace lark {
 using namespace ui;
 using namespace reminders_ui;
 
-TReminderSettingsForm::TReminderSettingsForm(services::Reminders& reminders, QWidget* parent)
-    : QDialog(parent), reminders_(reminders) {
+TReminderSettingsForm::TReminderSettingsForm(data::TDM& dm, services::Reminders& reminders, QWidget* parent)
+    : QDialog(parent), dm_(dm), reminders_(reminders) {
   setObjectName("ReminderSettingsForm");
   setWindowTitle("Reminder Settings");
   auto* outer = new QVBoxLayout(this);
@@ -42,7 +42,7 @@ TReminderSettingsForm::TReminderSettingsForm(services::Reminders& reminders, QWi
   outer->addLayout(row);
 
   // A stored number outside the range shows at the nearer end.
-  const services::ReminderSettings s = services::LoadReminderSettings();
+  const services::ReminderSettings s = services::LoadReminderSettings(dm_);
   showBalance_->setChecked(s.showBalance);
   own_->setValue(s.ownAhead);
   statement_->setValue(s.statementAhead);
@@ -52,7 +52,8 @@ TReminderSettingsForm::TReminderSettingsForm(services::Reminders& reminders, QWi
 }
 
 void TReminderSettingsForm::BSaveClick() {
-  services::SaveReminderSettings({showBalance_->isChecked(), own_->value(), statement_->value(), payment_->value()});
+  services::SaveReminderSettings(dm_,
+                                 {showBalance_->isChecked(), own_->value(), statement_->value(), payment_->value()});
   reminders_.GenerateReminders();
   reminders_.FillReminderDisplay();
   accept();

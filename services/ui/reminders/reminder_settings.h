@@ -8,6 +8,9 @@ class QCheckBox;
 class QSpinBox;
 
 namespace lark {
+namespace data {
+class TDM;
+}
 namespace services {
 class Reminders;
 }
@@ -15,11 +18,12 @@ class Reminders;
 class TReminderSettingsForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TReminderSettingsForm(services::Reminders& reminders, QWidget* parent = nullptr);
+  TReminderSettingsForm(data::TDM& dm, services::Reminders& reminders, QWidget* parent = nullptr);
 
   void BSaveClick();
 
  private:
+  data::TDM& dm_;
   services::Reminders& reminders_;
   QCheckBox* showBalance_ = nullptr;
   QSpinBox* own_ = nullptr;

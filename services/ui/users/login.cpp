@@ -15,7 +15,8 @@ namespace lark {
 using namespace ui;
 using users_ui::EndProgramOf;
 
-TLoginForm::TLoginForm(data::TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm), login_(dm) {
+TLoginForm::TLoginForm(data::TDM& dm, const RunContext& run, QWidget* parent)
+    : QDialog(parent), dm_(dm), login_(dm, run) {
   setObjectName("LoginForm");
   setWindowTitle("Please Login");
   endProgram = EndProgramOf(this);

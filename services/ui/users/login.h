@@ -19,7 +19,7 @@ class TDM;
 class TLoginForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TLoginForm(data::TDM& dm, QWidget* parent = nullptr);
+  TLoginForm(data::TDM& dm, const RunContext& run, QWidget* parent = nullptr);
 
   QString UserName() const;
   QString Result() const { return result_; }

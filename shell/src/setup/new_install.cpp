@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "common/qt/app_state.h"
+#include "common/qt/run_context.h"
 #include "common/qt/klv_file_utils.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/text_qt.h"
@@ -45,13 +45,13 @@ const QStringList& MonthNames() {
   return names;
 }
 
-StepResult SetDataLocation(QString& directory) {
+StepResult SetDataLocation(RunContext& run, QString& directory) {
   if (!directory.endsWith('/')) directory += '/';
   if (!QDir().mkpath(directory))
     return {false, "Cannot create the data directory " + directory +
                        ". Choose a folder you may write to with \"Change Location\"."};
-  App().dataDir = directory;
-  if (!KLVRegUtils::RegWriteString("HKCU", App().registryKey, "DataPath", true, directory))
+  run.dataDir = directory;
+  if (!KLVRegUtils::RegWriteString("HKCU", run.registryKey, "DataPath", true, directory))
     return {true, "Registry Error - Unable to create datapath info"};
   return {};
 }

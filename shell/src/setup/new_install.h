@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "common/qt/run_context.h"
+
 namespace lark::shell {
 
 // Added below the folder the user picks.
@@ -42,9 +44,9 @@ struct StepResult {
 };
 
 // Makes the directory (with its parents) and records it as the data
-// directory ("DataPath"). A failed registry write is reported in error with
-// ok still true: setup goes on.
-StepResult SetDataLocation(QString& directory);
+// directory: in the run's context and in the registry ("DataPath"). A failed
+// registry write is reported in error with ok still true: setup goes on.
+StepResult SetDataLocation(RunContext& run, QString& directory);
 // Creates the eight database files with their first rows and the start month
 // in directory. status receives the texts of the creating-files panel.
 // Nothing is overwritten: files in the way are refused with a message.

@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include "common/qt/app_state.h"
 #include "common/qt/dialogutils.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/locale_format.h"
@@ -27,7 +26,7 @@ using namespace lark::KLVRegUtils;
 // Thrown inside Run to end start-up after a fatal failure (already reported).
 struct Fatal {};
 
-QString BuildText() { return QString::number(App().ProgramBuild); }
+QString BuildText(const RunContext& run) { return QString::number(run.programBuild); }
 
 void Call(const std::function<void()>& hook) {
   if (hook) hook();
@@ -44,12 +43,7 @@ StartupSequence::~StartupSequence() { Shutdown(); }
 StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) {
   try {
     // 1.
-    ResetAppState();
-    App().registryKey = "Ledgerlark6";
-    App().dataDir = "NOT SET";
-    App().currentUser.clear();
-    App().securityQuestionMissing = false;
-    App().ProgramBuild = kProgramBuild;
+    run_ = NewRunContext();
     // Index orders and filter texts follow the user's locale.
     ApplyEngineLocaleFromQt();
     // 2.
@@ -60,13 +54,13 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     if (!FirstRun()) return StartupResult::Fatal;
     if (!SetDir(firstArgument)) return StartupResult::Fatal;
     if (!readOnly_) {
-      marker_ = std::make_unique<RunMarker>(App().dataDir);
+      marker_ = std::make_unique<RunMarker>(run_.dataDir);
       checkDue_ = marker_->Begin();
     }
     // 6.-8.
     UpgradeCheck();
-    if (!RegWriteString("HKLM", App().registryKey, "MainBuild", true, BuildText())) PlainMessage("Registry Error");
-    view_.SetVersionLabel(VersionLabel(App().ProgramBuild));
+    if (!RegWriteString("HKLM", run_.registryKey, "MainBuild", true, BuildText(run_))) PlainMessage("Registry Error");
+    view_.SetVersionLabel(VersionLabel(run_.programBuild));
     // 9.
     if (!VerCheck()) return StartupResult::Fatal;
     // After a run that did not end cleanly the books are checked before due
@@ -78,11 +72,11 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     // 12.-14.
     CheckFinYear();
     view_.SetDateLabel("Date: " + DateToShortText(data::Today()));
-    if (settingsDB::GetBool("overdrawn")) Call(hooks_.checkOverdrawn);
+    if (settingsDB::GetBool(*dm_, "overdrawn")) Call(hooks_.checkOverdrawn);
     // 15.
-    FriendlyNames::BuildFriendlyNames();
+    FriendlyNames::BuildFriendlyNames(*dm_, *dc_);
     friendlyBuilt_ = true;
-    data::CreateWorkingTables();
+    data::CreateWorkingTables(*dm_, *dc_);
     workingBuilt_ = true;
     Call(hooks_.generateReminders);
     Call(hooks_.loadReminderDisplay);
@@ -96,8 +90,8 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     view_.SelectFirstPage();
     view_.GridTidy();
     // 19.-20.
-    RegRecordInstall("Ledgerlark", App().programDir, view_.DataDirField(), BuildText());
-    if (App().securityQuestionMissing) {
+    RegRecordInstall("Ledgerlark", run_.programDir, view_.DataDirField(), BuildText(run_));
+    if (run_.securityQuestionMissing) {
       InfoBox("You need to set a security question and answer for this login ID");
       Call(hooks_.changeSecurityQuestion);
     }
@@ -116,7 +110,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
 }
 
 bool StartupSequence::FirstRun() {
-  const QString path = RegReadString("HKCU", App().registryKey, "DataPath");
+  const QString path = RegReadString("HKCU", run_.registryKey, "DataPath");
   if (path != "ERROR" && !path.isEmpty()) return true;
   const QString v5 = RegReadString("HKLM", "Ledgerlark", "DataPath");
   if (!hooks_.firstTimeSetup) return true;
@@ -130,13 +124,13 @@ bool StartupSequence::FirstRun() {
 }
 
 bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
-  QString dir = RegReadString("HKCU", App().registryKey, "DataPath");
+  QString dir = RegReadString("HKCU", run_.registryKey, "DataPath");
   // The key is created here: no installer writes it beforehand.
-  if (!RegWriteString("HKLM", App().registryKey, "Version", true, "6.1"))
+  if (!RegWriteString("HKLM", run_.registryKey, "Version", true, "6.1"))
     PlainMessage("Registry Error - Unable to write verion info");
   // "ERROR" (no value) is never written back: the next start would take it
   // for a data directory and never offer first-time setup again.
-  if (dir != "ERROR" && !dir.isEmpty() && !RegWriteString("HKCU", App().registryKey, "DataPath", true, dir))
+  if (dir != "ERROR" && !dir.isEmpty() && !RegWriteString("HKCU", run_.registryKey, "DataPath", true, dir))
     PlainMessage("Registry Error - Unable to write data location");
   if (firstArgument && !firstArgument->isEmpty()) {
     // File names are appended to the data directory directly.
@@ -146,7 +140,7 @@ bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
     if (!QFileInfo::exists(dir + data::kMarkerFile)) ErrorBox("Debug path incorrect");
   }
   view_.SetDataDirField(dir);
-  App().dataDir = dir;
+  run_.dataDir = dir;
   switch (dm_->BindDatabases(QStringToWin1252(dir))) {
     case data::BindResult::Bound: return OpenDataSet(dir);
     case data::BindResult::DataPathError: return false;
@@ -175,7 +169,7 @@ bool StartupSequence::OpenDataSet(const QString& dir) {
   // A damaged file or a wrong password shows here, before anything is written.
   const std::vector<std::string> readOnly = dm_->OpenDatabases();
   readOnly_ = !readOnly.empty();
-  App().dataSetReadOnly = readOnly_;
+  run_.dataSetReadOnly = readOnly_;
   if (readOnly_)
     WarningBox("The data set in " + dir +
                " is open in another copy of Ledgerlark, or its files may not be written. It has been opened "
@@ -184,36 +178,37 @@ bool StartupSequence::OpenDataSet(const QString& dir) {
 }
 
 void StartupSequence::UpgradeCheck() {
-  QString text = RegReadString("HKLM", App().registryKey, "MainBuild");
+  QString text = RegReadString("HKLM", run_.registryKey, "MainBuild");
   bool ok = false;
   int build = text.toInt(&ok);
   if (!ok) {
-    RegWriteString("HKLM", App().registryKey, "MainBuild", true, BuildText());
-    text = RegReadString("HKLM", App().registryKey, "MainBuild");
+    RegWriteString("HKLM", run_.registryKey, "MainBuild", true, BuildText(run_));
+    text = RegReadString("HKLM", run_.registryKey, "MainBuild");
     build = text.toInt(&ok);
-    if (!ok) build = App().ProgramBuild;  // registry not writable: nothing to upgrade from
+    if (!ok) build = run_.programBuild;  // registry not writable: nothing to upgrade from
   }
-  if (build < App().ProgramBuild) {
+  if (build < run_.programBuild) {
     WarningBox("Table upgrade required");
     Call(hooks_.tableUpgrade);
   }
 }
 
 bool StartupSequence::VerCheck() {
-  if (settingsDB::GetText("Version") != "6.11") {
+  if (settingsDB::GetText(*dm_, "Version") != "6.11") {
     ErrorBox("The version of the datafiles do not match this program.");
     return false;
   }
-  if (!readOnly_ && !settingsDB::KeyExists("Software")) settingsDB::SetText("Software", "Bank");
+  if (!readOnly_ && !settingsDB::KeyExists(*dm_, "Software")) settingsDB::SetText(*dm_, "Software", "Bank");
   return true;
 }
 
 bool StartupSequence::LoginCheck() {
-  const bool required = !settingsDB::KeyExists("Security") || settingsDB::GetBool("Security");
+  const bool required = !settingsDB::KeyExists(*dm_, "Security") || settingsDB::GetBool(*dm_, "Security");
   if (required && hooks_.login) {
     const LoginOutcome r = hooks_.login();
     view_.SetUserField(r.userName);
-    App().currentUser = r.userName;
+    run_.currentUser = r.userName;
+    run_.securityQuestionMissing = r.securityQuestionMissing;
     view_.SetLevelField(r.level);
   } else {
     // Until the login window exists a required login cannot be asked for; the
@@ -236,8 +231,8 @@ void StartupSequence::CheckFinYear() {
 void StartupSequence::Shutdown() {
   try {
     if (dc_) {
-      if (friendlyBuilt_) FriendlyNames::DropFriendlyNames();
-      if (workingBuilt_) data::DropWorkingTables();
+      if (friendlyBuilt_) FriendlyNames::DropFriendlyNames(*dc_);
+      if (workingBuilt_) data::DropWorkingTables(*dc_);
     }
     friendlyBuilt_ = workingBuilt_ = false;
     if (dm_) dm_->Session().Close();

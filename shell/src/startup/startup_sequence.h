@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "common/qt/run_context.h"
+
 namespace lark::data {
 class TDM;
 class Tdc;
@@ -38,6 +40,7 @@ class StartupView {
 struct LoginOutcome {
   QString userName;
   QString level;  // "admin", "norm" or "fail"
+  bool securityQuestionMissing = false;
 };
 
 // Filled in by the subsystems that own these steps.
@@ -88,8 +91,13 @@ class StartupSequence {
   void Shutdown();
 
   StartupHooks& Hooks() { return hooks_; }
-  // The data module once start-up has made it.
+  // The data module and the cache module once start-up has made them; they
+  // live until Shutdown.
   data::TDM* DataModule() { return dm_.get(); }
+  data::Tdc* CacheModule() { return dc_.get(); }
+  // The run's context; Run starts it afresh, first-time setup and the login
+  // fill it in.
+  RunContext& Context() { return run_; }
   // The data set could only be opened read-only (open in another copy of the
   // program, or its files may not be written): start-up wrote nothing.
   bool ReadOnly() const { return readOnly_; }
@@ -105,6 +113,7 @@ class StartupSequence {
 
   StartupView& view_;
   StartupHooks hooks_;
+  RunContext run_;
   std::unique_ptr<data::TDM> dm_;
   std::unique_ptr<data::Tdc> dc_;
   bool friendlyBuilt_ = false, workingBuilt_ = false;

@@ -22,15 +22,15 @@ namespace {
 QString Key(int i) { return "FavBut" + QString::number(i + 1); }
 }  // namespace
 
-Favourites LoadFavourites() {
-  if (settingsDB::GetText(Key(0)).isEmpty()) SaveFavourites(DefaultFavourites());
+Favourites LoadFavourites(data::TDM& dm) {
+  if (settingsDB::GetText(dm, Key(0)).isEmpty()) SaveFavourites(dm, DefaultFavourites());
   Favourites f;
-  for (int i = 0; i < 4; ++i) f[i] = settingsDB::GetText(Key(i));
+  for (int i = 0; i < 4; ++i) f[i] = settingsDB::GetText(dm, Key(i));
   return f;
 }
 
-void SaveFavourites(const Favourites& favourites) {
-  for (int i = 0; i < 4; ++i) settingsDB::SetText(Key(i), favourites[i]);
+void SaveFavourites(data::TDM& dm, const Favourites& favourites) {
+  for (int i = 0; i < 4; ++i) settingsDB::SetText(dm, Key(i), favourites[i]);
 }
 
 QString ReportButtonFor(const QString& caption) {

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <array>
 
+namespace lark::data {
+class TDM;
+}
+
 namespace lark::shell {
 
 using Favourites = std::array<QString, 4>;
@@ -18,8 +22,8 @@ const Favourites& DefaultFavourites();
 
 // Reads "FavBut1".."FavBut4", storing the defaults first when "FavBut1" is
 // empty.
-Favourites LoadFavourites();
-void SaveFavourites(const Favourites& favourites);
+Favourites LoadFavourites(data::TDM& dm);
+void SaveFavourites(data::TDM& dm, const Favourites& favourites);
 
 // The name of the report button whose caption equals `caption`, empty when
 // none does (such a favourite does nothing).

@@ -68,7 +68,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 
 }  // namespace
 
-Tuserdefaultform::Tuserdefaultform(QWidget* parent) : QDialog(parent) {
+Tuserdefaultform::Tuserdefaultform(data::TDM& dm, data::Tdc* dc, QWidget* parent)
+    : QDialog(parent), dm_(dm), dc_(dc) {
   setObjectName("userdefaultform");
   setWindowTitle("Set Defaults");
   auto* outer = new QVBoxLayout(this);
@@ -183,24 +184,24 @@ Tuserdefaultform::~Tuserdefaultform() {
 void Tuserdefaultform::FormCreate() {
   // 1. Active accounts.
   {
-    TTblTable& acc = data::DM().Table("TAccounts");
+    TTblTable& acc = dm_.Table("TAccounts");
     acc.Open();
     QStringList names;
     for (acc.First(); !acc.Eof(); acc.Next())
       if (Text(acc, "Status") == "Active") names << Text(acc, "Name");
     acc.Close();
     FillSorted(accName_, names);
-    if (settingsDB::KeyExists("defaultac")) SelectExact(accName_, settingsDB::GetText("defaultac"));
+    if (settingsDB::KeyExists(dm_, "defaultac")) SelectExact(accName_, settingsDB::GetText(dm_, "defaultac"));
     else accName_->setCurrentIndex(-1);
   }
   // 2. Cost codes of today's financial year.
   {
-    const QString stored = settingsDB::KeyExists("defaultcc") ? settingsDB::GetText("defaultcc") : "[none]";
+    const QString stored = settingsDB::KeyExists(dm_, "defaultcc") ? settingsDB::GetText(dm_, "defaultcc") : "[none]";
     // Read from TCostCode3 until the cost code cache exists; the list is then
     // to come from that cache filtered on the year.
-    const std::string year = data::FinYearLabel(data::Today(), data::StoredFinStartMonth());
+    const std::string year = data::FinYearLabel(data::Today(), data::StoredFinStartMonth(dm_));
     TTblTable cc;
-    data::ReadOnlyHandle(cc, "TCostCode");
+    data::ReadOnlyHandle(dm_, cc, "TCostCode");
     cc.SetIndexName("NameIndex");
     cc.Open();
     QStringList codes;
@@ -215,7 +216,7 @@ void Tuserdefaultform::FormCreate() {
   }
   // 3. Transaction types by direction.
   {
-    TTblTable& tt = data::DM().Table("Ttrantype");
+    TTblTable& tt = dm_.Table("Ttrantype");
     tt.Open();
     QStringList in, out;
     for (tt.First(); !tt.Eof(); tt.Next()) (Text(tt, "InOut") == "In" ? in : out) << Text(tt, "TranType");
@@ -224,33 +225,33 @@ void Tuserdefaultform::FormCreate() {
     FillSorted(outType_, out);
     inType_->setCurrentIndex(-1);
     outType_->setCurrentIndex(-1);
-    if (settingsDB::KeyExists("defaultin")) SelectExact(inType_, settingsDB::GetText("defaultin"));
-    if (settingsDB::KeyExists("defaultout")) SelectExact(outType_, settingsDB::GetText("defaultout"));
+    if (settingsDB::KeyExists(dm_, "defaultin")) SelectExact(inType_, settingsDB::GetText(dm_, "defaultin"));
+    if (settingsDB::KeyExists(dm_, "defaultout")) SelectExact(outType_, settingsDB::GetText(dm_, "defaultout"));
   }
   // 4. Currencies in table order.
   {
-    TTblTable& cur = data::DM().Table("TCurrency");
+    TTblTable& cur = dm_.Table("TCurrency");
     cur.Open();
     for (cur.First(); !cur.Eof(); cur.Next()) currency_->addItem(Text(cur, "Currency"));
     cur.Close();
     currency_->setCurrentIndex(-1);
-    if (settingsDB::KeyExists("defaultcur")) SelectExact(currency_, settingsDB::GetText("defaultcur"));
+    if (settingsDB::KeyExists(dm_, "defaultcur")) SelectExact(currency_, settingsDB::GetText(dm_, "defaultcur"));
   }
   // 5. Opening the window makes these three settings explicit.
   const std::pair<QCheckBox*, const char*> flags[] = {
       {warnOverdrawn_, "overdrawn"}, {simWarn_, "simwarn"}, {security_, "security"}};
   for (const auto& [box, key] : flags) {
-    if (settingsDB::KeyExists(key)) {
-      box->setChecked(settingsDB::GetBool(key));
+    if (settingsDB::KeyExists(dm_, key)) {
+      box->setChecked(settingsDB::GetBool(dm_, key));
     } else {
       box->setChecked(true);
-      settingsDB::SetBool(key, true);
+      settingsDB::SetBool(dm_, key, true);
     }
   }
   // 6.
-  penDays_->setValue(settingsDB::KeyExists("penddays") ? settingsDB::GetInt("penddays") : 7);
+  penDays_->setValue(settingsDB::KeyExists(dm_, "penddays") ? settingsDB::GetInt(dm_, "penddays") : 7);
   // 7.
-  TTblTable& fast = data::DM().Table("TFastDetails");
+  TTblTable& fast = dm_.Table("TFastDetails");
   fast.Close();
   fast.SetIndexName("FastCodeIndex");
   fast.Open();
@@ -271,11 +272,11 @@ void Tuserdefaultform::BSaveClick() {
                                                       {"defaultout", outType_},
                                                       {"defaultcur", currency_}};
   for (const auto& [key, list] : lists)
-    settingsDB::SetText(key, list->currentIndex() < 0 ? QString() : list->currentText());
-  settingsDB::SetBool("overdrawn", warnOverdrawn_->isChecked());
-  settingsDB::SetBool("simwarn", simWarn_->isChecked());
-  settingsDB::SetBool("security", security_->isChecked());
-  settingsDB::SetInt("penddays", penDays_->value());
+    settingsDB::SetText(dm_, key, list->currentIndex() < 0 ? QString() : list->currentText());
+  settingsDB::SetBool(dm_, "overdrawn", warnOverdrawn_->isChecked());
+  settingsDB::SetBool(dm_, "simwarn", simWarn_->isChecked());
+  settingsDB::SetBool(dm_, "security", security_->isChecked());
+  settingsDB::SetInt(dm_, "penddays", penDays_->value());
   InfoBox("Defaults Saved Successfully");
   accept();
 }
@@ -283,7 +284,7 @@ void Tuserdefaultform::BSaveClick() {
 void Tuserdefaultform::GridShortCodesDblClick(int row) {
   if (!model_ || !model_->GotoRow(row)) return;
   editRow_ = row;
-  TTblTable& fast = data::DM().Table("TFastDetails");
+  TTblTable& fast = dm_.Table("TFastDetails");
   edShortCode_->setText(Text(fast, "FastCode"));
   edShortDetails_->setText(Text(fast, "Details"));
   grid_->setEnabled(false);
@@ -293,7 +294,7 @@ void Tuserdefaultform::GridShortCodesDblClick(int row) {
 
 void Tuserdefaultform::BEdShortSaveClick() {
   if (editRow_ >= 0 && model_->GotoRow(editRow_)) {
-    TTblTable& fast = data::DM().Table("TFastDetails");
+    TTblTable& fast = dm_.Table("TFastDetails");
     fast.Edit();
     fast.FieldByName("Details").SetAsString(QStringToWin1252(edShortDetails_->text().trimmed()));
     fast.Post();
@@ -320,9 +321,8 @@ void Tuserdefaultform::FormClose() {
   closed_ = true;
   grid_->setModel(nullptr);
   model_.reset();
-  if (!data::HasDM()) return;
-  data::DM().Table("TFastDetails").Close();
-  if (data::HasDC()) data::RebuildShortCodeCache();
+  dm_.Table("TFastDetails").Close();
+  if (dc_) data::RebuildShortCodeCache(dm_, *dc_);
 }
 
 }  // namespace lark

@@ -16,13 +16,17 @@ class QTableView;
 
 namespace lark {
 namespace data {
+class TDM;
+class Tdc;
 class TblTableModel;
-}
+}  // namespace data
 
 class Tuserdefaultform : public QDialog {
   Q_OBJECT
  public:
-  explicit Tuserdefaultform(QWidget* parent = nullptr);
+  // The short-code cache of dc is rebuilt on closing; dc may be nullptr when
+  // there is no cache module.
+  Tuserdefaultform(data::TDM& dm, data::Tdc* dc, QWidget* parent = nullptr);
   ~Tuserdefaultform() override;
 
   void BSaveClick();
@@ -40,6 +44,8 @@ class Tuserdefaultform : public QDialog {
   void FormCreate();
   void FormClose();
 
+  data::TDM& dm_;
+  data::Tdc* dc_;
   QTabWidget* pages_ = nullptr;
   QComboBox* accName_ = nullptr;
   QComboBox* costCode_ = nullptr;

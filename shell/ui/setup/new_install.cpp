@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "common/qt/app_state.h"
+#include "common/qt/run_context.h"
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
 #include "common/qt/klv_file_utils.h"
@@ -40,7 +40,8 @@ QLabel* Text(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-TNewInstallForm::TNewInstallForm(bool v5Installed, QWidget* parent) : QDialog(parent) {
+TNewInstallForm::TNewInstallForm(RunContext& run, bool v5Installed, QWidget* parent)
+    : QDialog(parent), run_(run) {
   setObjectName("NewInstallForm");
   setWindowTitle("Welcome to Ledgerlark");
   chooseDirectory = [this](const QString& start, const QString& addDir) -> std::optional<QString> {
@@ -48,7 +49,7 @@ TNewInstallForm::TNewInstallForm(bool v5Installed, QWidget* parent) : QDialog(pa
     if (f.exec() != QDialog::Accepted) return std::nullopt;
     return f.Directory();
   };
-  startImport = [] { return shell::StartImport(App().programDir); };
+  startImport = [this] { return shell::StartImport(run_.programDir); };
 
   auto* outer = new QVBoxLayout(this);
   panels_ = new QStackedWidget(this);
@@ -164,7 +165,7 @@ void TNewInstallForm::ButPan1NextClick() {
 void TNewInstallForm::ButImportClick() {
   InfoBox("Ledgerlark will now exit and start off the import program");
   if (!startImport())
-    ErrorBox("The import program \"carrydown\" could not be started from " + App().programDir +
+    ErrorBox("The import program \"carrydown\" could not be started from " + run_.programDir +
              ". Ledgerlark will now exit; start the import program yourself with the argument \"clearrun\".");
   importChosen_ = true;
   closeOk_->setChecked(true);
@@ -188,7 +189,7 @@ void TNewInstallForm::ButChangeLocClick() {
 
 void TNewInstallForm::ButPan2NextClick() {
   QString dir = dataPath_->text().trimmed();
-  const shell::StepResult location = shell::SetDataLocation(dir);
+  const shell::StepResult location = shell::SetDataLocation(run_, dir);
   if (!location.error.isEmpty()) ErrorBox(location.error);
   if (!location.ok) return;
   dataPath_->setText(dir);
@@ -225,8 +226,8 @@ void TNewInstallForm::ButPan4NextClick() {
     fields[int(problem->field)]->setFocus();
     return;
   }
-  const shell::StepResult stored = shell::StoreFirstUser(App().dataDir, userName_->text().trimmed(), pass_->text(),
-                                                        question_->text(), answer_->text());
+  const shell::StepResult stored = shell::StoreFirstUser(run_.dataDir, userName_->text().trimmed(), pass_->text(),
+                                                       question_->text(), answer_->text());
   if (!stored.ok) {
     ErrorBox(stored.error);
     return;

@@ -17,14 +17,16 @@ class QStackedWidget;
 
 namespace lark {
 
+struct RunContext;
+
 class TNewInstallForm : public QDialog {
   Q_OBJECT
  public:
   enum Panel { Welcome, FinancialYear, DataLocation, CreatingFiles, FirstUser, Complete };
 
   // v5Installed shows the import button and captions the first "Next" "No
-  // Import".
-  explicit TNewInstallForm(bool v5Installed, QWidget* parent = nullptr);
+  // Import". The data directory chosen is recorded in run.
+  TNewInstallForm(RunContext& run, bool v5Installed, QWidget* parent = nullptr);
 
   int CurrentPanel() const;
   // Whether the user chose to import (the program must end).
@@ -54,6 +56,7 @@ class TNewInstallForm : public QDialog {
  private:
   void Show(Panel p);
 
+  RunContext& run_;
   QStackedWidget* panels_ = nullptr;
   QPushButton* butImport_ = nullptr;
   QPushButton* butPan1Next_ = nullptr;

@@ -9,8 +9,9 @@
 
 namespace lark {
 
-TFavouriteButtonsChangeForm::TFavouriteButtonsChangeForm(const shell::Favourites& current, QWidget* parent)
-    : QDialog(parent), chosen_(current) {
+TFavouriteButtonsChangeForm::TFavouriteButtonsChangeForm(data::TDM& dm, const shell::Favourites& current,
+                                                         QWidget* parent)
+    : QDialog(parent), dm_(dm), chosen_(current) {
   setObjectName("FavouriteButtonsChangeForm");
   setWindowTitle("Favourite Report Buttons");
   auto* l = new QVBoxLayout(this);
@@ -37,7 +38,7 @@ TFavouriteButtonsChangeForm::TFavouriteButtonsChangeForm(const shell::Favourites
 
 void TFavouriteButtonsChangeForm::BSaveClick() {
   for (int i = 0; i < 4; ++i) chosen_[i] = lists_[i]->currentText();
-  shell::SaveFavourites(chosen_);
+  shell::SaveFavourites(dm_, chosen_);
   accept();
 }
 

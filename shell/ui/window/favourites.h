@@ -13,13 +13,14 @@ namespace lark {
 class TFavouriteButtonsChangeForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TFavouriteButtonsChangeForm(const shell::Favourites& current, QWidget* parent = nullptr);
+  TFavouriteButtonsChangeForm(data::TDM& dm, const shell::Favourites& current, QWidget* parent = nullptr);
   // The four choices stored by "Save".
   const shell::Favourites& Chosen() const { return chosen_; }
 
   void BSaveClick();
 
  private:
+  data::TDM& dm_;
   QComboBox* lists_[4] = {};
   shell::Favourites chosen_;
 };

@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/qt/app_state.h"
+#include "common/qt/secrets.h"
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
 #include "common/qt/text_qt.h"
@@ -265,7 +265,7 @@ void Tmain1::RunFunction(const QString& key) {
   ShowButtons();
 }
 
-void Tmain1::LoadFavourites() { favourites_ = shell::LoadFavourites(); }
+void Tmain1::LoadFavourites() { favourites_ = shell::LoadFavourites(*DataModule()); }
 
 void Tmain1::FavButtonCall(int index) {
   const QString button = shell::ReportButtonFor(favButtons_[index]->text());
@@ -281,8 +281,8 @@ void Tmain1::CheckOverdrawn() {
 }
 
 void Tmain1::AttachReminderGrid() {
-  if (reminderModel_ || !data::HasDC()) return;
-  engine::TTblTable& cache = data::DC().Table("TCacheReminders");
+  if (reminderModel_ || !CacheModule()) return;
+  engine::TTblTable& cache = CacheModule()->Table("TCacheReminders");
   if (!cache.Active()) return;
   reminderModel_ = std::make_unique<data::TblTableModel>(cache, kReminderColumns);
   reminders_->setModel(reminderModel_.get());
@@ -357,8 +357,8 @@ void Tmain1::HideButtons() {
   panelReports_->setVisible(false);
   for (QWidget* w : userFields_) w->setVisible(false);
   versionLabel_->setVisible(false);
-  if (data::HasDC()) {
-    engine::TTblTable& cache = data::DC().Table("TCacheReminders");
+  if (CacheModule()) {
+    engine::TTblTable& cache = CacheModule()->Table("TCacheReminders");
     if (cache.Active() && cache.State() != engine::TDataSetState::dsBrowse) cache.Cancel();
   }
 }

@@ -29,6 +29,7 @@ class QTableView;
 namespace lark {
 namespace data {
 class TDM;
+class Tdc;
 class TblTableModel;
 }  // namespace data
 
@@ -46,8 +47,12 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   // Called once start-up has made the window ready.
   std::function<void()> onReady;
   shell::StartupResult startupResult() const { return result_; }
-  // The running data module; nullptr before start-up made it.
+  // The running data module and cache module; nullptr before start-up made
+  // them.
   data::TDM* DataModule() { return sequence_->DataModule(); }
+  data::Tdc* CacheModule() { return sequence_->CacheModule(); }
+  // The run's context: directories, user and flags start-up found.
+  RunContext& Context() { return sequence_->Context(); }
 
   // Gives a function the code that opens its window and enables it.
   using Opener = std::function<void()>;

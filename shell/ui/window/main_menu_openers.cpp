@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "common/qt/app_state.h"
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/friendly_names.h"
@@ -80,11 +79,27 @@ std::function<void()> EndProgramOf(Tmain1* mw) {
   };
 }
 
+// The cache module start-up made for the run.
+data::Tdc& Cache(Tmain1* mw) { return *mw->CacheModule(); }
+
+// The reminders of the data set, kept in the main window's display cache.
+services::Reminders RemindersOf(Tmain1* mw) {
+  return services::Reminders(*mw->DataModule(), mw->CacheModule(), data::Today);
+}
+
 // A window that changes reminders: built with the reminders of the data set.
 template <class Form>
 void ReminderWindow(Tmain1* mw) {
-  services::Reminders reminders(*mw->DataModule(), data::Today);
+  services::Reminders reminders = RemindersOf(mw);
   Form f(*mw->DataModule(), reminders, mw);
+  f.exec();
+}
+
+// An account window: it changes reminders and the friendly names.
+template <class Form>
+void AccountWindow(Tmain1* mw) {
+  services::Reminders reminders = RemindersOf(mw);
+  Form f(*mw->DataModule(), Cache(mw), reminders, mw);
   f.exec();
 }
 
@@ -94,9 +109,16 @@ void DataWindow(Tmain1* mw) {
   f.exec();
 }
 
+// A window that also reads the friendly names or the working caches.
+template <class Form>
+void CachedWindow(Tmain1* mw) {
+  Form f(*mw->DataModule(), Cache(mw), mw);
+  f.exec();
+}
+
 template <class Form>
 void PostingWindow(Tmain1* mw) {
-  Form f(*mw->DataModule(), &mw->Watch(), mw);
+  Form f(*mw->DataModule(), Cache(mw), &mw->Watch(), mw);
   f.exec();
 }
 
@@ -115,42 +137,44 @@ std::function<std::optional<QString>()> CardSearchOver(Tmain1* mw, QWidget* wind
 void ConnectWindows(Tmain1& w) {
   Tmain1* mw = &w;
   // Help and support.
-  w.Connect("HelpContents1", [] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(App().programDir + shell::kHelpPage));
-  });
+  w.Connect("HelpContents1",
+            [mw] { QDesktopServices::openUrl(QUrl::fromLocalFile(mw->Context().programDir + shell::kHelpPage)); });
   w.Connect("Raisecall", [] {
     if (!QDesktopServices::openUrl(QUrl(shell::kSupportWebPage))) ErrorBox("Unable to invoke internet browser");
   });
-  w.Connect("Action4", [mw] { Modal([&] { return std::make_unique<TSupportEmailForm>(App().ProgramBuild, mw); }); });
-  w.Connect("Helpabout", [mw] { Modal([&] { return std::make_unique<TAboutBox>(App().ProgramBuild, mw); }); });
+  w.Connect("Action4",
+            [mw] { Modal([&] { return std::make_unique<TSupportEmailForm>(mw->Context().programBuild, mw); }); });
+  w.Connect("Helpabout", [mw] { Modal([&] { return std::make_unique<TAboutBox>(mw->Context().programBuild, mw); }); });
 
   // The main window's own windows.
-  w.Connect("sysdefaults", [mw] { Modal([&] { return std::make_unique<Tuserdefaultform>(mw); }); });
+  w.Connect("sysdefaults", [mw] {
+    Modal([&] { return std::make_unique<Tuserdefaultform>(*mw->DataModule(), mw->CacheModule(), mw); });
+  });
   w.Connect("Bdispbal", [mw] { Modal([&] { return std::make_unique<TBalanceForm>(*mw->DataModule(), mw); }); });
   w.Connect("BEditFavs", [mw] {
-    TFavouriteButtonsChangeForm f(mw->favourites(), mw);
+    TFavouriteButtonsChangeForm f(*mw->DataModule(), mw->favourites(), mw);
     if (f.exec() == QDialog::Accepted) mw->SetFavourites(f.Chosen());
   });
 
   // Accounts.
-  w.Connect("openaccount", [mw] { ReminderWindow<ledger::Taccnewform>(mw); });
-  w.Connect("EditAccount", [mw] { ReminderWindow<ledger::Tacceditform>(mw); });
-  w.Connect("CloseAccount", [mw] { ReminderWindow<ledger::TAccFindCloseForm>(mw); });
+  w.Connect("openaccount", [mw] { AccountWindow<ledger::Taccnewform>(mw); });
+  w.Connect("EditAccount", [mw] { AccountWindow<ledger::Tacceditform>(mw); });
+  w.Connect("CloseAccount", [mw] { AccountWindow<ledger::TAccFindCloseForm>(mw); });
   w.Connect("Action1", [mw] { DataWindow<ledger::Tdefaultacform>(mw); });
-  w.Connect("Delaccounts", [mw] { DataWindow<ledger::TDelAccForm>(mw); });
+  w.Connect("Delaccounts", [mw] { CachedWindow<ledger::TDelAccForm>(mw); });
   w.Connect("EditTranType", [mw] { DataWindow<ledger::TTranTypeForm>(mw); });
 
   // Deposit, withdrawal and transfer: postings keep the watched balances
   // of the main window current.
   w.Connect("depositbut", [mw] { PostingWindow<ledger::TDepositForm>(mw); });
   w.Connect("withdrawbut", [mw] {
-    ledger::TWithdrawForm f(*mw->DataModule(), &mw->Watch(), mw);
+    ledger::TWithdrawForm f(*mw->DataModule(), Cache(mw), &mw->Watch(), mw);
     f.SetCardSearch(CardSearchOver(mw, &f));
     f.exec();
   });
   w.Connect("transferbut", [mw] { PostingWindow<ledger::TTransferForm>(mw); });
   w.Connect("BMultiEntry", [mw] {
-    ledger::TMultiEntryForm f(*mw->DataModule(), &mw->Watch(), mw);
+    ledger::TMultiEntryForm f(*mw->DataModule(), Cache(mw), &mw->Watch(), mw);
     f.SetCardSearch(CardSearchOver(mw, &f));
     f.exec();
   });
@@ -158,15 +182,15 @@ void ConnectWindows(Tmain1& w) {
   // Corrections and cost codes.
   w.Connect("TranEdit", [mw] { PostingWindow<ledger::TTransactionEditForm>(mw); });
   w.Connect("editcostcode", [mw] {
-    ledger::TCostCodeEditForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    ledger::TCostCodeEditForm f(*mw->DataModule(), Cache(mw), data::Today(), mw);
     f.exec();
   });
   w.Connect("EditCostCodeGroups", [mw] { DataWindow<ledger::TCostCodeGroupForm>(mw); });
 
   // Foreign currency: entries kept pending until posted in home currency.
-  w.Connect("ForDep", [mw] { DataWindow<ledger::TForDepositForm>(mw); });
+  w.Connect("ForDep", [mw] { CachedWindow<ledger::TForDepositForm>(mw); });
   w.Connect("ForWithdraw", [mw] {
-    ledger::TForWithdrawForm f(*mw->DataModule(), mw);
+    ledger::TForWithdrawForm f(*mw->DataModule(), Cache(mw), mw);
     f.SetCardSearch(CardSearchOver(mw, &f));
     f.exec();
   });
@@ -176,11 +200,11 @@ void ConnectWindows(Tmain1& w) {
 
   // Statements, reconciliation and the transaction search.
   w.Connect("Bstatement", [mw] {
-    reports::TStatementFindForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    reports::TStatementFindForm f(*mw->DataModule(), Cache(mw), data::Today(), mw);
     f.exec();
   });
   w.Connect("BFindtrans", [mw] {
-    reports::TTranFindForm f(*mw->DataModule(), data::DC(), data::Today(), mw);
+    reports::TTranFindForm f(*mw->DataModule(), Cache(mw), data::Today(), mw);
     f.exec();
   });
   w.Connect("Breconcile", [mw] {
@@ -195,35 +219,35 @@ void ConnectWindows(Tmain1& w) {
       Tmain1* w;
       ~Idle() { w->SetWorking(false); }
     } idle{mw};
-    reports::TStateChkForm f(*mw->DataModule(), data::DC(), mw);
+    reports::TStateChkForm f(*mw->DataModule(), Cache(mw), mw);
     f.Acc_Nameedit->setText(account);
     if (f.ShowForm()) f.exec();
   });
 
   // Standing instructions.
-  w.Connect("CreateAutoCredit", [mw] { DataWindow<ledger::TAutoCredNewForm>(mw); });
-  w.Connect("CreateAutoDebit", [mw] { DataWindow<ledger::TAutoDebtNewForm>(mw); });
-  w.Connect("CreateAutoTransfer", [mw] { DataWindow<ledger::TAutoTranNewForm>(mw); });
-  w.Connect("EditAutoCredits", [mw] { DataWindow<ledger::TAutoCredEditForm>(mw); });
-  w.Connect("EditAutoDebit", [mw] { DataWindow<ledger::TAutoDebtEditForm>(mw); });
-  w.Connect("EditAutoTransfer", [mw] { DataWindow<ledger::TAutoTranEditForm>(mw); });
-  w.Connect("FindAutosbyAcc", [mw] { DataWindow<ledger::TAutoFindByAcForm>(mw); });
+  w.Connect("CreateAutoCredit", [mw] { CachedWindow<ledger::TAutoCredNewForm>(mw); });
+  w.Connect("CreateAutoDebit", [mw] { CachedWindow<ledger::TAutoDebtNewForm>(mw); });
+  w.Connect("CreateAutoTransfer", [mw] { CachedWindow<ledger::TAutoTranNewForm>(mw); });
+  w.Connect("EditAutoCredits", [mw] { CachedWindow<ledger::TAutoCredEditForm>(mw); });
+  w.Connect("EditAutoDebit", [mw] { CachedWindow<ledger::TAutoDebtEditForm>(mw); });
+  w.Connect("EditAutoTransfer", [mw] { CachedWindow<ledger::TAutoTranEditForm>(mw); });
+  w.Connect("FindAutosbyAcc", [mw] { CachedWindow<ledger::TAutoFindByAcForm>(mw); });
   w.Connect("DelExpiredAutoTrans", [mw] { DataWindow<ledger::TAutoTranTidyForm>(mw); });
 
   // Reminders and the balance watch.
   w.Connect("AddReminders", [mw] { ReminderWindow<TOwnRemindersAddForm>(mw); });
   w.Connect("EditReminders", [mw] { ReminderWindow<TOwnRemindersEditForm>(mw); });
   w.Connect("ReminderSettings", [mw] {
-    services::Reminders reminders(*mw->DataModule(), data::Today);
-    TReminderSettingsForm f(reminders, mw);
+    services::Reminders reminders = RemindersOf(mw);
+    TReminderSettingsForm f(*mw->DataModule(), reminders, mw);
     f.exec();
   });
   w.Connect("BProcessReminders", [mw] {
-    services::ProcessReminders(*mw->DataModule(), data::Today);
+    services::ProcessReminders(*mw->DataModule(), mw->CacheModule(), data::Today);
     mw->ReloadReminders();
   });
   w.Connect("BalanceWatchSet", [mw] {
-    ledger::TBalanceWatchForm f(*mw->DataModule(), mw->Watch(), mw);
+    ledger::TBalanceWatchForm f(*mw->DataModule(), Cache(mw), mw->Watch(), mw);
     f.exec();
   });
   w.Connect("BMonthlyStatus", [mw] {
@@ -234,15 +258,15 @@ void ConnectWindows(Tmain1& w) {
   // Users.
   w.Connect("CreateUser", [mw] { DataWindow<TCreateUserForm>(mw); });
   w.Connect("deluser", [mw] {
-    TDelUserForm f(*mw->DataModule(), App().currentUser, mw);
+    TDelUserForm f(*mw->DataModule(), mw->Context().currentUser, mw);
     f.exec();
   });
   w.Connect("Changepass", [mw] {
-    TChangeUserForm f(*mw->DataModule(), App().currentUser, mw);
+    TChangeUserForm f(*mw->DataModule(), mw->Context().currentUser, mw);
     f.exec();
   });
   w.Connect("ChangeSecurityQA", [mw] {
-    TChangeQuestionForm f(*mw->DataModule(), App().currentUser, mw);
+    TChangeQuestionForm f(*mw->DataModule(), mw->Context().currentUser, mw);
     f.endProgram = EndProgramOf(mw);
     f.exec();
   });
@@ -252,34 +276,33 @@ void InstallStartupWindows(Tmain1& w) {
   Tmain1* mw = &w;
   shell::StartupHooks& h = w.Hooks();
   h.firstTimeSetup = [mw](bool v5Installed) {
-    TNewInstallForm f(v5Installed, mw);
+    TNewInstallForm f(mw->Context(), v5Installed, mw);
     f.exec();
     return !f.ImportChosen();
   };
   h.updateAccounts = [mw] {
-    ledger::TUpdateAccountsForm f(*mw->DataModule(), data::Today(), {}, mw);
+    ledger::TUpdateAccountsForm f(*mw->DataModule(), mw->Context(), data::Today(), {}, mw);
     f.exec();
   };
   h.login = [mw] {
-    TLoginForm f(*mw->DataModule(), mw);
+    TLoginForm f(*mw->DataModule(), mw->Context(), mw);
     // A wrong security answer closes the login with "fail", which ends start-up.
     f.endProgram = [] {};
     f.exec();
-    App().securityQuestionMissing = f.SecurityQuestionMissing();
-    return shell::LoginOutcome{f.UserName(), f.Result()};
+    return shell::LoginOutcome{f.UserName(), f.Result(), f.SecurityQuestionMissing()};
   };
   h.changeSecurityQuestion = [mw] {
-    TChangeQuestionForm f(*mw->DataModule(), App().currentUser, mw);
+    TChangeQuestionForm f(*mw->DataModule(), mw->Context().currentUser, mw);
     f.endProgram = EndProgramOf(mw);
     f.exec();
   };
   h.financialYearStart = [mw] {
-    ledger::TFinYearStartForm f(mw);
+    ledger::TFinYearStartForm f(*mw->DataModule(), mw);
     f.exec();
   };
   h.checkOverdrawn = [mw] { mw->CheckOverdrawn(); };
-  h.generateReminders = [mw] { services::Reminders(*mw->DataModule(), data::Today).GenerateReminders(); };
-  h.loadReminderDisplay = [mw] { services::Reminders(*mw->DataModule(), data::Today).FillReminderDisplay(); };
+  h.generateReminders = [mw] { RemindersOf(mw).GenerateReminders(); };
+  h.loadReminderDisplay = [mw] { RemindersOf(mw).FillReminderDisplay(); };
   h.loadBalanceWatch = [mw] { ledger::LoadBalanceWatch(*mw->DataModule(), mw->Watch()); };
   h.loadFavourites = [mw] { mw->LoadFavourites(); };
 }

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/qt/app_state.h"
+#include "common/qt/run_context.h"
+#include "common/qt/secrets.h"
 #include "common/qt/klv_file_utils.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/registry_store.h"
@@ -165,7 +166,6 @@ TEST_F(Registry, ShellStringsUseTheFullKeyPath) {
 }
 
 TEST_F(Registry, PasswordsComeFromSettingsWithDefaults) {
-  ResetAppState();
   EXPECT_EQ(DatabasePassword(), "BluFinch");
   EXPECT_EQ(V5Password(), "tarnwix");
   ASSERT_TRUE(RegWriteString("HKLM", "Ledgerlark6", "DatabasePassword", true, "FromReg"));
@@ -176,13 +176,14 @@ TEST_F(Registry, PasswordsComeFromSettingsWithDefaults) {
   EXPECT_EQ(V5Password(), "old5");
 }
 
-TEST(AppStateTest, StartValues) {
-  ResetAppState();
-  EXPECT_EQ(App().registryKey, "Ledgerlark6");
-  EXPECT_EQ(App().dataDir, "NOT SET");
-  EXPECT_EQ(App().ProgramBuild, 6120);
-  EXPECT_FALSE(App().securityQuestionMissing);
-  EXPECT_TRUE(App().currentUser.isEmpty());
+TEST(RunContextTest, StartValues) {
+  const RunContext run = NewRunContext();
+  EXPECT_EQ(run.registryKey, "Ledgerlark6");
+  EXPECT_EQ(run.dataDir, "NOT SET");
+  EXPECT_EQ(run.programBuild, 6120);
+  EXPECT_FALSE(run.securityQuestionMissing);
+  EXPECT_FALSE(run.dataSetReadOnly);
+  EXPECT_TRUE(run.currentUser.isEmpty());
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ TEST(NewDataSet, HoldsExactlyTheCatalogue) {
 TEST(NewDataSet, SpotChecks) {
   fixture::DataSet ds(true, "january");
   TDM& dm = ds.Bind();
-  EXPECT_EQ(settingsDB::GetText("Version"), "6.11");
-  EXPECT_EQ(settingsDB::GetText("finmonth"), "January");
+  EXPECT_EQ(settingsDB::GetText(dm, "Version"), "6.11");
+  EXPECT_EQ(settingsDB::GetText(dm, "finmonth"), "January");
   auto nth = [&](const char* object, int n, const char* field) {
     TTblTable& t = dm.Table(object);
     t.SetIndexName("");

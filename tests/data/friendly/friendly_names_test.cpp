@@ -22,10 +22,10 @@ struct FriendlyTest : ::testing::Test {
     AddAccount(4, "Loan  ", "", "Active");
     AddAccount(5, "Old", "Gone", "Closed");
     dc = std::make_unique<data::Tdc>();
-    BuildFriendlyNames();
+    BuildFriendlyNames(*ds.dm, *dc);
   }
   void TearDown() override {
-    DropFriendlyNames();
+    DropFriendlyNames(*dc);
     dc.reset();
   }
   void AddAccount(int code, const char* name, const char* friendly, const char* status) {
@@ -42,30 +42,30 @@ struct FriendlyTest : ::testing::Test {
 };
 
 TEST_F(FriendlyTest, MergedNamesAndExactLookups) {
-  EXPECT_EQ(MergedNameOf("Visa"), "Visa - Holiday card");
-  EXPECT_EQ(MergedNameOf("Amex"), "Amex");  // blank friendly name
-  EXPECT_EQ(MergedNameOf("Loan  "), "Loan");
-  EXPECT_EQ(AccountNameOf("Loan"), "Loan  ");  // the name as stored
-  EXPECT_EQ(AccountNameOf("Visa - Holiday card"), "Visa");
-  EXPECT_EQ(AccountNameOf("visa - holiday card"), "ERROR");
-  EXPECT_EQ(MergedNameOf("visa"), "ERROR");
-  EXPECT_EQ(AccountCodeOfMerged("Visa - Holiday card"), 2);
-  EXPECT_EQ(AccountCodeOfMerged("Nobody"), 0);
-  EXPECT_EQ(MergedNameOf("Old"), "Old - Gone");  // closed accounts are still known
+  EXPECT_EQ(MergedNameOf(*dc, "Visa"), "Visa - Holiday card");
+  EXPECT_EQ(MergedNameOf(*dc, "Amex"), "Amex");  // blank friendly name
+  EXPECT_EQ(MergedNameOf(*dc, "Loan  "), "Loan");
+  EXPECT_EQ(AccountNameOf(*dc, "Loan"), "Loan  ");  // the name as stored
+  EXPECT_EQ(AccountNameOf(*dc, "Visa - Holiday card"), "Visa");
+  EXPECT_EQ(AccountNameOf(*dc, "visa - holiday card"), "ERROR");
+  EXPECT_EQ(MergedNameOf(*dc, "visa"), "ERROR");
+  EXPECT_EQ(AccountCodeOfMerged(*dc, "Visa - Holiday card"), 2);
+  EXPECT_EQ(AccountCodeOfMerged(*dc, "Nobody"), 0);
+  EXPECT_EQ(MergedNameOf(*dc, "Old"), "Old - Gone");  // closed accounts are still known
   EXPECT_EQ(MergedNameFor(" Visa ", " Holiday card "), "Visa - Holiday card");
 }
 
 TEST_F(FriendlyTest, AccountListShowsActiveAccountsAndTheDefault) {
-  AccountList list = AccountListWithDefault();
+  AccountList list = AccountListWithDefault(*ds.dm, *dc);
   EXPECT_EQ(list.mergedNames, (QStringList{"Amex", "Loan", "Sample Account", "Visa - Holiday card"}));
   EXPECT_EQ(list.defaultIndex, -1);
-  settingsDB::SetText("defaultac", "Visa");
-  list = AccountListWithDefault();
+  settingsDB::SetText(*ds.dm, "defaultac", "Visa");
+  list = AccountListWithDefault(*ds.dm, *dc);
   EXPECT_EQ(list.defaultIndex, 3);
-  EXPECT_EQ(AccountOfChoice(list.mergedNames[list.defaultIndex]), "Visa");
-  settingsDB::SetText("defaultac", "Old");  // closed: no selection
-  EXPECT_EQ(AccountListWithDefault().defaultIndex, -1);
-  EXPECT_TRUE(AccountListWithDefault(true).mergedNames.contains("Old - Gone"));
+  EXPECT_EQ(AccountOfChoice(*dc, list.mergedNames[list.defaultIndex]), "Visa");
+  settingsDB::SetText(*ds.dm, "defaultac", "Old");  // closed: no selection
+  EXPECT_EQ(AccountListWithDefault(*ds.dm, *dc).defaultIndex, -1);
+  EXPECT_TRUE(AccountListWithDefault(*ds.dm, *dc, true).mergedNames.contains("Old - Gone"));
 }
 
 TEST_F(FriendlyTest, RefreshShowsAnEditedFriendlyName) {
@@ -76,22 +76,22 @@ TEST_F(FriendlyTest, RefreshShowsAnEditedFriendlyName) {
   t.FieldByName("FriendlyName").SetAsString("Travel");
   t.Post();
   t.Close();
-  EXPECT_EQ(MergedNameOf("Visa"), "Visa - Holiday card");
-  RefreshFriendlyNames();
-  EXPECT_EQ(MergedNameOf("Visa"), "Visa - Travel");
-  EXPECT_EQ(AccountNameOf("Visa - Holiday card"), "ERROR");
-  EXPECT_EQ(AccountListWithDefault().mergedNames.size(), 4);
+  EXPECT_EQ(MergedNameOf(*dc, "Visa"), "Visa - Holiday card");
+  RefreshFriendlyNames(*ds.dm, *dc);
+  EXPECT_EQ(MergedNameOf(*dc, "Visa"), "Visa - Travel");
+  EXPECT_EQ(AccountNameOf(*dc, "Visa - Holiday card"), "ERROR");
+  EXPECT_EQ(AccountListWithDefault(*ds.dm, *dc).mergedNames.size(), 4);
 }
 
 TEST_F(FriendlyTest, WorkingTablesLiveUntilDropped) {
-  data::CreateWorkingTables();
+  data::CreateWorkingTables(*ds.dm, *dc);
   EXPECT_TRUE(dc->Table("TCacheReminders").Active());
   EXPECT_EQ(dc->Table("TStateChk").IndexName(), "TranDateIndex");
   engine::TTblTable& fast = dc->Table("TCacheFastCodes");
   fast.Open();
   EXPECT_EQ(fast.RecordCount(), 26);
   fast.Close();
-  data::DropWorkingTables();
+  data::DropWorkingTables(*dc);
   EXPECT_FALSE(dc->Table("TCacheReminders").Active());
   for (const char* n : {"TStateChk", "TCacheReminders", "TCacheCostCodes", "TCacheFastCodes"})
     EXPECT_FALSE(dc->Table(n).Exists()) << n;

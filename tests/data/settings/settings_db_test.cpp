@@ -17,6 +17,7 @@ struct SettingsTest : ::testing::Test {
 };
 
 TEST_F(SettingsTest, ReadsAndWritesAsTheTableOfCasesSays) {
+  data::TDM& dm = *ds.dm;
   const TDateTime day = *EncodeDate(2025, 3, 14);
   struct Case {
     const char* what;
@@ -24,51 +25,51 @@ TEST_F(SettingsTest, ReadsAndWritesAsTheTableOfCasesSays) {
     std::function<void()> check;
   };
   const std::vector<Case> cases = {
-      {"absent keys read as the empty value of their field", [] {},
-       [] {
-         EXPECT_FALSE(settingsDB::KeyExists("nosuchkey"));
-         EXPECT_EQ(settingsDB::GetText("nosuchkey"), "");
-         EXPECT_EQ(settingsDB::GetDate("nosuchkey"), *EncodeDate(1900, 1, 1));
-         EXPECT_FALSE(settingsDB::GetBool("nosuchkey"));
-         EXPECT_EQ(settingsDB::GetInt("nosuchkey"), 0);
-         EXPECT_FALSE(settingsDB::KeyExists("nosuchkey"));  // reading creates nothing
+      {"absent keys read as the empty value of their field", [&] {},
+       [&] {
+         EXPECT_FALSE(settingsDB::KeyExists(dm, "nosuchkey"));
+         EXPECT_EQ(settingsDB::GetText(dm, "nosuchkey"), "");
+         EXPECT_EQ(settingsDB::GetDate(dm, "nosuchkey"), *EncodeDate(1900, 1, 1));
+         EXPECT_FALSE(settingsDB::GetBool(dm, "nosuchkey"));
+         EXPECT_EQ(settingsDB::GetInt(dm, "nosuchkey"), 0);
+         EXPECT_FALSE(settingsDB::KeyExists(dm, "nosuchkey"));  // reading creates nothing
        }},
-      {"a key written in one case is found in another", [] { settingsDB::SetInt("penddays", 14); },
-       [] {
-         EXPECT_EQ(settingsDB::GetInt("PendDays"), 14);
-         EXPECT_TRUE(settingsDB::KeyExists("PENDDAYS"));
+      {"a key written in one case is found in another", [&] { settingsDB::SetInt(dm, "penddays", 14); },
+       [&] {
+         EXPECT_EQ(settingsDB::GetInt(dm, "PendDays"), 14);
+         EXPECT_TRUE(settingsDB::KeyExists(dm, "PENDDAYS"));
        }},
       {"Security and security are one key",
-       [] {
-         settingsDB::SetBool("security", true);
-         settingsDB::SetBool("Security", false);
+       [&] {
+         settingsDB::SetBool(dm, "security", true);
+         settingsDB::SetBool(dm, "Security", false);
        },
-       [] { EXPECT_FALSE(settingsDB::GetBool("security")); }},
+       [&] { EXPECT_FALSE(settingsDB::GetBool(dm, "security")); }},
       {"text over an integer keeps the integer",
-       [] {
-         settingsDB::SetInt("mixed", 42);
-         settingsDB::SetText("Mixed", "forty-two");
+       [&] {
+         settingsDB::SetInt(dm, "mixed", 42);
+         settingsDB::SetText(dm, "Mixed", "forty-two");
        },
-       [] {
-         EXPECT_EQ(settingsDB::GetInt("mixed"), 42);
-         EXPECT_EQ(settingsDB::GetText("mixed"), "forty-two");
+       [&] {
+         EXPECT_EQ(settingsDB::GetInt(dm, "mixed"), 42);
+         EXPECT_EQ(settingsDB::GetText(dm, "mixed"), "forty-two");
        }},
-      {"text read as a number is 0", [] { settingsDB::SetText("words", "17"); },
-       [] { EXPECT_EQ(settingsDB::GetInt("words"), 0); }},
+      {"text read as a number is 0", [&] { settingsDB::SetText(dm, "words", "17"); },
+       [&] { EXPECT_EQ(settingsDB::GetInt(dm, "words"), 0); }},
       {"dates and flags keep their own fields",
-       [=] {
-         settingsDB::SetDate("LastArch", day);
-         settingsDB::SetBool("lastarch", true);
+       [&] {
+         settingsDB::SetDate(dm, "LastArch", day);
+         settingsDB::SetBool(dm, "lastarch", true);
        },
-       [=] {
-         EXPECT_EQ(settingsDB::GetDate("LastArch"), day);
-         EXPECT_TRUE(settingsDB::GetBool("LastArch"));
-         EXPECT_EQ(settingsDB::GetText("LastArch"), "");
+       [&] {
+         EXPECT_EQ(settingsDB::GetDate(dm, "LastArch"), day);
+         EXPECT_TRUE(settingsDB::GetBool(dm, "LastArch"));
+         EXPECT_EQ(settingsDB::GetText(dm, "LastArch"), "");
        }},
-      {"a second write edits the row", [] { settingsDB::SetText("defaultac", "Visa"); },
-       [] {
-         settingsDB::SetText("DEFAULTAC", "Amex");
-         EXPECT_EQ(settingsDB::GetText("defaultac"), "Amex");
+      {"a second write edits the row", [&] { settingsDB::SetText(dm, "defaultac", "Visa"); },
+       [&] {
+         settingsDB::SetText(dm, "DEFAULTAC", "Amex");
+         EXPECT_EQ(settingsDB::GetText(dm, "defaultac"), "Amex");
        }},
   };
   for (const Case& c : cases) {
@@ -84,13 +85,14 @@ TEST_F(SettingsTest, ReadsAndWritesAsTheTableOfCasesSays) {
 }
 
 TEST_F(SettingsTest, EveryCallSeesEarlierWritesAndLeavesTheTableClosed) {
+  data::TDM& dm = *ds.dm;
   engine::TTblTable& t = ds.dm->Table("TSystem");
-  settingsDB::SetText("Software", "Bank");
+  settingsDB::SetText(dm, "Software", "Bank");
   EXPECT_FALSE(t.Active());
   t.Open();
   t.SetIndexName("KeyIndex");
   // A window holding TSystem open is not disturbed by the store.
-  settingsDB::SetText("Software", "Other");
+  settingsDB::SetText(dm, "Software", "Other");
   EXPECT_TRUE(t.Active());
   t.Refresh();
   ASSERT_TRUE(t.Locate("Key", engine::TTblValue("Software")));

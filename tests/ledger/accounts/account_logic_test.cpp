@@ -117,7 +117,7 @@ TEST(AccountOpeningChecks, EachCheckStopsWithItsMessageAndWritesNothing) {
        BoxKind::Warning, "Invalid amount entered", AccountField::NearAmount},
   };
   AccountsData d;
-  AccountOpening opening(d.dm, d.reminders);
+  AccountOpening opening(d.dm, *d.dc, d.reminders);
   for (const OpenCase& c : cases) {
     NewAccountInput in = ValidInput("Visa");
     c.change(in);
@@ -133,7 +133,7 @@ TEST(AccountOpeningChecks, EachCheckStopsWithItsMessageAndWritesNothing) {
 
 TEST(AccountOpening, CreatesTheAccountWithItsReminders) {
   AccountsData d;
-  AccountOpening opening(d.dm, d.reminders);
+  AccountOpening opening(d.dm, *d.dc, d.reminders);
   NewAccountInput in = ValidInput("Visa");
   in.details.friendlyName = "  Holiday card ";
   in.foreignCurrency = true;
@@ -163,13 +163,13 @@ TEST(AccountOpening, CreatesTheAccountWithItsReminders) {
   EXPECT_TRUE(a->warnStatementDue);
   EXPECT_FALSE(a->warnPayDue);
   EXPECT_TRUE(a->balance.IsZero());
-  EXPECT_EQ(FriendlyNames::MergedNameOf("Visa"), "Visa - Holiday card");
+  EXPECT_EQ(FriendlyNames::MergedNameOf(*d.dc, "Visa"), "Visa - Holiday card");
   EXPECT_EQ(d.reminders.calls, (QStringList{"add Monthly 1 State Statement Due 28 Visa", "generate", "fill"}));
 }
 
 TEST(AccountOpening, CodesFollowTheLargestAndReuseTheDeletedHighest) {
   AccountsData d;
-  AccountOpening opening(d.dm, d.reminders);
+  AccountOpening opening(d.dm, *d.dc, d.reminders);
   data::DeleteAccount(d.dm, 1);
   NewAccountInput first = ValidInput("First");
   ASSERT_TRUE(opening.Create(first).ok);
@@ -178,8 +178,8 @@ TEST(AccountOpening, CodesFollowTheLargestAndReuseTheDeletedHighest) {
   ASSERT_TRUE(opening.Create(second).ok);
   EXPECT_EQ(data::FindAccountByName(d.dm, "Second")->code, 2);
 
-  ASSERT_TRUE(AccountClosing(d.dm, d.reminders, Day(2025, 3, 1)).Close("Second").ok);
-  ASSERT_TRUE(AccountDeleting(d.dm).Delete("Second").ok);
+  ASSERT_TRUE(AccountClosing(d.dm, *d.dc, d.reminders, Day(2025, 3, 1)).Close("Second").ok);
+  ASSERT_TRUE(AccountDeleting(d.dm, *d.dc).Delete("Second").ok);
   NewAccountInput third = ValidInput("Third");
   ASSERT_TRUE(opening.Create(third).ok);
   EXPECT_EQ(data::FindAccountByName(d.dm, "Third")->code, 2);
@@ -191,7 +191,7 @@ TEST(AccountClosing, OffersOnlyActiveAccountsWithZeroBalance) {
   d.Add(3, "Owing", data::kStatusActive, Money::FromRaw(-100));
   d.Add(4, "Closed", data::kStatusClosed);
   d.Add(5, "Empty");
-  EXPECT_EQ(AccountClosing(d.dm, d.reminders, 0).ClosableAccounts(), (QStringList{"Empty", "Sample Account"}));
+  EXPECT_EQ(AccountClosing(d.dm, *d.dc, d.reminders, 0).ClosableAccounts(), (QStringList{"Empty", "Sample Account"}));
 }
 
 TEST(AccountClosing, MarksTheAccountAndItsInstructionsAndRemovesItsReminders) {
@@ -205,7 +205,7 @@ TEST(AccountClosing, MarksTheAccountAndItsInstructionsAndRemovesItsReminders) {
   AddRow(d.dm, "TAutoTran", {{"AcCode", 1}, {"ToAcCode", 3}}, {{"Expired", "N"}});
 
   const TDateTime today = Day(2025, 6, 30);
-  const AccountOutcome out = AccountClosing(d.dm, d.reminders, today + 0.5).Close("visa");
+  const AccountOutcome out = AccountClosing(d.dm, *d.dc, d.reminders, today + 0.5).Close("visa");
   ASSERT_TRUE(out.ok) << out.text.toStdString();
   const auto a = data::FindAccountByCode(d.dm, 2);
   EXPECT_EQ(a->status, "Closed");
@@ -214,14 +214,14 @@ TEST(AccountClosing, MarksTheAccountAndItsInstructionsAndRemovesItsReminders) {
   EXPECT_EQ(Column(d.dm, "TAutoDebt", "Expired"), (std::vector<std::string>{"C"}));
   EXPECT_EQ(Column(d.dm, "TAutoTran", "Expired"), (std::vector<std::string>{"C", "C", "N"}));
   EXPECT_EQ(d.reminders.calls, (QStringList{"remove all Visa"}));
-  EXPECT_EQ(FriendlyNames::AccountListWithDefault().mergedNames, (QStringList{"Sample Account"}));
+  EXPECT_EQ(FriendlyNames::AccountListWithDefault(d.dm, *d.dc).mergedNames, (QStringList{"Sample Account"}));
 }
 
 TEST(AccountClosing, RefusalsWriteNothing) {
   AccountsData d;
   d.Add(2, "Euro Card");
   AddRow(d.dm, "TForTransact", {{"AcCode", 2}}, {{"ACName", "EURO CARD"}});
-  AccountClosing closing(d.dm, d.reminders, Day(2025, 6, 30));
+  AccountClosing closing(d.dm, *d.dc, d.reminders, Day(2025, 6, 30));
 
   AccountOutcome out = closing.Close("Euro Card");
   EXPECT_EQ(out.box, BoxKind::Warning);
@@ -247,7 +247,7 @@ TEST(AccountDeleting, RemovesWhatReferstoTheCodeAndKeepsArchiveAndHistory) {
   AddRow(d.dm, "TAutoTran", {{"AcCode", 1}, {"ToAcCode", 3}});
   AddRow(d.dm, "TBalanceHist", {}, {{"AccountName", "Old"}});
 
-  AccountDeleting deleting(d.dm);
+  AccountDeleting deleting(d.dm, *d.dc);
   EXPECT_EQ(deleting.ClosedAccounts(), (QStringList{"Old"}));
   std::vector<int> stages;
   const AccountOutcome out = deleting.Delete("old", [&](int s) { stages.push_back(s); });
@@ -262,13 +262,13 @@ TEST(AccountDeleting, RemovesWhatReferstoTheCodeAndKeepsArchiveAndHistory) {
   EXPECT_EQ(Column(d.dm, "TAutoTran", "AcCode").size(), 1u);
   EXPECT_EQ(Column(d.dm, "TArchTransact", "AcCode").size(), 3u);
   EXPECT_EQ(Column(d.dm, "TBalanceHist", "AccountName").size(), 1u);
-  EXPECT_EQ(FriendlyNames::MergedNameOf("Old"), "ERROR");
+  EXPECT_EQ(FriendlyNames::MergedNameOf(*d.dc, "Old"), "ERROR");
 }
 
 TEST(AccountDeleting, RefusesAnAccountThatIsMissingOrNotClosed) {
   AccountsData d;
   AddRow(d.dm, "TTransact", {{"AcCode", 1}});
-  AccountDeleting deleting(d.dm);
+  AccountDeleting deleting(d.dm, *d.dc);
   for (const char* name : {"Sample Account", "Nobody"}) {
     const AccountOutcome out = deleting.Delete(name);
     EXPECT_FALSE(out.ok);
@@ -292,7 +292,7 @@ TEST(AccountEditing, MovesThroughActiveAccountsAndShowsClosedOnesOnRequest) {
   AccountsData d;
   d.Add(2, "Beta", data::kStatusClosed);
   d.Add(3, "Alpha");
-  AccountEditing edit(d.dm, d.reminders);
+  AccountEditing edit(d.dm, *d.dc, d.reminders);
   ASSERT_TRUE(edit.Current());
   EXPECT_EQ(edit.Current()->name, "Alpha");
   EXPECT_TRUE(edit.AtFirst());
@@ -314,7 +314,7 @@ TEST(AccountEditing, MovesThroughActiveAccountsAndShowsClosedOnesOnRequest) {
 TEST(AccountEditing, SaveChecksThenWritesTheEditableFieldsAndReminders) {
   AccountsData d;
   data::AccountRow visa = d.Add(2, "Visa", data::kStatusActive, Money::FromUnits(-40));
-  AccountEditing edit(d.dm, d.reminders);
+  AccountEditing edit(d.dm, *d.dc, d.reminders);
   ASSERT_TRUE(edit.Locate("Visa"));
 
   AccountDetailsInput bad = EditInputOf(visa);
@@ -349,29 +349,29 @@ TEST(AccountEditing, SaveChecksThenWritesTheEditableFieldsAndReminders) {
   EXPECT_EQ(d.reminders.calls,
             (QStringList{"remove 1 State Visa", "add Monthly 1 Pay Payment Due 12 Visa", "generate", "fill"}));
   edit.Finish();
-  EXPECT_EQ(FriendlyNames::MergedNameOf("Visa"), "Visa - Travel");
+  EXPECT_EQ(FriendlyNames::MergedNameOf(*d.dc, "Visa"), "Visa - Travel");
 }
 
 TEST(DefaultAccount, PreselectsAndStoresTheDefault) {
   AccountsData d;
   d.Add(2, "Visa");
   d.Add(3, "Gone", data::kStatusClosed);
-  settingsDB::SetText("defaultac", "Visa");
+  settingsDB::SetText(d.dm, "defaultac", "Visa");
   AccountChoice c = DefaultAccountChoice(d.dm);
   EXPECT_EQ(c.names, (QStringList{"Sample Account", "Visa"}));
   EXPECT_EQ(c.selected, 1);
-  EXPECT_EQ(SetDefaultAccount("Sample Account").text, "Default account has been set");
-  EXPECT_EQ(settingsDB::GetText("defaultac"), "Sample Account");
-  EXPECT_FALSE(SetDefaultAccount("").ok);
-  EXPECT_EQ(settingsDB::GetText("defaultac"), "Sample Account");
+  EXPECT_EQ(SetDefaultAccount(d.dm, "Sample Account").text, "Default account has been set");
+  EXPECT_EQ(settingsDB::GetText(d.dm, "defaultac"), "Sample Account");
+  EXPECT_FALSE(SetDefaultAccount(d.dm, "").ok);
+  EXPECT_EQ(settingsDB::GetText(d.dm, "defaultac"), "Sample Account");
 
   // The chooser: the default when listed, else the first.
-  settingsDB::SetText("defaultac", "Gone");
+  settingsDB::SetText(d.dm, "defaultac", "Gone");
   EXPECT_EQ(ChooserAccounts(d.dm, false).selected, 0);
   c = ChooserAccounts(d.dm, true);
   EXPECT_EQ(c.names, (QStringList{"Gone", "Sample Account", "Visa"}));
   EXPECT_EQ(c.selected, 0);
-  settingsDB::SetText("defaultac", "Visa");
+  settingsDB::SetText(d.dm, "defaultac", "Visa");
   EXPECT_EQ(ChooserAccounts(d.dm, true).selected, 2);
 }
 

@@ -52,8 +52,8 @@ struct WindowTest : ::testing::Test {
 };
 
 TEST_F(WindowTest, OpenAccount) {
-  settingsDB::SetText("defaultcur", "US Dollar");
-  Taccnewform w(d.dm, d.reminders);
+  settingsDB::SetText(d.dm, "defaultcur", "US Dollar");
+  Taccnewform w(d.dm, *d.dc, d.reminders);
   EXPECT_EQ(w.windowTitle(), "Open Account");
   auto* currency = Find<QComboBox>(w, "CurrencyType");
   EXPECT_TRUE(currency->isHidden());
@@ -95,7 +95,7 @@ TEST_F(WindowTest, OpenAccount) {
 
 TEST_F(WindowTest, EditAccount) {
   d.Add(2, "Visa");
-  Tacceditform w(d.dm, d.reminders);
+  Tacceditform w(d.dm, *d.dc, d.reminders);
   EXPECT_EQ(w.windowTitle(), "Edit Account Details");
   EXPECT_EQ(Find<QLineEdit>(w, "AccountName")->text(), "Sample Account");
   auto* bank = Find<QLineEdit>(w, "Bank");
@@ -137,13 +137,13 @@ TEST_F(WindowTest, SetDefaultAccount) {
   list->setCurrentIndex(1);
   Click(w, "BSetDefault");
   EXPECT_EQ(prompter.texts(), (std::vector<QString>{"Default account has been set"}));
-  EXPECT_EQ(settingsDB::GetText("defaultac"), "Visa");
+  EXPECT_EQ(settingsDB::GetText(d.dm, "defaultac"), "Visa");
 }
 
 TEST_F(WindowTest, CloseAccount) {
   d.Add(2, "Cent", data::kStatusActive, Money::FromRaw(100));
   d.Add(3, "Visa");
-  TAccFindCloseForm w(d.dm, d.reminders);
+  TAccFindCloseForm w(d.dm, *d.dc, d.reminders);
   auto* list = Find<QComboBox>(w, "AccName");
   EXPECT_EQ(Items(list), (QStringList{"Sample Account", "Visa"}));
   list->setCurrentIndex(1);
@@ -161,14 +161,14 @@ TEST_F(WindowTest, CloseAccount) {
 TEST_F(WindowTest, DeleteClosedAccount) {
   d.Add(2, "Old", data::kStatusClosed);
   {
-    TDelAccForm w(d.dm);
+    TDelAccForm w(d.dm, *d.dc);
     EXPECT_EQ(Items(Find<QComboBox>(w, "AccName")), QStringList{"Old"});
     prompter.AddAnswers({Answer::No});
     Click(w, "BDelete");
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_TRUE(data::FindAccountByCode(d.dm, 2));
   }
-  TDelAccForm w(d.dm);
+  TDelAccForm w(d.dm, *d.dc);
   prompter.AddAnswers({Answer::Yes});
   Click(w, "BDelete");
   EXPECT_EQ(prompter.shown(),
@@ -184,7 +184,7 @@ TEST_F(WindowTest, DeleteClosedAccount) {
 TEST_F(WindowTest, FindAccount) {
   d.Add(2, "Visa");
   d.Add(3, "Gone", data::kStatusClosed);
-  settingsDB::SetText("defaultac", "Visa");
+  settingsDB::SetText(d.dm, "defaultac", "Visa");
   TAccFindForm w(d.dm);
   auto* list = Find<QComboBox>(w, "AccName");
   EXPECT_EQ(Items(list), (QStringList{"Sample Account", "Visa"}));

@@ -36,8 +36,8 @@ struct AccountsData {
   std::unique_ptr<data::Tdc> dc;
   RecordedReminders reminders;
 
-  AccountsData() : dm(ds.Bind()), dc(std::make_unique<data::Tdc>()) { FriendlyNames::BuildFriendlyNames(); }
-  ~AccountsData() { FriendlyNames::DropFriendlyNames(); }
+  AccountsData() : dm(ds.Bind()), dc(std::make_unique<data::Tdc>()) { FriendlyNames::BuildFriendlyNames(dm, *dc); }
+  ~AccountsData() { FriendlyNames::DropFriendlyNames(*dc); }
 
   data::AccountRow Add(int code, const QString& name, const QString& status = data::kStatusActive,
                        Money balance = {}) {
@@ -47,7 +47,7 @@ struct AccountsData {
     a.status = status;
     a.balance = balance;
     data::AppendAccount(dm, a);
-    FriendlyNames::RefreshFriendlyNames();
+    FriendlyNames::RefreshFriendlyNames(dm, *dc);
     return a;
   }
 };

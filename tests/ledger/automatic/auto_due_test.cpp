@@ -99,7 +99,7 @@ TEST_F(DueRunTest, WeeklyCreditThreeWeeksBehindIsCaughtUp) {
   EXPECT_EQ(salary->yearActual, Units(-400));
   EXPECT_EQ(salary->months[5], Units(-400));  // June
   EXPECT_EQ(Only(AutoKind::Credit).tranDate, today + 7);
-  EXPECT_EQ(ReadLastAcRun(), today);
+  EXPECT_EQ(ReadLastAcRun(run), today);
   EXPECT_TRUE(prompter.shown().empty());
 }
 
@@ -168,10 +168,10 @@ TEST_F(DueRunTest, LastRunGuard) {
   for (const auto& c : cases) {
     AutoTest::Reset();
     Add(AutoKind::Credit, Instruction(7, "Weekly", today, Units(10)));
-    WriteLastAcRun(c.lastRun);
+    WriteLastAcRun(run, c.lastRun);
     const DueRunReport report = Run(today);
     EXPECT_EQ(report.postings, c.runs ? 1 : 0) << c.what;
-    EXPECT_EQ(ReadLastAcRun(), c.runs ? today : c.lastRun) << c.what;
+    EXPECT_EQ(ReadLastAcRun(run), c.runs ? today : c.lastRun) << c.what;
     const std::vector<QString> warned = c.runs ? std::vector<QString>{}
                                                : std::vector<QString>{
                                                      "Automatic Transactions not run for over 6 months - check "

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/qt/run_context.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/table_handle.h"
 #include "ledger/src/automatic/auto_due_processing.h"
@@ -15,6 +16,7 @@ namespace lark::fixture {
 
 struct AutoTest : ::testing::Test {
   EntryData data;
+  RunContext run = NewRunContext();
   ScriptedPrompter prompter;
   int stamps = 0;
 
@@ -49,7 +51,7 @@ struct AutoTest : ::testing::Test {
   ledger::DueRunReport Run(TDateTime today) {
     ledger::DueRunHooks hooks;
     hooks.now = [] { return Day(2011, 1, 1) + 12.0 / 24; };
-    return ledger::ProcessDueInstructions(data.dm, today, hooks);
+    return ledger::ProcessDueInstructions(data.dm, run, today, hooks);
   }
   // No instructions left, no boxes recorded.
   void Reset() {

@@ -39,7 +39,7 @@ struct AutoFormTest : fixture::AutoTest {
     return in;
   }
   AutoResult Ok(AutoKind kind, const AutoNewInput& in) {
-    AutoNewForm form(data.dm, kind, today, [] { return Day(2010, 3, 20) + 0.5 + 0.4 / 86400; });
+    AutoNewForm form(data.dm, *data.dc, kind, today, [] { return Day(2010, 3, 20) + 0.5 + 0.4 / 86400; });
     return form.Ok(in);
   }
 };
@@ -146,7 +146,7 @@ TEST_F(AutoFormTest, BrowsesInAccountOrderAndFindsByDetails) {
   Add(AutoKind::Debit, Instruction(8, "Weekly", today, Units(1), "Rent", "Landlord"));
   Add(AutoKind::Debit, Instruction(7, "Weekly", today, Units(2), "Rent", "Gym"));
   Add(AutoKind::Debit, Instruction(99, "Weekly", today, Units(3), "Rent", "gym"));
-  AutoEditForm form(data.dm, AutoKind::Debit, today);
+  AutoEditForm form(data.dm, *data.dc, AutoKind::Debit, today);
   EXPECT_EQ(form.View().details, "Gym");
   EXPECT_EQ(form.View().account, "Current");
   EXPECT_TRUE(form.View().atFirst);
@@ -164,7 +164,7 @@ TEST_F(AutoFormTest, BrowsesInAccountOrderAndFindsByDetails) {
 
 TEST_F(AutoFormTest, CostCodeMissingInItsYearShowsNoneInRed) {
   Add(AutoKind::Credit, Instruction(7, "Weekly", Day(2010, 5, 1), Units(1), "Salary"));
-  AutoEditForm form(data.dm, AutoKind::Credit, today);
+  AutoEditForm form(data.dm, *data.dc, AutoKind::Credit, today);
   EXPECT_EQ(form.View().costCodes.Selected(), "[none]");
   EXPECT_TRUE(form.View().costCodeRed);
 }
@@ -173,7 +173,7 @@ TEST_F(AutoFormTest, SavingMonthlyOn20MayDuesOn15June) {
   AutoInstruction row = Instruction(7, "Monthly", Day(2010, 4, 15), Units(10), "Rent");
   row.dayOfMonth = 15;
   Add(AutoKind::Debit, row);
-  AutoEditForm form(data.dm, AutoKind::Debit, Day(2010, 5, 20));
+  AutoEditForm form(data.dm, *data.dc, AutoKind::Debit, Day(2010, 5, 20));
   form.BeginEdit();
   ASSERT_TRUE(form.Save({"", "12.50", "15", "Rent"}).done);
   EXPECT_EQ(Only(AutoKind::Debit).tranDate, Day(2010, 6, 15));
@@ -183,7 +183,7 @@ TEST_F(AutoFormTest, SavingMonthlyOn20MayDuesOn15June) {
 
 TEST_F(AutoFormTest, SaveChecksCostCodeAndDay) {
   Add(AutoKind::Debit, Instruction(7, "Monthly", today, Units(10), "Rent"));
-  AutoEditForm form(data.dm, AutoKind::Debit, today);
+  AutoEditForm form(data.dm, *data.dc, AutoKind::Debit, today);
   form.BeginEdit();
   EXPECT_EQ(form.Save({"", "10", "15", ""}).field, AutoField::CostCode);
   EXPECT_EQ(form.Save({"", "10", "31", "Rent"}).field, AutoField::DayOfMonth);
@@ -198,7 +198,7 @@ TEST_F(AutoFormTest, StopAndRestart) {
   row.continuous = false;
   row.stopDate = today;
   Add(AutoKind::Credit, row);
-  AutoEditForm form(data.dm, AutoKind::Credit, today);
+  AutoEditForm form(data.dm, *data.dc, AutoKind::Credit, today);
   form.BeginEdit();
   ASSERT_TRUE(form.ToggleStop("20/03/2010").done);
   ASSERT_TRUE(form.Save({"20/03/2010", "10", "", "[none]"}).done);
@@ -218,7 +218,7 @@ TEST_F(AutoFormTest, StopAndRestart) {
 
 TEST_F(AutoFormTest, CancelKeepsTheRowAndDeleteAsksFirst) {
   Add(AutoKind::Credit, Instruction(7, "Weekly", today, Units(10)));
-  AutoEditForm form(data.dm, AutoKind::Credit, today);
+  AutoEditForm form(data.dm, *data.dc, AutoKind::Credit, today);
   form.BeginEdit();
   form.ToggleStop("");
   form.CancelEdit();

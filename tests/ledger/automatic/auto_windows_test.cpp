@@ -45,7 +45,7 @@ struct AutoWindowTest : fixture::AutoTest {
 };
 
 TEST_F(AutoWindowTest, NewCreditWindowCreatesTheInstruction) {
-  TAutoCredNewForm form(data.dm);
+  TAutoCredNewForm form(data.dm, *data.dc);
   EXPECT_EQ(form.windowTitle(), "Create Automatic Credit");
   auto* period = Find<QComboBox>(form, "period");
   EXPECT_EQ(period->count(), 7);
@@ -73,7 +73,7 @@ TEST_F(AutoWindowTest, EditWindowSavesAndCancelledFinderStaysPut) {
   const TDateTime today = data::Today();
   Add(AutoKind::Debit, Instruction(7, "Weekly", today, Units(10), "[none]", "Gym"));
   Add(AutoKind::Debit, Instruction(8, "Weekly", today, Units(20), "[none]", "Broadband"));
-  TAutoDebtEditForm form(data.dm);
+  TAutoDebtEditForm form(data.dm, *data.dc);
   EXPECT_FALSE(Find<QPushButton>(form, "previous")->isEnabled());
   Click(form, "Next");
   EXPECT_EQ(Find<QLabel>(form, "Details")->text(), "Broadband");
@@ -125,7 +125,7 @@ TEST_F(AutoWindowTest, OverviewShowsTheChosenAccountsInstructions) {
   AutoInstruction stopped = Instruction(7, "Weekly", today, Units(10));
   stopped.expired = "Y";
   Add(AutoKind::Credit, stopped);
-  TAutoFindByAcForm form(data.dm);
+  TAutoFindByAcForm form(data.dm, *data.dc);
   Find<QComboBox>(form, "AccName")->setCurrentText("Current");
   const auto rows = [&](const char* grid) { return Find<QTableView>(form, grid)->model()->rowCount(); };
   EXPECT_EQ(rows("DBGridCred"), 1);
@@ -145,7 +145,7 @@ TEST_F(AutoWindowTest, TidyWindowReportsAndCloses) {
 TEST_F(AutoWindowTest, UpdateWindowPostsAndClosesItself) {
   const TDateTime today = data::Today();
   Add(AutoKind::Credit, Instruction(7, "Weekly", today, Units(5)));
-  TUpdateAccountsForm form(data.dm, today);
+  TUpdateAccountsForm form(data.dm, run, today);
   EXPECT_EQ(form.exec(), QDialog::Accepted);
   EXPECT_TRUE(form.Ran());
   EXPECT_EQ(form.Report().postings, 1);

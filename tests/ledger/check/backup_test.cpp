@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "common/qt/app_state.h"
+#include "common/qt/secrets.h"
 #include "common/qt/scripted_prompter.h"
 #include "common/qt/text_qt.h"
 #include "data/src/dataset_backup.h"

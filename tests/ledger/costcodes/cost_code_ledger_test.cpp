@@ -83,8 +83,8 @@ TEST(FinancialYear, LabelsAtTheEdgesOfTheYear) {
   fixture::LedgerData data;
   ScriptedPrompter prompter;
   for (const YearCase& c : cases) {
-    SetFinStartMonth(c.month);
-    EXPECT_EQ(FinYearOf(c.date), c.label) << c.month;
+    SetFinStartMonth(data.dm, c.month);
+    EXPECT_EQ(FinYearOf(data.dm, c.date), c.label) << c.month;
   }
   EXPECT_TRUE(prompter.shown().empty());
 }
@@ -102,8 +102,8 @@ TEST(FinancialYear, FirstAndLastDay) {
   };
   fixture::LedgerData data;
   for (const auto& c : cases) {
-    SetFinStartMonth(c.month);
-    const FinYearSpan span = FinYearDates(c.label);
+    SetFinStartMonth(data.dm, c.month);
+    const FinYearSpan span = FinYearDates(data.dm, c.label);
     EXPECT_EQ(span.start, c.start) << c.month;
     EXPECT_EQ(span.end, c.end) << c.month;
   }
@@ -112,19 +112,19 @@ TEST(FinancialYear, FirstAndLastDay) {
 TEST(FinancialYear, UnsetStartMonthWarnsAndUsesAprilButRefusesDates) {
   fixture::LedgerData data("");
   ScriptedPrompter prompter;
-  EXPECT_EQ(FinStartMonthName(), "Not Set");
-  EXPECT_EQ(FinYearOf(Day(2009, 4, 1)), "2009/2010");
+  EXPECT_EQ(FinStartMonthName(data.dm), "Not Set");
+  EXPECT_EQ(FinYearOf(data.dm, Day(2009, 4, 1)), "2009/2010");
   const Shown warn{BoxKind::Warning, "No financial year start month set so using April"};
   EXPECT_EQ(prompter.shown(), (std::vector<Shown>{warn, warn}));
 
   prompter.clear();
-  EXPECT_THROW(FinYearDates("2009/2010"), SilentAbort);
+  EXPECT_THROW(FinYearDates(data.dm, "2009/2010"), SilentAbort);
   EXPECT_EQ(prompter.texts(), std::vector<QString>{"FinYearDates: Cannot find year start"});
 
-  settingsDB::SetText("finmonth", "Apirl");
+  settingsDB::SetText(data.dm, "finmonth", "Apirl");
   prompter.clear();
-  EXPECT_EQ(FinStartMonth(), 4);
-  EXPECT_THROW(FinYearDates("2009/2010"), SilentAbort);
+  EXPECT_EQ(FinStartMonth(data.dm), 4);
+  EXPECT_THROW(FinYearDates(data.dm, "2009/2010"), SilentAbort);
   EXPECT_EQ(prompter.texts(),
             (std::vector<QString>{"Data Error getting start month so using April", "FinYearDates: Cannot find year start"}));
 }
@@ -135,7 +135,7 @@ TEST(FinancialYear, LatestAndNextYear) {
   data.AddCostCode("Car", "2029/2030");
   EXPECT_EQ(LatestFinYear(data.dm), "2030/2031");
   EXPECT_EQ(NextFinYear(data.dm), "2031/2032");
-  SetFinStartMonth("January");
+  SetFinStartMonth(data.dm, "January");
   data::AddFinYearRow(data.dm, "2032/2032");
   EXPECT_EQ(NextFinYear(data.dm), "2033/2033");
 }
@@ -303,7 +303,7 @@ TEST_F(CostCodeTest, InUseAndExistence) {
 TEST_F(CostCodeTest, CacheHasOneRowPerYearRowWithTheLabelRightBeforeTheName) {
   data.AddCostCode("Car", "2030/2031");
   data::Tdc dc;
-  data::CreateWorkingTables();
+  data::CreateWorkingTables(data.dm, dc);
   RebuildCostCodeCache(data.dm, dc);
   engine::TTblTable& cache = dc.Table("TCacheCostCodes");
   cache.SetFilter(engine::FilterEquals("FinYear", "2030/2031"));
@@ -314,7 +314,7 @@ TEST_F(CostCodeTest, CacheHasOneRowPerYearRowWithTheLabelRightBeforeTheName) {
   cache.SetFiltered(false);
   EXPECT_EQ(cache.RecordCount(), 4);  // with the three rows of a new data set
   cache.Close();
-  data::DropWorkingTables();
+  data::DropWorkingTables(dc);
 }
 
 TEST(StartMonthCheck, SetsAprilForAnOldDataSetAndAsksForANewOne) {
@@ -335,7 +335,7 @@ TEST(StartMonthCheck, SetsAprilForAnOldDataSetAndAsksForANewOne) {
     int asked = 0;
     EXPECT_EQ(CheckFinYear(data.dm, [&] { ++asked; }), c.result);
     EXPECT_EQ(asked, c.result == FinYearCheck::Asked ? 1 : 0);
-    EXPECT_EQ(settingsDB::GetText("finmonth"), c.stored);
+    EXPECT_EQ(settingsDB::GetText(data.dm, "finmonth"), c.stored);
     EXPECT_TRUE(prompter.shown().empty());
   }
 }

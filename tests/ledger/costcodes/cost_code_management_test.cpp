@@ -244,7 +244,7 @@ TEST_F(CostCodeManagementTest, NewYearWithOrWithoutCopyAndDeletingTheLatest) {
   const QString latest = LatestFinYear(data.dm);  // the new data set's year, with three cost codes
   const QString next = NextFinYear(data.dm);
   data.AddCostCode("Food", latest, Units(10), Units(125));
-  CostCodeAdd(data.dm, "Food", Units(3), FinYearDates(latest).start);
+  CostCodeAdd(data.dm, "Food", Units(3), FinYearDates(data.dm, latest).start);
 
   prompter.AddAnswers({Answer::No});
   EXPECT_EQ(rules.CreateNewYear().status, "Cancelled... Ready");

@@ -73,7 +73,7 @@ TEST_F(CostCodeWindowTest, ManagementWindowAddsAndMergesAndRebuildsTheCacheOnClo
   data.AddCostCode("Food", "2008/2009", Units(10));
   data.AddCostCode("Groceries", "2008/2009", Units(20));
   data::Tdc dc;
-  data::CreateWorkingTables();
+  data::CreateWorkingTables(data.dm, dc);
   {
     TCostCodeEditForm form(data.dm, dc, Day(2008, 10, 1));
     EXPECT_EQ(form.windowTitle(), "Cost Code Management");
@@ -117,7 +117,7 @@ TEST_F(CostCodeWindowTest, ManagementWindowAddsAndMergesAndRebuildsTheCacheOnClo
   cache.Open();
   EXPECT_EQ(cache.RecordCount(), 1);
   cache.Close();
-  data::DropWorkingTables();
+  data::DropWorkingTables(dc);
 }
 
 TEST_F(CostCodeWindowTest, GroupsWindowAddsAndDeletes) {

@@ -28,7 +28,7 @@ TEST(FinYearStartForm, OffersTheMonthsAndStoresTheChoice) {
   App();
   fixture::LedgerData data("");
   ScriptedPrompter prompter;
-  ledger::TFinYearStartForm form;
+  ledger::TFinYearStartForm form(data.dm);
   EXPECT_EQ(form.windowTitle(), "Financial Year Setup");
   auto* month = form.findChild<QComboBox*>("CBStartMonth");
   ASSERT_TRUE(month);
@@ -45,13 +45,13 @@ TEST(FinYearStartForm, OffersTheMonthsAndStoresTheChoice) {
   form.show();
   form.reject();  // Escape or the close box
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(settingsDB::GetText("finmonth"), "");
+  EXPECT_EQ(settingsDB::GetText(data.dm, "finmonth"), "");
 
   month->setCurrentText("June");
   form.findChild<QPushButton*>("BAccept")->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(settingsDB::GetText("finmonth"), "June");
+  EXPECT_EQ(settingsDB::GetText(data.dm, "finmonth"), "June");
   EXPECT_EQ(prompter.shown(),
             (std::vector<ScriptedPrompter::Shown>{{BoxKind::Info, "Financial Year Setup complete"}}));
 }

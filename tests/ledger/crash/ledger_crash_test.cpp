@@ -17,6 +17,7 @@
 #include <random>
 #include <thread>
 
+#include "common/qt/run_context.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/account_table.h"
 #include "data/src/data_module.h"
@@ -53,7 +54,7 @@ void PostAsAUser(const std::string& dir, uint64_t seed) {
   FillSampleData(dm, options);
   RunSampleActivity(dm, seed, kLastDay, 400);
   AddSampleInstructions(dm, seed, kLastDay - 60);
-  for (int week = 0; week < 9; ++week) ProcessDueInstructions(dm, kLastDay - 56 + 7 * week);
+  for (int week = 0; week < 9; ++week) ProcessDueInstructions(dm, NewRunContext(), kLastDay - 56 + 7 * week);
 }
 
 // A child never returns into the test: its exit code says how it ended.

@@ -51,7 +51,7 @@ struct ForeignTest : ::testing::Test {
   void Enter(EntryDirection d, std::function<void(ForeignEntryInput&)> change = {}) {
     ForeignEntryInput in = Input(d);
     if (change) change(in);
-    ForeignEntryForm form(data.dm, d, Today(), Ticking());
+    ForeignEntryForm form(data.dm, *data.dc, d, Today(), Ticking());
     ASSERT_TRUE(form.Ok(in).posted);
   }
   Money CostCodeYear(const QString& name, const QString& year, int month = 0) {
@@ -114,7 +114,7 @@ TEST_P(EntryChecks, ShowOneBoxFocusTheFieldAndStoreNothing) {
   ForeignEntryInput in = Input(c.direction);
   c.change(in);
   for (Answer a : c.answers) prompter.AddAnswers({a});
-  ForeignEntryForm form(data.dm, c.direction, Today());
+  ForeignEntryForm form(data.dm, *data.dc, c.direction, Today());
   const EntryResult r = form.Ok(in);
   EXPECT_FALSE(r.posted);
   EXPECT_EQ(prompter.shown(), std::vector<Shown>{c.box});
@@ -153,7 +153,7 @@ TEST_F(ForeignTest, EntryStoresAPendingRowAndChangesNoMoney) {
 
 TEST_F(ForeignTest, WithdrawalPostedLaterInHomeCurrency) {
   Enter(kWd, [](auto& e) { e.currency = "EUR"; });  // 120.00 EUR on 3 May
-  ForeignPosting posting(data.dm, &watch);
+  ForeignPosting posting(data.dm, *data.dc, &watch);
   ASSERT_FALSE(posting.Empty());
   const PendingDisplay d = posting.Display();
   EXPECT_EQ(d.deposWith, "Withdrawal");
@@ -185,7 +185,7 @@ TEST_F(ForeignTest, DepositLandsInTheYearOfItsActualDateAndWarnsOnTheAccount) {
   data.Add(a);
   Enter(kDep, [](auto& e) { e.account = "Loan"; e.dateText = "30/03/2026"; e.costCode = "Car"; });
   Enter(kWd);
-  ForeignPosting posting(data.dm, &watch);
+  ForeignPosting posting(data.dm, *data.dc, &watch);
   while (!posting.Row().deposit) posting.Next();
   // The list offers the actual date's year; Car is in both years.
   EXPECT_EQ(posting.CostCodes(Day(2026, 4, 2), "Car").Selected(), "Car");
@@ -206,7 +206,7 @@ TEST_F(ForeignTest, DepositLandsInTheYearOfItsActualDateAndWarnsOnTheAccount) {
 TEST_F(ForeignTest, PostChecksAndDeleteQuestion) {
   Enter(kWd);
   Enter(kWd, [](auto& e) { e.details = "Ferry"; });
-  ForeignPosting posting(data.dm, &watch);
+  ForeignPosting posting(data.dm, *data.dc, &watch);
   const struct {
     HomePostingInput in;
     Shown box;

@@ -38,15 +38,15 @@ struct ForeignWindowTest : ::testing::Test, fixture::WindowSteps {
     fixture::TheApp();
     data.Add("Visa", 7, Units(100));
     data.AddForeign("Euro Card", 9, "Euro");
-    data.CostCodes(FinYearOf(data::Today()), {"Travel"});
+    data.CostCodes(FinYearOf(data.dm, data::Today()), {"Travel"});
   }
 };
 
 TEST_F(ForeignWindowTest, DepositForm) {
-  settingsDB::SetText("defaultac", "Visa");
-  settingsDB::SetText("defaultin", "Paid In");
-  settingsDB::SetText("defaultcur", "US Dollar");
-  TForDepositForm w(data.dm);
+  settingsDB::SetText(data.dm, "defaultac", "Visa");
+  settingsDB::SetText(data.dm, "defaultin", "Paid In");
+  settingsDB::SetText(data.dm, "defaultcur", "US Dollar");
+  TForDepositForm w(data.dm, *data.dc);
   EXPECT_EQ(w.windowTitle(), "Foreign Currency deposit");
   EXPECT_EQ(Find<QComboBox>(w, "AccName")->currentText(), "Visa");
   EXPECT_EQ(Find<QComboBox>(w, "TranType")->currentText(), "Paid In");
@@ -81,7 +81,7 @@ TEST_F(ForeignWindowTest, DepositForm) {
 }
 
 TEST_F(ForeignWindowTest, WithdrawFormFindsByCardAndRefusesWithoutDetails) {
-  TForWithdrawForm w(data.dm);
+  TForWithdrawForm w(data.dm, *data.dc);
   EXPECT_EQ(w.windowTitle(), "Foreign Currency Withdrawal");
   EXPECT_EQ(Caption(w, "LabPayee"), "Payee");
   auto* card = Find<QPushButton>(w, "Button1");
@@ -111,7 +111,7 @@ TEST_F(ForeignWindowTest, PostForeignTransaction) {
   r.currencyType = "EUR";
   data::AppendForeignTransaction(data.dm, r);
 
-  TPostForTranForm w(data.dm, &watch);
+  TPostForTranForm w(data.dm, *data.dc, &watch);
   QStringList reports;
   w.reportWindow = [&](const QString& t) { reports << t; };
   EXPECT_EQ(w.windowTitle(), "Post Foreign Transactions");

@@ -66,7 +66,7 @@ TEST_F(EditWindowTest, TransactionEditForm) {
   engine.PostWithdrawal(req);
 
   watch.entries[0].name = "Current";
-  TTransactionEditForm w(data.dm, &watch);
+  TTransactionEditForm w(data.dm, *data.dc, &watch);
   EXPECT_EQ(w.windowTitle(), "Transaction Edit/Delete");
   EXPECT_EQ(Find<QDateEdit>(w, "DateTimePicker1")->date(), ToQDate(today));
   // Nothing today: grid and every change button off.
@@ -170,13 +170,13 @@ TEST_F(EditWindowTest, EditChangeTypeForm) {
 
 TEST_F(EditWindowTest, FindCCForm) {
   data.CostCodes("2024/2025", {"Food", "Fuel"});
-  settingsDB::SetText("defaultcc", "Fuel");
-  TFindCCForm f("Transactionedit", "31/03/2025", "Out");
+  settingsDB::SetText(data.dm, "defaultcc", "Fuel");
+  TFindCCForm f(data.dm, *data.dc, "Transactionedit", "31/03/2025", "Out");
   EXPECT_EQ(f.windowTitle(), "Select Cost Code");
   EXPECT_EQ(Find<QPushButton>(f, "BSelect")->text(), "Select Costcode");
   EXPECT_EQ(Find<QComboBox>(f, "CBCostCode")->count(), 3);
   EXPECT_EQ(f.Chosen(), "Fuel");
-  TFindCCForm unknown("Caller", "31/03/2025", "Out");
+  TFindCCForm unknown(data.dm, *data.dc, "Caller", "31/03/2025", "Out");
   EXPECT_EQ(Find<QComboBox>(unknown, "CBCostCode")->count(), 0);
   EXPECT_EQ(prompter.texts(), std::vector<QString>{"FindCC - Caller Unknown"});
 }

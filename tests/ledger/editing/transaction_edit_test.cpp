@@ -396,7 +396,7 @@ TEST(CostCodeChooser, ListsTheYearsCodesWithTheRightPreselection) {
   ScriptedPrompter prompter;
   data.CostCodes("2024/2025", {"Food", "Fuel"});
   data.CostCodes("2025/2026", {"Rent"});
-  settingsDB::SetText("defaultcc", "Fuel");
+  settingsDB::SetText(data.dm, "defaultcc", "Fuel");
   struct Case {
     const char* caller;
     const char* date;
@@ -410,7 +410,7 @@ TEST(CostCodeChooser, ListsTheYearsCodesWithTheRightPreselection) {
                         Case{"Transactionedit", "01/04/2025", "Out", {"[none]", "Rent"}, "[none]", ""},
                         Case{"Statement", "31/03/2025", "Out", {}, "", "FindCC - Caller Unknown"}}) {
     prompter.clear();
-    const Choices ch = CostCodeChooserList(c.caller, c.date, c.inOut);
+    const Choices ch = CostCodeChooserList(data.dm, *data.dc, c.caller, c.date, c.inOut);
     EXPECT_EQ(ch.items, c.items) << c.date << c.inOut;
     EXPECT_EQ(ch.Selected(), c.selected) << c.date << c.inOut;
     EXPECT_EQ(prompter.texts(), c.box.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.box});

@@ -20,18 +20,18 @@ struct EntryData : LedgerData {
 
   EntryData() : dc(std::make_unique<data::Tdc>()) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    FriendlyNames::BuildFriendlyNames();
-    data::CreateWorkingTables();
+    FriendlyNames::BuildFriendlyNames(dm, *dc);
+    data::CreateWorkingTables(dm, *dc);
     ledger::RebuildCostCodeCache(dm, *dc);
   }
   ~EntryData() {
-    data::DropWorkingTables();
-    FriendlyNames::DropFriendlyNames();
+    data::DropWorkingTables(*dc);
+    FriendlyNames::DropFriendlyNames(*dc);
   }
 
   void Add(const data::AccountRow& a) {
     AddAccount(a);
-    FriendlyNames::RefreshFriendlyNames();
+    FriendlyNames::RefreshFriendlyNames(dm, *dc);
   }
   void Add(const QString& name, int code, Money balance = {}) { Add(ActiveAccount(name, code, balance)); }
   void AddForeign(const QString& name, int code, const QString& currency) {

@@ -36,7 +36,7 @@ struct EntryTest : ::testing::Test {
     data.AddForeign("Euro Card", 9, "Euro");
     data.CostCodes("2026/2027", {"Car", "Food"});
   }
-  DepositWithdrawForm Form(EntryDirection d) { return DepositWithdrawForm(data.dm, &watch, d, Today()); }
+  DepositWithdrawForm Form(EntryDirection d) { return DepositWithdrawForm(data.dm, *data.dc, &watch, d, Today()); }
   MoneyEntryInput Input(EntryDirection d, const QString& amount = "25.00", const QString& date = "15/06/2026") {
     MoneyEntryInput in;
     in.account = "Visa";
@@ -130,11 +130,11 @@ TEST_P(OkChecks, ShowOneBoxFocusTheFieldAndWriteNothing) {
   for (Answer a : c.answers) prompter.AddAnswers({a});
   EntryResult r;
   if (c.form == FormKind::Transfer) {
-    TransferForm form(data.dm, &watch, Today());
+    TransferForm form(data.dm, *data.dc, &watch, Today());
     r = form.Ok({e.account, e.to, e.details, e.amount, e.convert, e.date});
   } else {
     const EntryDirection d = c.form == FormKind::Deposit ? EntryDirection::Deposit : EntryDirection::Withdrawal;
-    DepositWithdrawForm form(data.dm, &watch, d, Today());
+    DepositWithdrawForm form(data.dm, *data.dc, &watch, d, Today());
     MoneyEntryInput in{e.account, e.type, e.details, e.costCode, "", e.amount, e.date};
     r = form.Ok(in, {});
   }
@@ -144,7 +144,7 @@ TEST_P(OkChecks, ShowOneBoxFocusTheFieldAndWriteNothing) {
   EXPECT_EQ(r.markRed, c.red);
   EXPECT_TRUE(data.Rows().empty());
   EXPECT_EQ(data.Balance("Visa"), Units(100));
-  EXPECT_EQ(settingsDB::GetInt("NextTranID"), 0);
+  EXPECT_EQ(settingsDB::GetInt(data.dm, "NextTranID"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entry, OkChecks, ::testing::ValuesIn(kChecks),
@@ -248,7 +248,7 @@ struct SimilarTest : EntryTest, ::testing::WithParamInterface<SimilarCase> {};
 
 TEST_P(SimilarTest, AsksOnlyWithinFourteenDays) {
   const SimilarCase c = GetParam();
-  settingsDB::SetBool("simwarn", true);
+  settingsDB::SetBool(data.dm, "simwarn", true);
   DepositWithdrawForm form = Form(c.moneyIn ? EntryDirection::Deposit : EntryDirection::Withdrawal);
   MoneyEntryInput first = Input(c.moneyIn ? EntryDirection::Deposit : EntryDirection::Withdrawal, "25.00", "01/06/2026");
   ASSERT_TRUE(form.Ok(first, {}).posted);
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Entry, SimilarTest,
                                            SimilarCase{0, true, false}));
 
 TEST_F(EntryTest, SimilarSearchTakesQuotesInNamesAndDetails) {
-  settingsDB::SetBool("simwarn", true);
+  settingsDB::SetBool(data.dm, "simwarn", true);
   data.Add("O'Brien's", 11, Units(10));
   DepositWithdrawForm form = Form(EntryDirection::Deposit);
   MoneyEntryInput in = Input(EntryDirection::Deposit, "5");
@@ -304,7 +304,7 @@ TEST_F(EntryTest, SimilarSearchTakesQuotesInNamesAndDetails) {
 TEST_F(EntryTest, TransferWithConversionPostsBothLegs) {
   watch.entries[0].name = "Visa";
   watch.entries[1].name = "Euro Card";
-  TransferForm form(data.dm, &watch, Today());
+  TransferForm form(data.dm, *data.dc, &watch, Today());
   const TransferLayout l = form.Layout("Visa", "Euro Card");
   EXPECT_TRUE(l.conversion);
   EXPECT_EQ(l.typeLabel, "Convertion");
@@ -339,7 +339,7 @@ TEST_F(EntryTest, TransferBetweenHomeAccountsIgnoresTheConversionAndWarnsOverdra
   data::AccountRow s = fixture::ActiveAccount("Instant", 13);
   s.fastPay = true;
   data.Add(s);
-  TransferForm form(data.dm, nullptr, Today());
+  TransferForm form(data.dm, *data.dc, nullptr, Today());
   const TransferLayout l = form.Layout("Current", "Instant");
   EXPECT_FALSE(l.conversion);
   EXPECT_TRUE(l.fastPay);
@@ -353,7 +353,7 @@ TEST_F(EntryTest, TransferBetweenHomeAccountsIgnoresTheConversionAndWarnsOverdra
 
 TEST_F(EntryTest, CostCodeListFollowsTheFinancialYearOfTheDate) {
   data.CostCodes("2025/2026", {"Car", "Holiday"});
-  settingsDB::SetText("defaultcc", "Food");
+  settingsDB::SetText(data.dm, "defaultcc", "Food");
   const DepositWithdrawForm withdraw = Form(EntryDirection::Withdrawal);
   const DepositWithdrawForm deposit = Form(EntryDirection::Deposit);
   const TDateTime march = Day(2026, 3, 31), april = Day(2026, 4, 1);
@@ -370,8 +370,8 @@ TEST_F(EntryTest, ListsAreSortedWithTheirDefaults) {
   data::AccountRow closed = fixture::ActiveAccount("Aardvark", 20);
   closed.status = data::kStatusClosed;
   data.Add(closed);
-  settingsDB::SetText("defaultac", "Savings");
-  settingsDB::SetText("defaultout", "Card Purchase");
+  settingsDB::SetText(data.dm, "defaultac", "Savings");
+  settingsDB::SetText(data.dm, "defaultout", "Card Purchase");
   const Choices accounts = Form(EntryDirection::Withdrawal).Accounts();
   EXPECT_EQ(accounts.items, (QStringList{"Euro Card", "Sample Account", "Savings", "Visa"}));
   EXPECT_EQ(accounts.Selected(), "Savings");
@@ -390,7 +390,7 @@ TEST_F(EntryTest, ShortCodesExpandOnlyAsHashAndOneCharacter) {
   fast.FieldByName("Details").SetAsString("Weekly shop");
   fast.Post();
   fast.Close();
-  data::RebuildShortCodeCache();
+  data::RebuildShortCodeCache(data.dm, *data.dc);
   const struct {
     const char* typed;
     std::optional<QString> result;
@@ -398,7 +398,7 @@ TEST_F(EntryTest, ShortCodesExpandOnlyAsHashAndOneCharacter) {
       {"#b", QString("Weekly shop")}, {" #B ", QString("Weekly shop")}, {"#C", QString(kShortCodeNotSet)},
       {"#bc", std::nullopt},          {"xb", std::nullopt},             {"#", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExpandShortCode(c.typed), c.result) << c.typed;
+  for (const auto& c : cases) EXPECT_EQ(ExpandShortCode(*data.dc, c.typed), c.result) << c.typed;
 }
 
 TEST(MemoLayoutTest, LinesAndSizes) {

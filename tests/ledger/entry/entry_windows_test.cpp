@@ -45,9 +45,9 @@ struct WindowTest : ::testing::Test, fixture::WindowSteps {
 };
 
 TEST_F(WindowTest, DepositForm) {
-  settingsDB::SetText("defaultac", "Visa");
-  settingsDB::SetText("defaultin", "Paid In");
-  TDepositForm w(data.dm, &watch);
+  settingsDB::SetText(data.dm, "defaultac", "Visa");
+  settingsDB::SetText(data.dm, "defaultin", "Paid In");
+  TDepositForm w(data.dm, *data.dc, &watch);
   QStringList reports;
   w.reportWindow = [&](const QString& t) { reports << t; };
   EXPECT_EQ(w.windowTitle(), "Deposit Funds");
@@ -99,9 +99,9 @@ TEST_F(WindowTest, DepositForm) {
 }
 
 TEST_F(WindowTest, WithdrawFormAsksAboutSimilarTransactions) {
-  settingsDB::SetText("defaultcc", "House");
-  settingsDB::SetBool("simwarn", true);
-  TWithdrawForm w(data.dm, &watch);
+  settingsDB::SetText(data.dm, "defaultcc", "House");
+  settingsDB::SetBool(data.dm, "simwarn", true);
+  TWithdrawForm w(data.dm, *data.dc, &watch);
   EXPECT_EQ(w.windowTitle(), "Withdraw");
   EXPECT_FALSE(Find<QPushButton>(w, "BFindCardNum")->isEnabled());
   EXPECT_EQ(Find<QPushButton>(w, "BFindCardNum")->text(), "Find by Card Number");
@@ -149,9 +149,9 @@ TEST_F(WindowTest, WithdrawFormAsksAboutSimilarTransactions) {
 }
 
 TEST_F(WindowTest, TransferForm) {
-  settingsDB::SetText("defaultac", "Visa");
+  settingsDB::SetText(data.dm, "defaultac", "Visa");
   data.Add("Savings", 8, Units(5));
-  TTransferForm w(data.dm, nullptr);
+  TTransferForm w(data.dm, *data.dc, nullptr);
   EXPECT_EQ(w.windowTitle(), "Transfer Between Accounts");
   EXPECT_EQ(Find<QComboBox>(w, "AccName")->currentText(), "Visa");
   EXPECT_EQ(Find<QComboBox>(w, "toaccname")->currentIndex(), -1);

@@ -38,7 +38,7 @@ struct MultiTest : ::testing::Test {
     data.CostCodes("2026/2027", {"Car", "Food"});
     watch.entries[1].name = "Visa";
   }
-  MultiEntryForm Form(TDateTime today = Today()) { return MultiEntryForm(data.dm, &watch, today); }
+  MultiEntryForm Form(TDateTime today = Today()) { return MultiEntryForm(data.dm, *data.dc, &watch, today); }
   MultiEntryHooks Hooks() {
     MultiEntryHooks h;
     h.showReport = [this](const QString& t) { reports << t; };
@@ -200,8 +200,8 @@ TEST_F(MultiTest, ShortCodesComeFromTheCacheAndExpandOnlyAsTheWholeField) {
   ASSERT_TRUE(data::SetShortCodeDetails(data.dm, "#b", "Weekly shop"));
   EXPECT_FALSE(data::SetShortCodeDetails(data.dm, "#1", "no such code"));
   // The cache is a copy: the store's change shows after the rebuild.
-  EXPECT_EQ(ShortCodeText("#B"), kShortCodeNotSet);
-  data::RebuildShortCodeCache();
+  EXPECT_EQ(ShortCodeText(*data.dc, "#B"), kShortCodeNotSet);
+  data::RebuildShortCodeCache(data.dm, *data.dc);
   const struct {
     const char* typed;
     std::optional<QString> result;
@@ -210,7 +210,7 @@ TEST_F(MultiTest, ShortCodesComeFromTheCacheAndExpandOnlyAsTheWholeField) {
       {"#B at Tesco", std::nullopt},   {"Paid #B now", std::nullopt},    {"Paid #B", std::nullopt},
       {"#Bb", std::nullopt},           {"B#", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExpandShortCode(c.typed), c.result) << c.typed;
+  for (const auto& c : cases) EXPECT_EQ(ExpandShortCode(*data.dc, c.typed), c.result) << c.typed;
 }
 
 }  // namespace

@@ -34,16 +34,16 @@ struct MultiWindowTest : ::testing::Test, fixture::WindowSteps {
     fixture::TheApp();
     data.Add("Visa", 7, Units(100));
     data.AddForeign("Euro Card", 9, "Euro");
-    data.CostCodes(FinYearOf(data::Today()), {"Car", "Food"});
-    settingsDB::SetText("defaultac", "Visa");
-    settingsDB::SetText("defaultcc", "Food");
+    data.CostCodes(FinYearOf(data.dm, data::Today()), {"Car", "Food"});
+    settingsDB::SetText(data.dm, "defaultac", "Visa");
+    settingsDB::SetText(data.dm, "defaultcc", "Food");
     data::SetShortCodeDetails(data.dm, "#B", "Weekly shop");
-    data::RebuildShortCodeCache();
+    data::RebuildShortCodeCache(data.dm, *data.dc);
   }
 };
 
 TEST_F(MultiWindowTest, ControlsPanelsAndShortCodes) {
-  TMultiEntryForm w(data.dm, &watch);
+  TMultiEntryForm w(data.dm, *data.dc, &watch);
   EXPECT_EQ(w.windowTitle(), "Multiple Transaction Entry");
   for (const char* name : {"CBAccName", "CBType", "CBTranType"}) Find<QComboBox>(w, name);
   for (const char* name : {"LabBank", "LabMoneyType", "LabProcessing"}) Find<QLabel>(w, name);
@@ -82,7 +82,7 @@ TEST_F(MultiWindowTest, ControlsPanelsAndShortCodes) {
   // A date in the next financial year reloads that line's cost codes only;
   // a code of both years stays.
   const TDateTime nextYear = data::Today() + 366;
-  data.CostCodes(FinYearOf(nextYear), {"Car"});
+  data.CostCodes(FinYearOf(data.dm, nextYear), {"Car"});
   auto* code1 = Find<QComboBox>(w, "CBCode1");
   code1->setCurrentIndex(code1->findText("Car"));
   prompter.AddAnswers({Answer::Yes});
@@ -104,7 +104,7 @@ TEST_F(MultiWindowTest, ControlsPanelsAndShortCodes) {
 
 TEST_F(MultiWindowTest, CardSearchAndOkPostTheTickedLines) {
   data.Add("Cash", 11, Units(50));
-  TMultiEntryForm w(data.dm, &watch);
+  TMultiEntryForm w(data.dm, *data.dc, &watch);
   QStringList reports;
   w.reportWindow = [&](const QString& t) { reports << t; };
   std::optional<QString> found = QString();

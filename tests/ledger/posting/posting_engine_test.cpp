@@ -194,9 +194,9 @@ TEST(TransferIds, RunFromOneTo60000AndStartAgain) {
       {"last", 60000, 60000, 60001},       {"past the last", 60001, 1, 2}, {"negative", -5, 1, 2},
   };
   for (const auto& c : cases) {
-    if (c.stored) settingsDB::SetInt("NextTranID", *c.stored);
-    EXPECT_EQ(GetNextTranID(), c.handedOut) << c.what;
-    EXPECT_EQ(settingsDB::GetInt("nexttranid"), c.storedAfter) << c.what;
+    if (c.stored) settingsDB::SetInt(data.dm, "NextTranID", *c.stored);
+    EXPECT_EQ(GetNextTranID(data.dm), c.handedOut) << c.what;
+    EXPECT_EQ(settingsDB::GetInt(data.dm, "nexttranid"), c.storedAfter) << c.what;
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(PostingTest, TransferCreditsTheReceivingAccountFirstWithOneId) {
   from.warnOverdrawn = true;
   data.AddAccount(from);
   data.AddAccount("Euro Savings", Money(), 2);
-  settingsDB::SetInt("NextTranID", 60000);
+  settingsDB::SetInt(data.dm, "NextTranID", 60000);
   watch.entries[0].name = "Current";
   watch.entries[3].name = "Euro Savings";
 
@@ -231,7 +231,7 @@ TEST_F(PostingTest, TransferCreditsTheReceivingAccountFirstWithOneId) {
   }
   EXPECT_EQ(watch.entries[0].balance, Units(-50));
   EXPECT_EQ(watch.entries[3].balance, Units(120));
-  EXPECT_EQ(GetNextTranID(), 1);
+  EXPECT_EQ(GetNextTranID(data.dm), 1);
 }
 
 TEST_F(PostingTest, ATransferWithAMissingAccount) {
@@ -246,7 +246,7 @@ TEST_F(PostingTest, ATransferWithAMissingAccount) {
   // Neither leg is posted and no id is used.
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(data.Balance("Current"), Units(50));
-  EXPECT_EQ(settingsDB::GetInt("NextTranID"), 0);
+  EXPECT_EQ(settingsDB::GetInt(data.dm, "NextTranID"), 0);
 }
 
 TEST_F(PostingTest, AutomaticPostingsCarryTheInstructionAndLeaveTheWatchAlone) {
@@ -299,10 +299,10 @@ TEST_F(PostingTest, MultiEntryPostsEveryLineAndWarnsOnceForTheFinalBalance) {
 TEST_F(PostingTest, ADateChangeReachesBothLegsOfThatTransferOnly) {
   data.AddAccount("Current", Units(50), 1);
   data.AddAccount("Savings", Units(50), 2);
-  settingsDB::SetInt("NextTranID", 8);
+  settingsDB::SetInt(data.dm, "NextTranID", 8);
   engine.PostTransfer({"Current", "Savings", Units(1), Units(1), "a", Day(2026, 3, 1)});  // id 8
   engine.PostTransfer({"Current", "Savings", Units(2), Units(2), "b", Day(2026, 3, 1)});  // id 9
-  settingsDB::SetInt("NextTranID", 8);
+  settingsDB::SetInt(data.dm, "NextTranID", 8);
   engine.PostTransfer({"Current", "Savings", Units(3), Units(3), "c", Day(2026, 4, 1)});  // id 8 again
 
   UpdateTransferPartner(data.dm, 8, "TranDate", DateToShortText(Day(2026, 3, 9)), Day(2026, 3, 1));

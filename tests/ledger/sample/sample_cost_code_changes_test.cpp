@@ -40,7 +40,7 @@ TEST(SampleCostCodeChanges, RenameAndMergeKeepTotalsAndReferencesInStep) {
   int renamedRows = 0;
   for (const data::TransactionRow& r : data::Transactions(data.dm)) {
     if (fixture::HasNoCostCode(r.costCode)) continue;
-    const QString year = FinYearOf(r.tranDate);
+    const QString year = FinYearOf(data.dm, r.tranDate);
     EXPECT_TRUE(YearHas(data.dm, year, r.costCode)) << r.costCode.toStdString() << " " << year.toStdString();
     if (year == sum.renamed.year && r.costCode == sum.renamed.to) ++renamedRows;
   }

@@ -26,7 +26,7 @@ TEST(SampleMultiEntries, PostWithoutBoxesAndAgreeWithTheRows) {
   const size_t before = data::Transactions(data.dm).size();
   const SampleMultiSummary sum = SampleMultiEntries(data.dm, 11, Day(2024, 1, 1), Day(2025, 12, 31), 60);
   EXPECT_TRUE(prompter.shown().empty());
-  EXPECT_FALSE(data::HasDC());  // the caches made for the run are gone again
+  EXPECT_NO_THROW(data::Tdc());  // the cache module made for the run is gone again
   EXPECT_EQ(sum.entries, 60);
   EXPECT_GT(sum.depositLines, 0);
   EXPECT_GT(sum.withdrawalLines, 0);
@@ -42,7 +42,7 @@ TEST(SampleMultiEntries, PostWithoutBoxesAndAgreeWithTheRows) {
   for (const data::TransactionRow& r : rows) {
     balance[r.acCode] += r.acIn - r.acOut;
     EXPECT_EQ(r.acTot, balance[r.acCode]);
-    if (r.costCode != kNoCostCode) costTotals[{r.costCode, FinYearOf(r.tranDate)}] += r.acOut - r.acIn;
+    if (r.costCode != kNoCostCode) costTotals[{r.costCode, FinYearOf(data.dm, r.tranDate)}] += r.acOut - r.acIn;
     if (r.details == "Groceries - weekly shop" || r.details == "Petrol") ++expanded;
   }
   EXPECT_GT(expanded, 0);

@@ -28,7 +28,7 @@ struct WatchTest : ::testing::Test {
     data::AccountRow a = fixture::ActiveAccount(name, code, balance);
     a.friendlyName = friendly;
     data::AppendAccount(d.dm, a);
-    FriendlyNames::RefreshFriendlyNames();
+    FriendlyNames::RefreshFriendlyNames(d.dm, *d.dc);
   }
   std::array<QString, 4> Names() const {
     return {watch.entries[0].name, watch.entries[1].name, watch.entries[2].name, watch.entries[3].name};
@@ -36,15 +36,15 @@ struct WatchTest : ::testing::Test {
 };
 
 TEST_F(WatchTest, SavingTwoClearsThreeAndFour) {
-  SaveBalanceWatch4(watch, "A", "B", "C", "D", true);
-  EXPECT_EQ(settingsDB::GetText("BalWatch4"), "D");
-  EXPECT_EQ(BalanceWatchCount(), 4);
-  SaveBalanceWatch2(watch, "A", "Sample Account", false);
+  SaveBalanceWatch4(d.dm, watch, "A", "B", "C", "D", true);
+  EXPECT_EQ(settingsDB::GetText(d.dm, "BalWatch4"), "D");
+  EXPECT_EQ(BalanceWatchCount(d.dm), 4);
+  SaveBalanceWatch2(d.dm, watch, "A", "Sample Account", false);
   EXPECT_EQ(Names(), (std::array<QString, 4>{"A", "Sample Account", "[-none-]", "[-none-]"}));
-  EXPECT_EQ(settingsDB::GetText("BalWatch3"), "[-none-]");
-  EXPECT_EQ(settingsDB::GetText("BalWatch4"), "[-none-]");
-  EXPECT_FALSE(BalanceWatchEnabled());
-  EXPECT_EQ(BalanceWatchCount(), 2);
+  EXPECT_EQ(settingsDB::GetText(d.dm, "BalWatch3"), "[-none-]");
+  EXPECT_EQ(settingsDB::GetText(d.dm, "BalWatch4"), "[-none-]");
+  EXPECT_FALSE(BalanceWatchEnabled(d.dm));
+  EXPECT_EQ(BalanceWatchCount(d.dm), 2);
   TBalanceWatchs loaded;
   LoadBalanceWatch(d.dm, loaded);
   EXPECT_EQ(loaded.entries[0].name, "Account not Found");
@@ -59,10 +59,10 @@ TEST_F(WatchTest, ListsOfDisplayNamesAndTheChoicesSaved) {
   data::AccountRow old = *data::FindAccountByName(d.dm, "Old");
   old.status = data::kStatusClosed;
   data::UpdateAccount(d.dm, old);
-  FriendlyNames::RefreshFriendlyNames();
+  FriendlyNames::RefreshFriendlyNames(d.dm, *d.dc);
 
-  SaveBalanceWatch4(watch, "Visa", "[-none-]", "Old", "Gone", true);
-  const WatchChoices c = WatchChoicesFor(watch);
+  SaveBalanceWatch4(d.dm, watch, "Visa", "[-none-]", "Old", "Gone", true);
+  const WatchChoices c = WatchChoicesFor(d.dm, *d.dc, watch);
   EXPECT_EQ(c.names, (QStringList{"[-none-]", "Bond", "Sample Account", "Visa - Holiday card"}));
   EXPECT_EQ(c.selected, (std::array<int, 4>{3, 0, -1, -1}));
   EXPECT_TRUE(c.enabled);
@@ -81,9 +81,9 @@ TEST_F(WatchTest, ListsOfDisplayNamesAndTheChoicesSaved) {
   }
 
   // A list left without a choice, or a name that is no account, is an empty slot.
-  SaveWatchChoices(d.dm, watch, {"Visa - Holiday card", "Bond", "", "Nobody"}, true, true);
+  SaveWatchChoices(d.dm, *d.dc, watch, {"Visa - Holiday card", "Bond", "", "Nobody"}, true, true);
   EXPECT_EQ(Names(), (std::array<QString, 4>{"Visa", "Bond", "[-none-]", "[-none-]"}));
-  EXPECT_EQ(settingsDB::GetText("BalWatch1"), "Visa");
+  EXPECT_EQ(settingsDB::GetText(d.dm, "BalWatch1"), "Visa");
   EXPECT_EQ(watch.entries[0].balance, Units(-12.5));
   EXPECT_EQ(watch.entries[1].balance, Units(100));
 }
@@ -91,7 +91,7 @@ TEST_F(WatchTest, ListsOfDisplayNamesAndTheChoicesSaved) {
 TEST_F(WatchTest, BalancesAfterADepositATransferAndAClosedAccount) {
   AddAccount(2, "Current", "", Units(50));
   AddAccount(3, "Savings", "", Units(10));
-  SaveWatchChoices(d.dm, watch, {"Current", "Savings", "Sample Account", "[-none-]"}, true, true);
+  SaveWatchChoices(d.dm, *d.dc, watch, {"Current", "Savings", "Sample Account", "[-none-]"}, true, true);
   PostingEngine engine(d.dm, &watch, [] { return fixture::Day(2025, 3, 15) + 0.5; });
 
   PostingRequest dep;
@@ -108,13 +108,13 @@ TEST_F(WatchTest, BalancesAfterADepositATransferAndAClosedAccount) {
 
   // A closed account is still watched with its balance; once deleted, slot
   // 1 or 2 says so and slot 3 or 4 becomes empty.
-  AccountClosing closing(d.dm, d.reminders, fixture::Day(2025, 3, 15));
+  AccountClosing closing(d.dm, *d.dc, d.reminders, fixture::Day(2025, 3, 15));
   ASSERT_TRUE(closing.Close("Current").ok);
   ASSERT_TRUE(closing.Close("Sample Account").ok);
   RefreshWatchedBalances(d.dm, watch);
   EXPECT_EQ(Names(), (std::array<QString, 4>{"Current", "Savings", "Sample Account", "[-none-]"}));
   EXPECT_EQ(watch.entries[1].balance, Units(85));
-  AccountDeleting deleting(d.dm);
+  AccountDeleting deleting(d.dm, *d.dc);
   deleting.Delete("Current");
   deleting.Delete("Sample Account");
   RefreshWatchedBalances(d.dm, watch);

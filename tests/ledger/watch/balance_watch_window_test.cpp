@@ -26,7 +26,7 @@ TEST(BalanceWatchWindow, ListsEnablingAndSave) {
   d.Add(2, "Visa", data::kStatusActive, Money::FromUnits(-3));
   TBalanceWatchs watch;
   LoadBalanceWatch(d.dm, watch);
-  TBalanceWatchForm w(d.dm, watch);
+  TBalanceWatchForm w(d.dm, *d.dc, watch);
   EXPECT_EQ(w.windowTitle(), "Balance Watch Settings");
   auto* enable = w.findChild<QCheckBox*>("CBEnableBalanceWatch");
   auto* number = w.findChild<QComboBox*>("CBWatchNum");
@@ -48,11 +48,11 @@ TEST(BalanceWatchWindow, ListsEnablingAndSave) {
   acc3->setCurrentText("Sample Account");
   w.findChild<QPushButton*>("BSave")->click();
   EXPECT_EQ(w.result(), QDialog::Accepted);
-  EXPECT_TRUE(BalanceWatchEnabled());
-  EXPECT_EQ(BalanceWatchCount(), 4);
+  EXPECT_TRUE(BalanceWatchEnabled(d.dm));
+  EXPECT_EQ(BalanceWatchCount(d.dm), 4);
   EXPECT_EQ(watch.entries[0].name, "Visa");
   EXPECT_EQ(watch.entries[0].balance, Money::FromUnits(-3));
-  EXPECT_EQ(settingsDB::GetText("BalWatch3"), "Sample Account");
+  EXPECT_EQ(settingsDB::GetText(d.dm, "BalWatch3"), "Sample Account");
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(GenerationTable, DaysAheadFromTheSettingsOrSeven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(QString("%1=%2 %3 in %4").arg(c.key).arg(c.ahead).arg(c.kind).arg(c.inDays).toStdString());
     fixture::RemindersData d;
-    if (c.key) settingsDB::SetInt(c.key, c.ahead);
+    if (c.key) settingsDB::SetInt(d.dm, c.key, c.ahead);
     const TDateTime due = d.today + c.inDays;
     if (QString(c.kind) == "Own")
       services::AppendOwnReminder(d.dm, {services::kPeriodMonthly, due, DecodeDate(due).day, "Dentist"});
@@ -151,7 +151,7 @@ TEST_F(GenerationTest, BalanceAddedWhenAskedAndTheAccountExists) {
   a.status = data::kStatusActive;
   a.balance = Money::FromRaw(-1234500);
   data::AppendAccount(dm, a);
-  settingsDB::SetBool("RemShowBal", true);
+  settingsDB::SetBool(dm, "RemShowBal", true);
   AddAccountReminder("Pay", "visa", 16, today + 1);
   AddAccountReminder("State", "Gone", 17, today + 2);
   reminders.GenerateReminders();
@@ -165,7 +165,7 @@ TEST_F(GenerationTest, BalanceAddedWhenAskedAndTheAccountExists) {
 TEST_F(GenerationTest, AccountMessageNotRepeatedForTheSameText) {
   const QString account = "Household current account";  // the widest name
   AddAccountReminder("State", account, 16, today + 1);
-  settingsDB::SetBool("RemShowBal", true);
+  settingsDB::SetBool(dm, "RemShowBal", true);
   data::AccountRow a;
   a.code = 2;
   a.name = account;

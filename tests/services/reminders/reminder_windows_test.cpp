@@ -103,9 +103,9 @@ TEST_F(ReminderWindowTest, EditAndDeleteOwnReminders) {
 }
 
 TEST_F(ReminderWindowTest, SettingsShownSavedAndGenerated) {
-  settingsDB::SetInt("RemStateAhead", 30);  // beyond the window's range
+  settingsDB::SetInt(dm, "RemStateAhead", 30);  // beyond the window's range
   AddAccountReminder("State", "Visa", 25, Day(2025, 3, 25));
-  TReminderSettingsForm w(reminders);
+  TReminderSettingsForm w(dm, reminders);
   EXPECT_EQ(w.windowTitle(), "Reminder Settings");
   EXPECT_FALSE(Find<QCheckBox>(w, "CBShowBalance")->isChecked());
   EXPECT_EQ(Find<QSpinBox>(w, "SEOwnDays")->value(), 7);
@@ -114,7 +114,7 @@ TEST_F(ReminderWindowTest, SettingsShownSavedAndGenerated) {
   Find<QSpinBox>(w, "SEStatementDays")->setValue(10);
   Find<QSpinBox>(w, "SEPaymentDays")->setValue(0);
   Click(w, "BSave");
-  EXPECT_EQ(services::LoadReminderSettings(), (services::ReminderSettings{false, 7, 10, 0}));
+  EXPECT_EQ(services::LoadReminderSettings(dm), (services::ReminderSettings{false, 7, 10, 0}));
   EXPECT_EQ(Cache().size(), 1u);  // due in 10 days
 }
 

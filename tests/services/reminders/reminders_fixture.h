@@ -30,10 +30,10 @@ struct RemindersData {
   data::TDM& dm;
   std::unique_ptr<data::Tdc> dc;
   TDateTime today = Day(2025, 3, 15);
-  services::Reminders reminders{dm, [this] { return today + 0.6; }};
+  services::Reminders reminders{dm, dc.get(), [this] { return today + 0.6; }};
 
-  RemindersData() : dm(ds.Bind()), dc(std::make_unique<data::Tdc>()) { data::CreateWorkingTables(); }
-  ~RemindersData() { data::DropWorkingTables(); }
+  RemindersData() : dm(ds.Bind()), dc(std::make_unique<data::Tdc>()) { data::CreateWorkingTables(dm, *dc); }
+  ~RemindersData() { data::DropWorkingTables(*dc); }
 
   void AddAccountReminder(const QString& type, const QString& account, int day, TDateTime next) {
     data::TableHandle h(dm, "TReminders");
@@ -59,7 +59,7 @@ struct RemindersData {
   }
   // Rows of TReminderDisp (object "TReminderDisp") or of the display cache.
   std::vector<DisplayRow> Display() { return Rows(dm.Table("TReminderDisp"), true); }
-  std::vector<DisplayRow> Cache() { return Rows(data::DC().Table("TCacheReminders"), false); }
+  std::vector<DisplayRow> Cache() { return Rows(dc->Table("TCacheReminders"), false); }
   std::vector<QString> DisplayTexts() {
     std::vector<QString> r;
     for (const DisplayRow& d : Display()) r.push_back(d.text);
@@ -67,7 +67,7 @@ struct RemindersData {
   }
   // Types `mark` into the Clear column of the cache row with `text`.
   void MarkInCache(const QString& text, const QString& mark) {
-    engine::TTblTable& c = data::DC().Table("TCacheReminders");
+    engine::TTblTable& c = dc->Table("TCacheReminders");
     for (c.First(); !c.Eof(); c.Next())
       if (QStringFromWin1252(c.FieldByName("Messagetxt").AsString()) == text) {
         c.Edit();

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <filesystem>
 
+#include "common/qt/run_context.h"
 #include "services/src/users/login.h"
 #include "tests/services/users/users_fixture.h"
 
@@ -67,7 +68,8 @@ TEST(LarkdbUser, StoresAnAdminWithHashedSecrets) {
   EXPECT_EQ(bob->question, "Pet?");
   EXPECT_TRUE(bob->passwordHash.startsWith("$argon2id$"));
   EXPECT_TRUE(data::AnswerMatches(*bob, "rex"));
-  const auto a = services::Login(dm).Attempt("BOB", "Secret1", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+  const auto a =
+      services::Login(dm, RunContext{}).Attempt("BOB", "Secret1", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
   EXPECT_EQ(a.outcome, services::LoginAttempt::Outcome::LoggedIn);
   EXPECT_EQ(a.result, "admin");
   EXPECT_EQ(data::UserNames(dm).size(), 2);  // Bob and the guard row

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "common/qt/run_context.h"
 #include "data/src/settings_db.h"
 #include "services/src/users/login.h"
 #include "tests/services/users/users_fixture.h"
@@ -18,9 +19,9 @@ namespace {
 using LoginTest = fixture::UsersTest;
 
 TEST_F(LoginTest, TableOfAttempts) {
-  Login login(*dm);
+  Login login(*dm, RunContext{});
   ASSERT_TRUE(login.Attempt("admin", "Secret1", At(9)).outcome == Outcome::LoggedIn);  // makes the guard row
-  const QString stamp = settingsDB::GetText("Passfile");
+  const QString stamp = settingsDB::GetText(*dm, "Passfile");
   const struct {
     QString id, password;
     Outcome outcome;
@@ -48,15 +49,15 @@ TEST_F(LoginTest, TableOfAttempts) {
     if (c.outcome == Outcome::LoggedIn) EXPECT_FALSE(a.notice);
     else EXPECT_EQ(a.notice, services::Error("Invalid username / password entered"));
   }
-  EXPECT_EQ(settingsDB::GetText("Passfile"), stamp) << "created once, never changed";
+  EXPECT_EQ(settingsDB::GetText(*dm, "Passfile"), stamp) << "created once, never changed";
 }
 
 TEST_F(LoginTest, FirstLoginWritesTheGuardAndMarksTheUserActive) {
-  ASSERT_FALSE(settingsDB::KeyExists("Passfile"));
+  ASSERT_FALSE(settingsDB::KeyExists(*dm, "Passfile"));
   for (const auto& r : RawRows()) EXPECT_FALSE(r.active);
   // Even a failed first attempt ties the users table to the settings.
-  Login(*dm).Attempt("admin", "wrong", At(9));
-  const QString stamp = settingsDB::GetText("Passfile");
+  Login(*dm, RunContext{}).Attempt("admin", "wrong", At(9));
+  const QString stamp = settingsDB::GetText(*dm, "Passfile");
   EXPECT_FALSE(stamp.isEmpty());
   EXPECT_EQ(data::GuardStamp(*dm), stamp);
   const auto rows = RawRows();
@@ -65,12 +66,21 @@ TEST_F(LoginTest, FirstLoginWritesTheGuardAndMarksTheUserActive) {
   EXPECT_EQ(guard->level, "sys");
   EXPECT_FALSE(guard->active);
 
-  EXPECT_EQ(Login(*dm).Attempt("Admin", "Secret1", At(11)).outcome, Outcome::LoggedIn);
-  EXPECT_EQ(settingsDB::GetText("Passfile"), stamp);
+  EXPECT_EQ(Login(*dm, RunContext{}).Attempt("Admin", "Secret1", At(11)).outcome, Outcome::LoggedIn);
+  EXPECT_EQ(settingsDB::GetText(*dm, "Passfile"), stamp);
   const auto after = RawRows();
   EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const auto& r) { return r.userName == "<Lock>"; }), 1);
   EXPECT_TRUE(data::FindUser(*dm, "admin")->active);
   EXPECT_FALSE(data::FindUser(*dm, "Carol")->active);
+}
+
+TEST_F(LoginTest, AReadOnlyDataSetGetsNoGuardAndNoActiveMark) {
+  RunContext run;
+  run.dataSetReadOnly = true;
+  EXPECT_EQ(Login(*dm, run).Attempt("admin", "Secret1", At(9)).outcome, Outcome::LoggedIn);
+  EXPECT_FALSE(settingsDB::KeyExists(*dm, "Passfile"));
+  EXPECT_FALSE(data::GuardStamp(*dm));
+  EXPECT_FALSE(data::FindUser(*dm, "admin")->active);
 }
 
 TEST_F(LoginTest, StampFitsTheSettingsField) {
@@ -89,12 +99,14 @@ TEST(LoginGuard, CopiedUsersTableRefusesEveryLogin) {
   fixture::DataSet other, ours;
   other.Bind();
   data::AppendUser(*other.dm, {"admin", "Secret1", "admin", "Q", "A"});
-  ASSERT_EQ(Login(*other.dm).Attempt("admin", "Secret1", fixture::UsersTest::At(8)).outcome, Outcome::LoggedIn);
+  ASSERT_EQ(Login(*other.dm, RunContext{}).Attempt("admin", "Secret1", fixture::UsersTest::At(8)).outcome,
+            Outcome::LoggedIn);
   other.dm.reset();
 
   ours.Bind();
   data::AppendUser(*ours.dm, {"admin", "Secret1", "admin", "Q", "A"});
-  ASSERT_EQ(Login(*ours.dm).Attempt("admin", "Secret1", fixture::UsersTest::At(9)).outcome, Outcome::LoggedIn);
+  ASSERT_EQ(Login(*ours.dm, RunContext{}).Attempt("admin", "Secret1", fixture::UsersTest::At(9)).outcome,
+            Outcome::LoggedIn);
   ours.dm.reset();
   const QString accounts = QString::fromStdString(ours.Path()) + "Accounts.sdb";
   ASSERT_TRUE(QFile::remove(accounts));
@@ -102,7 +114,7 @@ TEST(LoginGuard, CopiedUsersTableRefusesEveryLogin) {
 
   ours.Bind();
   for (const char* password : {"Secret1", "wrong"}) {
-    const LoginAttempt a = Login(*ours.dm).Attempt("admin", password, fixture::UsersTest::At(10));
+    const LoginAttempt a = Login(*ours.dm, RunContext{}).Attempt("admin", password, fixture::UsersTest::At(10));
     EXPECT_EQ(a.outcome, Outcome::Refused);
     EXPECT_EQ(a.result, "fail");
     EXPECT_EQ(a.notice, services::Error("Database File Error - Unable to login"));

@@ -1,5 +1,6 @@
 // The rules of the forgotten-password, create-user, delete-user,
 // change-password and security-question windows.
+#include "common/qt/run_context.h"
 #include "services/src/users/change_password.h"
 #include "services/src/users/change_question.h"
 #include "services/src/users/create_user.h"
@@ -17,7 +18,8 @@ namespace {
 
 struct UserRulesTest : fixture::UsersTest {
   bool LogsIn(const QString& id, const QString& password) {
-    return services::Login(*dm).Attempt(id, password, At(9)).outcome == services::LoginAttempt::Outcome::LoggedIn;
+    return services::Login(*dm, RunContext{}).Attempt(id, password, At(9)).outcome ==
+           services::LoginAttempt::Outcome::LoggedIn;
   }
 };
 
@@ -227,12 +229,12 @@ TEST_F(UserRulesTest, SecurityQuestionChange) {
   const auto carol = data::FindUser(*dm, "carol");
   EXPECT_EQ(carol->question, "Colour?");
   EXPECT_TRUE(data::AnswerMatches(*carol, "BLUE"));
-  EXPECT_FALSE(services::Login(*dm).Attempt("carol", "pw123", At(9)).securityQuestionMissing);
+  EXPECT_FALSE(services::Login(*dm, RunContext{}).Attempt("carol", "pw123", At(9)).securityQuestionMissing);
 }
 
 // Every way a password or answer is written leaves only hash strings behind.
 TEST_F(UserRulesTest, NoSecretIsStoredInTheClear) {
-  services::Login(*dm).Attempt("admin", "Secret1", At(9));
+  services::Login(*dm, RunContext{}).Attempt("admin", "Secret1", At(9));
   services::CreateUser(*dm).Create({"Dave", "davepw", "admin", "Town?", "Leeds"}, "davepw");
   services::ChangePassword(*dm).Change("Carol", "pw123", "carolpw2", "carolpw2");
   services::ChangeQuestion q(*dm, "Carol");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "common/qt/run_context.h"
 #include "tests/support/test_application.h"
 #include "services/ui/users/change_question.h"
 #include "services/ui/users/change_password.h"
@@ -54,7 +55,7 @@ struct UserWindowsTest : fixture::UsersTest {
 using Shown = ScriptedPrompter::Shown;
 
 TEST_F(UserWindowsTest, LoginWindow) {
-  TLoginForm w(*dm);
+  TLoginForm w(*dm, RunContext{});
   EXPECT_EQ(w.windowTitle(), "Please Login");
   ExpectField(w, "username", 14, false);
   ExpectField(w, "password", 24, true);
@@ -77,7 +78,7 @@ TEST_F(UserWindowsTest, LoginWindow) {
 // A wrong security answer during the login closes the login with "fail" and
 // ends the program.
 TEST_F(UserWindowsTest, WrongAnswerFromTheLoginEndsTheProgram) {
-  TLoginForm w(*dm);
+  TLoginForm w(*dm, RunContext{});
   bool ended = false;
   w.endProgram = [&] { ended = true; };
   w.show();

@@ -110,7 +110,7 @@ TEST(FirstStart, SetupThenLoginThenTheMainWindowAndTheNextStartLogsIn) {
     int ended = -1;
     w.endProgram = [&](int code) { ended = code; };
     w.show();
-    WaitFor([&] { return w.activated() && data::HasDC(); });
+    WaitFor([&] { return w.activated() && w.CacheModule(); });
     ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
     EXPECT_EQ(user.seen, (QStringList{"NewInstallForm", "LoginForm"}));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front().toStdString();
@@ -131,7 +131,7 @@ TEST(FirstStart, SetupThenLoginThenTheMainWindowAndTheNextStartLogsIn) {
     ConnectWindows(w);
     InstallStartupWindows(w);
     w.show();
-    WaitFor([&] { return w.activated() && data::HasDC(); });
+    WaitFor([&] { return w.activated() && w.CacheModule(); });
     ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
     EXPECT_EQ(user.seen, QStringList{"LoginForm"});
     w.close();

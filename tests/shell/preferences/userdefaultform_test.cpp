@@ -47,9 +47,9 @@ struct PreferencesTest : ::testing::Test {
 };
 
 TEST_F(PreferencesTest, OpeningAndCancellingMakesTheThreeFlagsExplicit) {
-  for (const char* k : {"overdrawn", "simwarn", "security"}) ASSERT_FALSE(settingsDB::KeyExists(k));
+  for (const char* k : {"overdrawn", "simwarn", "security"}) ASSERT_FALSE(settingsDB::KeyExists(*ds.dm, k));
   {
-    Tuserdefaultform w;
+    Tuserdefaultform w(*ds.dm, nullptr);
     EXPECT_EQ(w.windowTitle(), "Set Defaults");
     auto* acc = Find<QComboBox>(w, "AccName");
     EXPECT_EQ(Items(acc), QStringList{"Sample Account"});
@@ -73,22 +73,22 @@ TEST_F(PreferencesTest, OpeningAndCancellingMakesTheThreeFlagsExplicit) {
     EXPECT_EQ(w.result(), QDialog::Rejected);
   }
   for (const char* k : {"overdrawn", "simwarn", "security"}) {
-    EXPECT_TRUE(settingsDB::KeyExists(k)) << k;
-    EXPECT_TRUE(settingsDB::GetBool(k)) << k;
+    EXPECT_TRUE(settingsDB::KeyExists(*ds.dm, k)) << k;
+    EXPECT_TRUE(settingsDB::GetBool(*ds.dm, k)) << k;
   }
-  for (const char* k : {"penddays", "defaultac", "defaultcc"}) EXPECT_FALSE(settingsDB::KeyExists(k)) << k;
+  for (const char* k : {"penddays", "defaultac", "defaultcc"}) EXPECT_FALSE(settingsDB::KeyExists(*ds.dm, k)) << k;
   EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(PreferencesTest, StoredDefaultsAreSelectedByExactMatch) {
-  settingsDB::SetText("defaultac", "sample account");  // other case: no selection
-  settingsDB::SetText("defaultcc", "House");
-  settingsDB::SetText("defaultin", "Refund");
-  settingsDB::SetText("defaultout", "Nothing Like It");
-  settingsDB::SetText("defaultcur", "US Dollar");
-  settingsDB::SetBool("Security", false);
-  settingsDB::SetInt("penddays", 21);
-  Tuserdefaultform w;
+  settingsDB::SetText(*ds.dm, "defaultac", "sample account");  // other case: no selection
+  settingsDB::SetText(*ds.dm, "defaultcc", "House");
+  settingsDB::SetText(*ds.dm, "defaultin", "Refund");
+  settingsDB::SetText(*ds.dm, "defaultout", "Nothing Like It");
+  settingsDB::SetText(*ds.dm, "defaultcur", "US Dollar");
+  settingsDB::SetBool(*ds.dm, "Security", false);
+  settingsDB::SetInt(*ds.dm, "penddays", 21);
+  Tuserdefaultform w(*ds.dm, nullptr);
   EXPECT_EQ(Find<QComboBox>(w, "AccName")->currentIndex(), -1);
   EXPECT_EQ(Find<QComboBox>(w, "CostCode")->currentText(), "House");
   EXPECT_EQ(Find<QComboBox>(w, "Intype")->currentText(), "Refund");
@@ -99,7 +99,7 @@ TEST_F(PreferencesTest, StoredDefaultsAreSelectedByExactMatch) {
 }
 
 TEST_F(PreferencesTest, SavingStoresEveryValue) {
-  Tuserdefaultform w;
+  Tuserdefaultform w(*ds.dm, nullptr);
   Find<QComboBox>(w, "AccName")->setCurrentIndex(0);
   Find<QComboBox>(w, "CostCode")->setCurrentText("Car");
   Find<QComboBox>(w, "Intype")->setCurrentText("Paid In");
@@ -110,22 +110,22 @@ TEST_F(PreferencesTest, SavingStoresEveryValue) {
   EXPECT_EQ(prompter.shown(),
             (std::vector<ScriptedPrompter::Shown>{{BoxKind::Info, "Defaults Saved Successfully"}}));
   EXPECT_EQ(w.result(), QDialog::Accepted);
-  EXPECT_EQ(settingsDB::GetText("defaultac"), "Sample Account");
-  EXPECT_EQ(settingsDB::GetText("defaultcc"), "Car");
-  EXPECT_EQ(settingsDB::GetText("defaultin"), "Paid In");
-  EXPECT_EQ(settingsDB::GetText("defaultout"), "Cheque");
-  EXPECT_TRUE(settingsDB::KeyExists("defaultcur"));
-  EXPECT_EQ(settingsDB::GetText("defaultcur"), "");  // nothing selected
-  EXPECT_FALSE(settingsDB::GetBool("simwarn"));
-  EXPECT_TRUE(settingsDB::GetBool("overdrawn"));
-  EXPECT_EQ(settingsDB::GetInt("penddays"), 28);
+  EXPECT_EQ(settingsDB::GetText(*ds.dm, "defaultac"), "Sample Account");
+  EXPECT_EQ(settingsDB::GetText(*ds.dm, "defaultcc"), "Car");
+  EXPECT_EQ(settingsDB::GetText(*ds.dm, "defaultin"), "Paid In");
+  EXPECT_EQ(settingsDB::GetText(*ds.dm, "defaultout"), "Cheque");
+  EXPECT_TRUE(settingsDB::KeyExists(*ds.dm, "defaultcur"));
+  EXPECT_EQ(settingsDB::GetText(*ds.dm, "defaultcur"), "");  // nothing selected
+  EXPECT_FALSE(settingsDB::GetBool(*ds.dm, "simwarn"));
+  EXPECT_TRUE(settingsDB::GetBool(*ds.dm, "overdrawn"));
+  EXPECT_EQ(settingsDB::GetInt(*ds.dm, "penddays"), 28);
 }
 
 TEST_F(PreferencesTest, EditingAShortCodeWritesTheTableAndTheCache) {
   data::Tdc dc;
-  data::CreateWorkingTables();
+  data::CreateWorkingTables(*ds.dm, dc);
   {
-    Tuserdefaultform w;
+    Tuserdefaultform w(*ds.dm, &dc);
     w.show();
     auto* grid = Find<QTableView>(w, "GridShortCodes");
     ASSERT_EQ(grid->model()->rowCount(), 26);
@@ -154,7 +154,7 @@ TEST_F(PreferencesTest, EditingAShortCodeWritesTheTableAndTheCache) {
   ASSERT_TRUE(cache.Locate("FastCode", engine::TTblValue("#C")));
   EXPECT_TRUE(cache.FieldByName("Details").IsNull());
   cache.Close();
-  data::DropWorkingTables();
+  data::DropWorkingTables(dc);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "tests/support/test_application.h"
-#include "common/qt/app_state.h"
+#include "common/qt/run_context.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/scripted_prompter.h"
 #include "common/src/password_hash.h"
@@ -30,6 +30,7 @@ using fixture::TheApp;
 struct Wizard {
   QTemporaryDir config, parent;
   ScriptedPrompter prompter;
+  RunContext run = NewRunContext();
   std::unique_ptr<TNewInstallForm> form;
 
   explicit Wizard(bool v5 = false) {
@@ -37,8 +38,7 @@ struct Wizard {
     qputenv("LEDGERLARK_CONFIG_DIR", config.path().toLocal8Bit());
     qunsetenv("LEDGERLARK_DB_PASSWORD");
     SetHashCost(HashCost::Minimum);
-    ResetAppState();
-    form = std::make_unique<TNewInstallForm>(v5);
+    form = std::make_unique<TNewInstallForm>(run, v5);
     form->startImport = [] { return true; };
   }
   template <class W>
@@ -93,9 +93,10 @@ TEST(NewInstall, TheWizardMakesADataSetWithItsStartMonthAndOneAdmin) {
   EXPECT_TRUE(w.prompter.shown().empty());
 
   EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), w.Dir());
+  EXPECT_EQ(w.run.dataDir, w.Dir());  // for the windows after setup
   data::TDM dm;
   ASSERT_EQ(dm.BindDatabases(w.Dir().toStdString()), data::BindResult::Bound);
-  EXPECT_EQ(settingsDB::GetText("finmonth"), "July");
+  EXPECT_EQ(settingsDB::GetText(dm, "finmonth"), "July");
   QStringList users = data::UserNames(dm);
   ASSERT_EQ(users, QStringList{"Ann"});
   const auto ann = data::FindUser(dm, "ann");

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <map>
 
-#include "common/qt/app_state.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/registry_store.h"
 #include "common/qt/scripted_prompter.h"
@@ -78,9 +77,8 @@ struct StartupTest : ::testing::Test {
   QString Dir() const { return QString::fromStdString(ds.Path()); }
   void SetDataPath(const QString& dir) { KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, dir); }
   // Changes the data set before start-up, through a data module of its own.
-  void Edit(const std::function<void()>& change) {
-    ds.Bind();
-    change();
+  void Edit(const std::function<void(data::TDM&)>& change) {
+    change(ds.Bind());
     ds.dm.reset();
   }
   // The boxes shown, each cut to its first paragraph: the described text,
@@ -90,10 +88,13 @@ struct StartupTest : ::testing::Test {
     for (const Shown& b : prompter.shown()) out.push_back({b.kind, b.text.section("\n\n", 0, 0)});
     return out;
   }
+  // The context of the last run, as start-up left it.
+  RunContext lastRun;
   StartupResult Run(std::optional<QString> arg = std::nullopt) {
     StartupSequence s(view, hooks);
     const StartupResult r = s.Run(arg);
     s.Shutdown();
+    lastRun = s.Context();
     return r;
   }
 };
@@ -141,7 +142,7 @@ TEST_F(StartupTest, DebugOverrideForThisRunOnly) {
   const QString arg = Dir().chopped(1);  // without the trailing "/"
   EXPECT_EQ(Run(arg), StartupResult::Ready);
   EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Warning, "Debug Override - Datapath forced to: " + arg}}));
-  EXPECT_EQ(App().dataDir, Dir());
+  EXPECT_EQ(lastRun.dataDir, Dir());
   EXPECT_EQ(view.dataDir, Dir());
   EXPECT_EQ(Reg("HKCU", "Ledgerlark6", "DataPath"), "/registry/dir/");
   EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "DataPath"), Dir());
@@ -158,7 +159,7 @@ TEST_F(StartupTest, AWrongDebugPathIsReportedThenEndsAtTheMarkerTest) {
 }
 
 TEST_F(StartupTest, DataFilesOfAnotherVersionAreRefused) {
-  Edit([] { settingsDB::SetText("Version", "6.1"); });
+  Edit([](data::TDM& dm) { settingsDB::SetText(dm, "Version", "6.1"); });
   SetDataPath(Dir());
   EXPECT_EQ(Run(), StartupResult::Fatal);
   EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Error, "The version of the datafiles do not match this program."}}));
@@ -190,19 +191,19 @@ TEST_F(StartupTest, ANewDataSetStartsAndShutsDown) {
     EXPECT_EQ(view.user, "N/A");
     EXPECT_EQ(view.level, "admin");
     EXPECT_FALSE(view.hidden);
-    EXPECT_EQ(settingsDB::GetText("Software"), "Bank");
+    EXPECT_EQ(settingsDB::GetText(*s.DataModule(), "Software"), "Bank");
     EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "Version"), "6.1");
     EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "MainBuild"), "6120");
     EXPECT_EQ(Reg("HKCU", "Ledgerlark6", "DataPath"), Dir());
     EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "Application"), "Ledgerlark");
     EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "Version"), "6120");
-    EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "EXEPath"), App().programDir);
-    ASSERT_TRUE(data::HasDC());
-    EXPECT_TRUE(data::DC().Table("TFriendlyAccounts").Exists());
-    EXPECT_TRUE(data::DC().Table("TCacheReminders").Active());
+    EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "EXEPath"), s.Context().programDir);
+    ASSERT_TRUE(s.CacheModule());
+    EXPECT_TRUE(s.CacheModule()->Table("TFriendlyAccounts").Exists());
+    EXPECT_TRUE(s.CacheModule()->Table("TCacheReminders").Active());
     s.Shutdown();
-    EXPECT_FALSE(data::HasDC());
-    EXPECT_FALSE(data::HasDM());
+    EXPECT_FALSE(s.CacheModule());
+    EXPECT_FALSE(s.DataModule());
     s.Shutdown();  // twice is harmless
   }
   // A second start on the same data set: nothing is asked again.
@@ -229,6 +230,18 @@ TEST_F(StartupTest, UpgradeCheckAgainstMainBuild) {
   }
 }
 
+TEST_F(StartupTest, ALoginWithoutASecurityAnswerAsksForOneAtTheEnd) {
+  SetDataPath(Dir());
+  hooks.login = [] { return LoginOutcome{"carol", "norm", true}; };
+  hooks.changeSecurityQuestion = [this] { calls.push_back("changeSecurityQuestion"); };
+  EXPECT_EQ(Run(), StartupResult::Ready);
+  EXPECT_EQ(calls.back(), "changeSecurityQuestion");
+  EXPECT_EQ(prompter.shown(),
+            (Shows{{BoxKind::Info, "You need to set a security question and answer for this login ID"}}));
+  EXPECT_EQ(lastRun.currentUser, "carol");
+  EXPECT_TRUE(lastRun.securityQuestionMissing);
+}
+
 TEST_F(StartupTest, LoginFailureEndsTheProgram) {
   SetDataPath(Dir());
   hooks.login = [this] {
@@ -239,7 +252,7 @@ TEST_F(StartupTest, LoginFailureEndsTheProgram) {
   EXPECT_EQ(calls, (std::vector<std::string>{"updateAccounts", "login"}));
   EXPECT_EQ(view.user, "fred");
   // Without a required login the window is not shown.
-  Edit([] { settingsDB::SetBool("security", false); });
+  Edit([](data::TDM& dm) { settingsDB::SetBool(dm, "security", false); });
   calls.clear();
   EXPECT_EQ(Run(), StartupResult::Ready);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "login"), 0);
@@ -248,8 +261,8 @@ TEST_F(StartupTest, LoginFailureEndsTheProgram) {
 
 TEST_F(StartupTest, FinancialYearStartMonthFromTheTransactionCount) {
   SetDataPath(Dir());
-  Edit([this] {
-    engine::TTblTable& t = ds.dm->Table("TTransact");
+  Edit([](data::TDM& dm) {
+    engine::TTblTable& t = dm.Table("TTransact");
     t.Open();
     for (int i = 0; i < 5; ++i) {
       t.Append();
@@ -260,7 +273,7 @@ TEST_F(StartupTest, FinancialYearStartMonthFromTheTransactionCount) {
   });
   EXPECT_EQ(Run(), StartupResult::Ready);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "financialYearStart"), 0);
-  Edit([] { EXPECT_EQ(settingsDB::GetText("finmonth"), "April"); });
+  Edit([](data::TDM& dm) { EXPECT_EQ(settingsDB::GetText(dm, "finmonth"), "April"); });
 }
 
 TEST(StartupLabel, VersionText) { EXPECT_EQ(VersionLabel(6120), "Version 6.120"); }
@@ -366,7 +379,7 @@ void KnockOffTheBooks(data::TDM& dm, bool costCodes) {
 
 TEST_F(StartupTest, AfterAnUncleanEndTheBooksAreCheckedBeforeDueProcessingAndRebuiltOnRequest) {
   SetDataPath(Dir());
-  Edit([this] { KnockOffTheBooks(*ds.dm, true); });
+  Edit([](data::TDM& dm) { KnockOffTheBooks(dm, true); });
   RunMarker(Dir()).Begin();  // a run that never ended
   size_t boxesBeforeDueProcessing = 99;
   hooks.updateAccounts = [&] { boxesBeforeDueProcessing = prompter.shown().size(); };
@@ -383,9 +396,9 @@ TEST_F(StartupTest, AfterAnUncleanEndTheBooksAreCheckedBeforeDueProcessingAndReb
   EXPECT_EQ(prompter.shown()[1],
             (Shown{BoxKind::Info, "The balances of 1 accounts and the totals of 3 cost code rows have been rebuilt "
                                   "from the transactions."}));
-  Edit([this] {
-    EXPECT_EQ(ledger::DataSetCheck(*ds.dm).Run().problems, std::vector<QString>{});
-    EXPECT_EQ(data::FindAccountByCode(*ds.dm, 1)->balance, Money());
+  Edit([](data::TDM& dm) {
+    EXPECT_EQ(ledger::DataSetCheck(dm).Run().problems, std::vector<QString>{});
+    EXPECT_EQ(data::FindAccountByCode(dm, 1)->balance, Money());
   });
   // The run ended cleanly: the next start asks nothing.
   EXPECT_FALSE(QFile::exists(Dir() + kRunMarkerFile));
@@ -400,7 +413,7 @@ TEST_F(StartupTest, AfterAnUncleanEndNoCarriesOnAndSoundBooksAskNothing) {
   EXPECT_EQ(Run(), StartupResult::Ready);  // nothing to find
   EXPECT_TRUE(prompter.shown().empty());
 
-  Edit([this] { KnockOffTheBooks(*ds.dm, false); });
+  Edit([](data::TDM& dm) { KnockOffTheBooks(dm, false); });
   RunMarker(Dir()).Begin();
   calls.clear();
   prompter.AddAnswers({Answer::No});
@@ -408,7 +421,7 @@ TEST_F(StartupTest, AfterAnUncleanEndNoCarriesOnAndSoundBooksAskNothing) {
   ASSERT_EQ(prompter.shown().size(), 1u);
   EXPECT_TRUE(prompter.shown()[0].text.contains("found 1 problem:\n\n- Account Sample Account"));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateAccounts"), 1);
-  Edit([this] { EXPECT_EQ(data::FindAccountByCode(*ds.dm, 1)->balance, Money::FromUnits(3)); });
+  Edit([](data::TDM& dm) { EXPECT_EQ(data::FindAccountByCode(dm, 1)->balance, Money::FromUnits(3)); });
   prompter.clear();
   EXPECT_EQ(Run(), StartupResult::Ready);
   EXPECT_TRUE(prompter.shown().empty());

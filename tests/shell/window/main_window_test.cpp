@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "common/qt/app_state.h"
+#include "common/qt/run_context.h"
 #include "common/qt/handler.h"
 #include "common/qt/klv_reg_utils.h"
 #include "data/src/caching.h"
@@ -134,9 +134,9 @@ namespace {
 
 TEST(Application, KnowsTheProgramDirectory) {
   TheApp();
-  ResetAppState();  // other tests ran start-up
-  EXPECT_EQ(App().programDir, QCoreApplication::applicationDirPath() + "/");
-  EXPECT_EQ(App().dataDir, "NOT SET");
+  const RunContext run = NewRunContext();
+  EXPECT_EQ(run.programDir, QCoreApplication::applicationDirPath() + "/");
+  EXPECT_EQ(run.dataDir, "NOT SET");
 }
 
 }  // namespace
@@ -169,27 +169,26 @@ TEST(MainWindowStartup, StartsOnANewDataSetAndShutsDownOnClose) {
   fixture::DataSet ds;
   StartedWindow sw(ds);
   auto& w = sw.w;
-  WaitFor([&] { return w.activated() && data::HasDC(); });
+  WaitFor([&] { return w.activated() && w.CacheModule(); });
   ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
   EXPECT_EQ(w.findChild<QLabel*>("LabelBuild")->text(), "Version 6.120");
   EXPECT_EQ(w.findChild<QLineEdit*>("EDataDir")->text(), QString::fromStdString(ds.Path()));
   EXPECT_TRUE(sw.p.shown().empty());
   w.close();
-  EXPECT_FALSE(data::HasDM());
+  EXPECT_FALSE(w.DataModule());
   EXPECT_EQ(sw.ended, -1);
 }
 
 TEST(MainWindowStartup, AFatalStartEndsTheProgram) {
   TheApp();
   fixture::DataSet ds;
-  ds.Bind();
-  settingsDB::SetText("Version", "6.1");
+  settingsDB::SetText(ds.Bind(), "Version", "6.1");
   ds.dm.reset();
   StartedWindow sw(ds);
   WaitFor([&] { return sw.ended != -1; });
   EXPECT_EQ(sw.ended, 1);
   EXPECT_FALSE(sw.w.isVisible());
-  EXPECT_FALSE(data::HasDM());
+  EXPECT_FALSE(sw.w.DataModule());
   EXPECT_EQ(sw.p.texts(), std::vector<QString>{"The version of the datafiles do not match this program."});
 }
 
@@ -202,30 +201,29 @@ namespace {
 struct ReadyWindow {
   fixture::DataSet ds;
   std::unique_ptr<StartedWindow> sw;
-  explicit ReadyWindow(const std::function<void()>& prepare = {}) {
+  explicit ReadyWindow(const std::function<void(data::TDM&)>& prepare = {}) {
     TheApp();
     if (prepare) {
-      ds.Bind();
-      prepare();
+      prepare(ds.Bind());
       ds.dm.reset();
     }
     sw = std::make_unique<StartedWindow>(ds);
-    WaitFor([&] { return sw->w.activated() && data::HasDC(); });
+    WaitFor([&] { return sw->w.activated() && sw->w.CacheModule(); });
   }
   Tmain1& w() { return sw->w; }
   bool PanelsShown() { return w().findChild<QWidget*>("Panel2")->isVisibleTo(&w()); }
 };
 
-void AddAccount(const char* name, Money balance, bool warnOverdrawn = false, bool fastPay = false,
+void AddAccount(data::TDM& dm, const char* name, Money balance, bool warnOverdrawn = false, bool fastPay = false,
                 const char* status = "Active") {
   data::AccountRow a;
-  a.code = data::NextAccountCode(data::DM());
+  a.code = data::NextAccountCode(dm);
   a.name = name;
   a.status = status;
   a.balance = balance;
   a.warnOverdrawn = warnOverdrawn;
   a.fastPay = fastPay;
-  data::AppendAccount(data::DM(), a);
+  data::AppendAccount(dm, a);
 }
 
 TEST(MainWindowFunctions, AFunctionIsDisabledUntilConnectedAndThenRunsInsideHiddenPanels) {
@@ -281,7 +279,7 @@ TEST(MainWindowFunctions, FavouritesStartWithTheDefaultsAndRunTheirReportButton)
   ReadyWindow r;
   r.w().LoadFavourites();
   r.w().ShowButtons();
-  EXPECT_EQ(settingsDB::GetText("FavBut2"), "Statement");
+  EXPECT_EQ(settingsDB::GetText(*r.w().DataModule(), "FavBut2"), "Statement");
   auto* fav2 = r.w().findChild<QPushButton*>("BFav2");
   ASSERT_NE(fav2, nullptr);
   EXPECT_EQ(fav2->text(), "Statement");
@@ -299,8 +297,8 @@ TEST(MainWindowFunctions, FavouritesStartWithTheDefaultsAndRunTheirReportButton)
 TEST(MainWindowFunctions, TheFavouritesWindowStoresTheFourChoices) {
   TheApp();
   fixture::DataSet ds;
-  ds.Bind();
-  TFavouriteButtonsChangeForm f(shell::LoadFavourites());
+  data::TDM& dm = ds.Bind();
+  TFavouriteButtonsChangeForm f(dm, shell::LoadFavourites(dm));
   auto* list3 = f.findChild<QComboBox*>("CBFav3");
   ASSERT_NE(list3, nullptr);
   EXPECT_EQ(list3->count(), 12);
@@ -308,7 +306,7 @@ TEST(MainWindowFunctions, TheFavouritesWindowStoresTheFourChoices) {
   list3->setCurrentText("Balance Forecast");
   f.findChild<QPushButton*>("BSave")->click();
   EXPECT_EQ(f.result(), QDialog::Accepted);
-  EXPECT_EQ(settingsDB::GetText("FavBut3"), "Balance Forecast");
+  EXPECT_EQ(settingsDB::GetText(dm, "FavBut3"), "Balance Forecast");
   EXPECT_EQ(f.Chosen()[2], "Balance Forecast");
 }
 
@@ -322,16 +320,16 @@ TEST(MainWindowFunctions, TheWatchAreaShowsWhatTheSettingsAsk) {
   for (const Case& c : {Case{false, 2, {false, false, false, false}, true},
                         Case{true, 2, {true, true, false, false}, false},
                         Case{true, 4, {true, true, true, true}, false}}) {
-    ReadyWindow r([&] {
-      AddAccount("Minus", Money::FromRaw(-100));
-      AddAccount("Zero", Money());
-      settingsDB::SetBool("BalWStatus", c.on);
-      settingsDB::SetInt("BalWNum", c.count);
-      settingsDB::SetText("BalWatch1", "minus");
-      settingsDB::SetText("BalWatch2", "Zero");
+    ReadyWindow r([&](data::TDM& dm) {
+      AddAccount(dm, "Minus", Money::FromRaw(-100));
+      AddAccount(dm, "Zero", Money());
+      settingsDB::SetBool(dm, "BalWStatus", c.on);
+      settingsDB::SetInt(dm, "BalWNum", c.count);
+      settingsDB::SetText(dm, "BalWatch1", "minus");
+      settingsDB::SetText(dm, "BalWatch2", "Zero");
     });
     r.w().Hooks().loadBalanceWatch = {};
-    ledger::LoadBalanceWatch(data::DM(), r.w().Watch());
+    ledger::LoadBalanceWatch(*r.w().DataModule(), r.w().Watch());
     r.w().ShowButtons();
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(r.w().findChild<QLineEdit*>(QString("EdBal%1Name").arg(i + 1))->isVisibleTo(&r.w()), c.shown[i]);
@@ -351,10 +349,10 @@ TEST(MainWindowFunctions, OverdrawnWarningListsFlaggedAccountsBelowZero) {
   TheApp();
   fixture::DataSet ds;
   ds.Bind();
-  AddAccount("Flagged", Money::FromUnits(-5), true);
-  AddAccount("Unflagged", Money::FromUnits(-5), false);
-  AddAccount("ClosedFlagged", Money::FromRaw(-1), true, false, "Closed");
-  AddAccount("AtZero", Money(), true);
+  AddAccount(*ds.dm, "Flagged", Money::FromUnits(-5), true);
+  AddAccount(*ds.dm, "Unflagged", Money::FromUnits(-5), false);
+  AddAccount(*ds.dm, "ClosedFlagged", Money::FromRaw(-1), true, false, "Closed");
+  AddAccount(*ds.dm, "AtZero", Money(), true);
   ToverdrawnwarningForm f(*ds.dm);
   EXPECT_EQ(f.RowCount(), 2);
   auto* grid = f.findChild<QTableWidget*>();
@@ -369,8 +367,8 @@ TEST(MainWindowFunctions, BalancesShowActiveAccountsWithNegativeRedAndFastPayBlu
   TheApp();
   fixture::DataSet ds;
   ds.Bind();
-  AddAccount("Card", Money::FromUnits(-20), false, true);
-  AddAccount("Gone", Money(), false, false, "Closed");
+  AddAccount(*ds.dm, "Card", Money::FromUnits(-20), false, true);
+  AddAccount(*ds.dm, "Gone", Money(), false, false, "Closed");
   TBalanceForm f(*ds.dm);
   QAbstractItemModel* m = f.Grid()->model();
   ASSERT_EQ(m->rowCount(), 2);  // "Card" and the sample account
