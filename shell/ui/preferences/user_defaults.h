@@ -1,5 +1,6 @@
 // The preferences window: the system defaults kept in the settings store and
-// the editing of the short codes.
+// the editing of the short codes, shown from the rules in
+// shell/src/preferences/user_defaults.h.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +18,9 @@ class QTableView;
 namespace lark {
 namespace data {
 class TblTableModel;
+}
+namespace shell {
+class UserDefaults;
 }
 
 class Tuserdefaultform : public QDialog {
@@ -40,6 +44,7 @@ class Tuserdefaultform : public QDialog {
   void FormCreate();
   void FormClose();
 
+  std::unique_ptr<shell::UserDefaults> rules_;
   QTabWidget* pages_ = nullptr;
   QComboBox* accName_ = nullptr;
   QComboBox* costCode_ = nullptr;
