@@ -16,6 +16,8 @@ namespace lark::ui {
 struct AcceptCancelButtons {
   QPushButton* accept = nullptr;
   QPushButton* cancel = nullptr;
+  // For a button made afterwards (the order of making is the tab order).
+  QHBoxLayout* row = nullptr;
 };
 
 struct AcceptCancelRow {
@@ -51,13 +53,13 @@ inline AcceptCancelButtons AddAcceptCancelRow(QDialog* dialog, QWidget* parent, 
   b.accept = MakeButton(parent, spec.acceptName, spec.acceptCaption);
   b.accept->setDefault(spec.acceptIsDefault);
   b.cancel = MakeButton(parent, spec.cancelName, spec.cancelCaption);
-  auto* row = new QHBoxLayout();
-  for (QPushButton* l : spec.leading) row->addWidget(l);
-  row->addStretch();
-  for (QPushButton* x : spec.before) row->addWidget(x);
-  row->addWidget(b.accept);
-  row->addWidget(b.cancel);
-  outer->addLayout(row);
+  b.row = new QHBoxLayout();
+  for (QPushButton* l : spec.leading) b.row->addWidget(l);
+  b.row->addStretch();
+  for (QPushButton* x : spec.before) b.row->addWidget(x);
+  b.row->addWidget(b.accept);
+  b.row->addWidget(b.cancel);
+  outer->addLayout(b.row);
   if (spec.cancelRejects) QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   return b;
 }
