@@ -74,8 +74,10 @@ bool TStateChkForm::ShowForm() {
   model_ = new data::TblTableModel(rec_.Rows(), cols, this);
   grid_->setModel(new StateChkColours(model_, StateChkColours::kReconcile, this));
   data::ApplyColumnWidths(grid_, cols);
-  connect(model_, &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& topLeft) { RunHandler([&] { MarkTyped(topLeft.row()); }); });
+  ConnectHandler(model_, &QAbstractItemModel::dataChanged, this,
+                 [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>&) {
+                   MarkTyped(topLeft.row());
+                 });
   balanceEdit_->setText(MoneyToFixed2Text(rec_.Balance()));
   CalcRecBalance();
   return true;

@@ -43,10 +43,8 @@ TCardSearchForm::TCardSearchForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   Fill();
   ConnectHandler(search, &QPushButton::clicked, this, &TCardSearchForm::searchbuttonClick);
   ConnectHandler(select, &QPushButton::clicked, this, &TCardSearchForm::selectbuttonClick);
-  connect(grid_, &QTableWidget::cellClicked, this,
-          [this](int r) { RunHandler([&] { DBGrid1CellClick(r); }); });
-  connect(grid_, &QTableWidget::cellDoubleClicked, this,
-          [this](int r) { RunHandler([&] { DBGrid1DblClick(r); }); });
+  ConnectHandler(grid_, &QTableWidget::cellClicked, this, [this](int r, int) { DBGrid1CellClick(r); });
+  ConnectHandler(grid_, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
 }
 
 void TCardSearchForm::Fill() {

@@ -147,9 +147,8 @@ Tuserdefaultform::Tuserdefaultform(QWidget* parent)
   ConnectHandler(edSave, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortSaveClick);
   ConnectHandler(edCancel, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortCancelClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-    RunHandler([&] { GridShortCodesDblClick(index.row()); });
-  });
+  ConnectHandler(grid_, &QTableView::doubleClicked, this,
+                 [this](const QModelIndex& index) { GridShortCodesDblClick(index.row()); });
 
   resize(560, 460);
   FormCreate();

@@ -42,9 +42,8 @@ TDirectoryGetForm::TDirectoryGetForm(const QString& start, const QString& addDir
   const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, l, {"BOK", "OK", "BCanc", "Canc", false});
   connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
   ConnectHandler(drive_, &QComboBox::textActivated, this, [this] { CBDriveChange(drive_->currentText()); });
-  connect(dir_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-    RunHandler([&] { DirChange(model_->filePath(i)); });
-  });
+  ConnectHandler(dir_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                 [this](const QModelIndex& i, const QModelIndex&) { DirChange(model_->filePath(i)); });
   const QModelIndex at = model_->index(start);
   dir_->setCurrentIndex(at);
   dir_->scrollTo(at);
