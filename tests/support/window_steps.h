@@ -40,6 +40,10 @@ struct WindowSteps {
     e->setText(text);
     emit e->editingFinished();
   }
+  // Puts the text in without leaving the field.
+  static void Enter(QWidget& w, const char* edit, const QString& text) {
+    if (auto* e = Find<QLineEdit>(w, edit)) e->setText(text);
+  }
   // Sets a field as typing would, cut to its length, without leaving it.
   static void TypeKeys(QWidget& w, const char* edit, const QString& text) {
     if (auto* e = Find<QLineEdit>(w, edit)) {
