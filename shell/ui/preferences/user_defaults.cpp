@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "data/src/short_code_table.h"
 #include "data/ui/button_row.h"
 #include "data/ui/tbl_table_model.h"
+#include "data/ui/widget_factory.h"
 #include "shell/src/preferences/user_defaults.h"
 
 namespace lark {
@@ -31,9 +31,7 @@ const std::vector<data::GridColumn> kShortCodeColumns = {
 };
 
 QComboBox* List(QWidget* parent, const char* name, const QStringList& items) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  c->setEditable(false);
+  QComboBox* c = ui::MakeList(parent, name);
   c->addItems(items);
   return c;
 }
@@ -44,19 +42,6 @@ void SelectExact(QComboBox* c, const QString& text) {
 }
 
 QString Chosen(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText(); }
-
-QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
@@ -91,9 +76,9 @@ Tuserdefaultform::Tuserdefaultform(QWidget* parent)
   form->addRow("Deposit", inType_);
   form->addRow("Withdraw", outType_);
   form->addRow("Foreign Currency", currency_);
-  warnOverdrawn_ = Check(defaults, "CBWarnOverDrawn", "Overdrawn Warning at startup");
-  simWarn_ = Check(defaults, "CBSimWarn", "Similar Transaction Warnings");
-  security_ = Check(defaults, "CBSecurity", "Require Password to Login");
+  warnOverdrawn_ = ui::MakeCheck(defaults, "CBWarnOverDrawn", "Overdrawn Warning at startup");
+  simWarn_ = ui::MakeCheck(defaults, "CBSimWarn", "Similar Transaction Warnings");
+  security_ = ui::MakeCheck(defaults, "CBSecurity", "Require Password to Login");
   form->addRow(warnOverdrawn_);
   form->addRow(simWarn_);
   form->addRow(security_);
@@ -134,18 +119,17 @@ Tuserdefaultform::Tuserdefaultform(QWidget* parent)
   edShortDetails_->setMaxLength(shell::kShortDetailsLength);
   pl->addRow("Short Code", edShortCode_);
   pl->addRow("Details", edShortDetails_);
-  auto* edSave = Button(panEdShort_, "BEdShortSave", "Save");
-  auto* edCancel = Button(panEdShort_, "BEdShortCancel", "Cancel");
-  auto* pb = new QHBoxLayout();
-  ui::AddButtonRow(pb, {edSave, edCancel});
+  auto* pb = new QVBoxLayout();
+  const ui::AcceptCancelButtons edButtons =
+      ui::AddAcceptCancelRow(this, panEdShort_, pb, {"BEdShortSave", "Save", "BEdShortCancel", "Cancel", false, false});
   pl->addRow(pb);
   panEdShort_->hide();
   sl->addWidget(panEdShort_);
-  auto* close = Button(shorts, "BClose", "Close");
+  auto* close = ui::MakeButton(shorts, "BClose", "Close");
   ui::AddButtonRow(sl, {close});
   pages_->addTab(shorts, "Short Codes");
-  ConnectHandler(edSave, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortSaveClick);
-  ConnectHandler(edCancel, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortCancelClick);
+  ConnectHandler(edButtons.accept, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortSaveClick);
+  ConnectHandler(edButtons.cancel, &QPushButton::clicked, this, &Tuserdefaultform::BEdShortCancelClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   ConnectHandler(grid_, &QTableView::doubleClicked, this,
                  [this](const QModelIndex& index) { GridShortCodesDblClick(index.row()); });
