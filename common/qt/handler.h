@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "common/qt/dialogutils.h"
@@ -34,9 +35,18 @@ QMetaObject::Connection ConnectHandler(const Sender* sender, Signal signal, Rece
                           [receiver, handler] { RunHandler([&] { (receiver->*handler)(); }); });
 }
 
+// connect() for a callable: one that takes the signal's arguments gets them
+// (a grid's double click with its index), any other is called without.
 template <class Sender, class Signal, class F>
 QMetaObject::Connection ConnectHandler(const Sender* sender, Signal signal, const QObject* context, F handler) {
-  return QObject::connect(sender, signal, context, [handler] { RunHandler(handler); });
+  return QObject::connect(sender, signal, context, [handler](const auto&... args) {
+    RunHandler([&] {
+      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+        handler(args...);
+      else
+        handler();
+    });
+  });
 }
 
 }  // namespace lark

@@ -18,6 +18,9 @@ inline constexpr char kNextTranDate[] = "NextTranDate";
 inline constexpr char kPeriod[] = "Period";
 inline constexpr char kDayofMonth[] = "DayofMonth";
 inline constexpr char kDetails[] = "Details";
+inline constexpr char kNextTranDateIndex[] = "NextTranDateIndex";
+inline constexpr char kDetailsIndex[] = "DetailsIndex";
+inline constexpr char kPeriodDetailsIndex[] = "PeriodDetailsIndex";
 }  // namespace ownreminder
 
 struct OwnReminderRow {

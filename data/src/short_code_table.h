@@ -15,6 +15,7 @@ inline constexpr char kObject[] = "TFastDetails";
 inline constexpr char kCache[] = "TCacheFastCodes";
 inline constexpr char kFastCode[] = "FastCode";
 inline constexpr char kDetails[] = "Details";
+inline constexpr char kFastCodeIndex[] = "FastCodeIndex";
 }  // namespace fastdetails
 
 // Stores `details` for the code (found without regard to case); false when

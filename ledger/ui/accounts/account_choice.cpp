@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "ledger/src/accounts/account_choice.h"
 #include "ledger/ui/accounts/account_widgets.h"
 
@@ -19,14 +20,11 @@ TAccFindForm::TAccFindForm(data::TDM& dm, QWidget* parent) : QDialog(parent), dm
   outer->addWidget(accName_);
   showClosed_ = Check(this, "CBShowClosed", "Display closed accounts as well");
   outer->addWidget(showClosed_);
-  search_ = Button(this, "BSearch", "Search");
-  search_->setDefault(true);
-  auto* cancel = Button(this, "BCancel", "Cancel");
-  AddButtonRow(outer, {search_, cancel});
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BSearch", "Search"});
+  search_ = buttons.accept;
 
   ConnectHandler(showClosed_, &QCheckBox::toggled, this, &TAccFindForm::CBShowClosedClick);
   ConnectHandler(search_, &QPushButton::clicked, this, &TAccFindForm::BSearchClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   CBShowClosedClick();
 }
 

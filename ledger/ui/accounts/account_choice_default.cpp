@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "ledger/src/accounts/account_choice.h"
 #include "ledger/ui/accounts/account_widgets.h"
 
@@ -23,7 +24,7 @@ Tdefaultacform::Tdefaultacform(data::TDM& dm, QWidget* parent) : QDialog(parent)
   auto* set = Button(this, "BSetDefault", "Set Default Account");
   set->setDefault(true);
   auto* close = Button(this, "BClose", "Close");
-  AddButtonRow(outer, {set, close});
+  ui::AddButtonRow(outer, {set, close});
   ConnectHandler(set, &QPushButton::clicked, this, &Tdefaultacform::BSetDefaultClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/src/data_module.h"
 #include "ledger/ui/accounts/account_widgets.h"
 
@@ -20,11 +21,10 @@ TAccFindCloseForm::TAccFindCloseForm(data::TDM& dm, data::Tdc& dc, AccountRemind
   accName_->addItems(rules_.ClosableAccounts());
   accName_->setCurrentIndex(accName_->count() > 0 ? 0 : -1);
   outer->addWidget(accName_);
-  auto* closeAccount = Button(this, "BCloseAccount", "Close Account");
-  auto* cancel = Button(this, "BCancel", "Cancel");
-  AddButtonRow(outer, {closeAccount, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"BCloseAccount", "Close Account", "BCancel", "Cancel", false});
+  auto* closeAccount = buttons.accept;
   ConnectHandler(closeAccount, &QPushButton::clicked, this, &TAccFindCloseForm::BCloseAccountClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TAccFindCloseForm::BCloseAccountClick() {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "ledger/ui/accounts/account_widgets.h"
 
 namespace lark::ledger {
@@ -29,11 +30,11 @@ TDelAccForm::TDelAccForm(data::TDM& dm, data::Tdc& dc, QWidget* parent) : QDialo
   progress_->hide();
   outer->addWidget(deleting_);
   outer->addWidget(progress_);
-  delete_ = Button(this, "BDelete", "Delete Account");
-  cancel_ = Button(this, "BCancel", "Cancel");
-  AddButtonRow(outer, {delete_, cancel_});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"BDelete", "Delete Account", "BCancel", "Cancel", false});
+  delete_ = buttons.accept;
+  cancel_ = buttons.cancel;
   ConnectHandler(delete_, &QPushButton::clicked, this, &TDelAccForm::BDeleteClick);
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TDelAccForm::BDeleteClick() {

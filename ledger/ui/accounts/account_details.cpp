@@ -20,7 +20,7 @@ const char* const kRed = "QLineEdit { background-color: red; }";
 
 // Upper case as typed, the cursor kept.
 void UpperAsTyped(QLineEdit* e) {
-  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+  ConnectHandler(e, &QLineEdit::textEdited, e, [e](const QString& text) {
     const int pos = e->cursorPosition();
     e->setText(text.toUpper());
     e->setCursorPosition(pos);
@@ -83,7 +83,7 @@ AccountDetailsPanel::AccountDetailsPanel(const QStringList& types, QWidget* pare
   comment_ = new QPlainTextEdit(this);
   comment_->setObjectName("Comment");
   comment_->setTabChangesFocus(true);
-  connect(comment_, &QPlainTextEdit::textChanged, this, [this] {
+  ConnectHandler(comment_, &QPlainTextEdit::textChanged, this, [this] {
     const QString text = comment_->toPlainText();
     if (text.size() > kCommentLength) comment_->setPlainText(text.left(kCommentLength));
   });

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "ledger/ui/accounts/account_details.h"
 #include "ledger/ui/accounts/account_widgets.h"
 
@@ -38,13 +39,11 @@ Taccnewform::Taccnewform(data::TDM& dm, data::Tdc& dc, AccountReminders& reminde
   details_ = new AccountDetailsPanel(rules_.AccountTypes(), this);
   outer->addWidget(details_);
 
-  auto* ok = Button(this, "OKButton", "Create Account");
-  ok->setDefault(true);
-  auto* cancel = Button(this, "CancelButton", "Cancel");
-  AddButtonRow(outer, {ok, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"OKButton", "Create Account", "CancelButton", "Cancel"});
+  auto* ok = buttons.accept;
 
   ConnectHandler(ok, &QPushButton::clicked, this, &Taccnewform::OKButtonClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   ConnectHandler(homeCurrency_, &QComboBox::currentIndexChanged, this, &Taccnewform::HomeCurrencyChange);
   ConnectHandler(name_, &QLineEdit::editingFinished, this, &Taccnewform::AccountNameExit);
 

@@ -29,14 +29,6 @@ inline QCheckBox* Check(QWidget* parent, const char* name, const QString& captio
   return ui::MakeCheck(parent, name, caption);
 }
 
-// The window's buttons on one line at the right of `outer`.
-inline void AddButtonRow(QBoxLayout* outer, std::initializer_list<QPushButton*> buttons) {
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  for (QPushButton* b : buttons) row->addWidget(b);
-  outer->addLayout(row);
-}
-
 // The box of an outcome; nothing when it has no text.
 inline void Show(const AccountOutcome& o) {
   if (o.text.isEmpty()) return;

@@ -9,6 +9,7 @@
 
 #include "common/qt/handler.h"
 #include "data/src/data_module.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/automatic/auto_widgets.h"
@@ -73,8 +74,8 @@ TAutoEditForm::TAutoEditForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidge
   editSave_ = ui::MakeButton(this, "edit_save", "Edit");
   cancelClose_ = ui::MakeButton(this, "cancel_close", "Close");
   delete_ = ui::MakeButton(this, "deletebutton", "Delete Transaction");
-  accounts_ui::AddButtonRow(outer, {previous_, next_, find_});
-  accounts_ui::AddButtonRow(outer, {editSave_, cancelClose_, delete_});
+  ui::AddButtonRow(outer, {previous_, next_, find_});
+  ui::AddButtonRow(outer, {editSave_, cancelClose_, delete_});
 
   ConnectHandler(previous_, &QPushButton::clicked, this, &TAutoEditForm::previousClick);
   ConnectHandler(next_, &QPushButton::clicked, this, &TAutoEditForm::NextClick);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/entry/entry_form_common.h"
 #include "ledger/ui/accounts/account_widgets.h"
@@ -23,10 +24,10 @@ TFindAutoForm::TFindAutoForm(QWidget* parent) : QDialog(parent) {
   details_->setEditable(true);
   details_->setInsertPolicy(QComboBox::NoInsert);
   outer->addWidget(details_);
-  auto* go = ui::MakeButton(this, "Button1", "Goto Transaction");
-  go->setDefault(true);
-  auto* cancel = ui::MakeButton(this, "Button2", "Cancel");
-  accounts_ui::AddButtonRow(outer, {go, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"Button1", "Goto Transaction", "Button2", "Cancel", true, false});
+  auto* go = buttons.accept;
+  auto* cancel = buttons.cancel;
   ConnectHandler(go, &QPushButton::clicked, this, &TFindAutoForm::Button1Click);
   ConnectHandler(cancel, &QPushButton::clicked, this, &TFindAutoForm::Button2Click);
 }

@@ -12,6 +12,7 @@
 #include "common/qt/handler.h"
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/automatic/auto_widgets.h"
@@ -73,13 +74,11 @@ TAutoNewForm::TAutoNewForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidget*
   form->addRow(stopLabel_, stopDate_);
   outer->addLayout(form);
 
-  auto* ok = ui::MakeButton(this, "OkButton1", "OK");
-  ok->setDefault(true);
-  auto* cancel = ui::MakeButton(this, "CancelButton", "Cancel");
-  accounts_ui::AddButtonRow(outer, {ok, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"OkButton1", "OK", "CancelButton", "Cancel"});
+  auto* ok = buttons.accept;
 
   ConnectHandler(ok, &QPushButton::clicked, this, &TAutoNewForm::OkButton1Click);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   ConnectHandler(accName_, &QComboBox::activated, this, &TAutoNewForm::AccNameSelect);
   if (toAccName_) ConnectHandler(toAccName_, &QComboBox::activated, this, &TAutoNewForm::toaccnameSelect);
   ConnectHandler(amount_, &QLineEdit::editingFinished, this, &TAutoNewForm::AmountExit);

@@ -11,6 +11,7 @@
 
 #include "common/qt/handler.h"
 #include "data/src/friendly_names.h"
+#include "data/ui/button_row.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/entry/entry_form_common.h"
@@ -53,7 +54,7 @@ TAutoFindByAcForm::TAutoFindByAcForm(data::TDM& dm, data::Tdc& dc, QWidget* pare
     outer->addWidget(g.view);
   }
   auto* close = ui::MakeButton(this, "BClose", "Close");
-  accounts_ui::AddButtonRow(outer, {close});
+  ui::AddButtonRow(outer, {close});
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   ConnectHandler(accName_, &QComboBox::currentIndexChanged, this, &TAutoFindByAcForm::AccNameChange);
   ConnectHandler(showExpired_, &QCheckBox::clicked, this, &TAutoFindByAcForm::CBShowExpiredClick);

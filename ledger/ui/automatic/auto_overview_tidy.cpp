@@ -7,6 +7,7 @@
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
 #include "data/src/data_module.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/automatic/auto_overview.h"
 #include "ledger/ui/accounts/account_widgets.h"
@@ -22,11 +23,10 @@ TAutoTranTidyForm::TAutoTranTidyForm(data::TDM& dm, QWidget* parent) : QDialog(p
   outer->addWidget(ui::MakeLabel(
       this, "Label2", "1 year old. It will not delete any of the actual transactions from your accounts "));
   outer->addWidget(ui::MakeLabel(this, "Label3", "Continue with deletions ?"));
-  auto* del = ui::MakeButton(this, "BDelete", "Yes - Delete");
-  auto* cancel = ui::MakeButton(this, "BCancel", "Cancel");
-  accounts_ui::AddButtonRow(outer, {del, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"BDelete", "Yes - Delete", "BCancel", "Cancel", false});
+  auto* del = buttons.accept;
   ConnectHandler(del, &QPushButton::clicked, this, &TAutoTranTidyForm::BDeleteClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TAutoTranTidyForm::BDeleteClick() {

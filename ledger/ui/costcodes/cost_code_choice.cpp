@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "ledger/src/costcodes/cost_code_choice.h"
-#include "ledger/ui/accept_cancel_row.h"
 #include "ledger/ui/entry/entry_widgets.h"
 
 namespace lark::ledger {
@@ -17,7 +17,8 @@ TFindCCForm::TFindCCForm(data::TDM& dm, data::Tdc& dc, const QString& caller, co
   auto* outer = new QVBoxLayout(this);
   costCode_ = ui::MakeList(this, "CBCostCode");
   outer->addWidget(costCode_);
-  AddAcceptCancelRow(this, outer, "BSelect", "Select Costcode");
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BSelect", "Select Costcode"});
+  connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
   RunHandler([this] { FormActivate(); });
 }
 

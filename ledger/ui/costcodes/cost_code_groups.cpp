@@ -9,6 +9,7 @@
 
 #include "common/qt/handler.h"
 #include "data/src/cost_code_group_table.h"
+#include "data/ui/button_row.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
@@ -38,7 +39,7 @@ TCostCodeGroupForm::TCostCodeGroupForm(data::TDM& dm, QWidget* parent) : QDialog
   add_ = ui::MakeButton(this, "BAdd", "Add");
   delete_ = ui::MakeButton(this, "BDelete", "Delete");
   auto* close = ui::MakeButton(this, "BClose", "Close");
-  accounts_ui::AddButtonRow(outer, {add_, delete_, close});
+  ui::AddButtonRow(outer, {add_, delete_, close});
   ConnectHandler(add_, &QPushButton::clicked, this, &TCostCodeGroupForm::BAddClick);
   ConnectHandler(delete_, &QPushButton::clicked, this, &TCostCodeGroupForm::BDeleteClick);
   ConnectHandler(save, &QPushButton::clicked, this, &TCostCodeGroupForm::BSaveClick);

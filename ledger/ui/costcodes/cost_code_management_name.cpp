@@ -7,6 +7,7 @@
 
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/entry/entry_widgets.h"
@@ -87,11 +88,10 @@ TCCEditDialogForm::TCCEditDialogForm(const CostCodeManagement& rules, QWidget* p
   f->addRow("Monthly", EdAmountNewMonthly);
   f->addRow("Yearly", EdAmountNewYearly);
 
-  auto* save = ui::MakeButton(this, "Bsave", "Save");
-  auto* cancel = ui::MakeButton(this, "BCancel", "Cancel");
-  accounts_ui::AddButtonRow(outer, {save, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"Bsave", "Save", "BCancel", "Cancel", false});
+  auto* save = buttons.accept;
   ConnectHandler(save, &QPushButton::clicked, this, &TCCEditDialogForm::BsaveClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   ConnectHandler(EdNewMonthly, &QLineEdit::editingFinished, this, &TCCEditDialogForm::EdNewMonthlyExit);
   ConnectHandler(EdNewYearly, &QLineEdit::textEdited, this, &TCCEditDialogForm::EdNewYearlyChange);
   ConnectHandler(EdNewYearly, &QLineEdit::editingFinished, this, &TCCEditDialogForm::EdNewYearlyExit);

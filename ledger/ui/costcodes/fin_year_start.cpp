@@ -1,12 +1,12 @@
 #include "ledger/ui/costcodes/fin_year_start.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "ledger/src/costcodes/fin_year_start.h"
 
 namespace lark::ledger {
@@ -33,20 +33,15 @@ TFinYearStartForm::TFinYearStartForm(data::TDM& dm, QWidget* parent) : QDialog(p
   warning->setObjectName("LabWarning");
   layout->addWidget(warning);
 
-  auto* buttons = new QHBoxLayout;
-  auto* accept = new QPushButton("Accept", this);
-  accept->setObjectName("BAccept");
-  accept->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("BCancel");
-  cancel->setVisible(false);
-  cancel->setEnabled(false);
-  buttons->addStretch();
-  buttons->addWidget(accept);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  // Setting the start month cannot be put off: "Cancel" is there but never offered.
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, layout, {"BAccept", "Accept", "BCancel", "Cancel", true, false});
+  buttons.accept->setAutoDefault(true);
+  buttons.cancel->setAutoDefault(true);
+  buttons.cancel->setVisible(false);
+  buttons.cancel->setEnabled(false);
 
-  ConnectHandler(accept, &QPushButton::clicked, this, &TFinYearStartForm::BAcceptClick);
+  ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TFinYearStartForm::BAcceptClick);
 }
 
 void TFinYearStartForm::BAcceptClick() {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 
@@ -19,12 +20,9 @@ TAddCurrencyForm::TAddCurrencyForm(data::TDM& dm, QWidget* parent) : QDialog(par
   currency_ = ui::MakeEdit(this, "EdCurrency", 10);  // the width of TCurrency.Currency
   form->addRow(ui::MakeLabel(this, "LabCurrency", "Currency"), currency_);
   outer->addLayout(form);
-  auto* add = ui::MakeButton(this, "BAdd", "Add");
-  add->setDefault(true);
-  auto* cancel = ui::MakeButton(this, "BCancel", "Cancel");
-  accounts_ui::AddButtonRow(outer, {add, cancel});
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BAdd", "Add"});
+  auto* add = buttons.accept;
   ConnectHandler(add, &QPushButton::clicked, this, &TAddCurrencyForm::BAddClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TAddCurrencyForm::BAddClick() {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/entry/entry_widgets.h"
@@ -20,11 +21,10 @@ TDeleteCurrencyForm::TDeleteCurrencyForm(data::TDM& dm, QWidget* parent) : QDial
   currency_ = ui::MakeList(this, "CBCurrency");
   form->addRow(ui::MakeLabel(this, "LabCurrency", "Currency"), currency_);
   outer->addLayout(form);
-  auto* del = ui::MakeButton(this, "BDelete", "Delete");
-  auto* cancel = ui::MakeButton(this, "BCancel", "Cancel");
-  accounts_ui::AddButtonRow(outer, {del, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"BDelete", "Delete", "BCancel", "Cancel", false});
+  auto* del = buttons.accept;
   ConnectHandler(del, &QPushButton::clicked, this, &TDeleteCurrencyForm::BDeleteClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TDeleteCurrencyForm::showEvent(QShowEvent* e) {

@@ -11,6 +11,7 @@
 #include "common/qt/handler.h"
 #include "common/qt/locale_format.h"
 #include "common/src/silent_abort.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/costcodes/cost_code_totals.h"
 #include "ledger/ui/accounts/account_widgets.h"
@@ -52,7 +53,7 @@ TPostForTranForm::TPostForTranForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs*
   deleteBut_ = ui::MakeButton(navigation_, "DeleteBut", "Delete");
   closeBut_ = ui::MakeButton(navigation_, "CloseBut", "Close");
   auto* buttons = new QVBoxLayout();
-  accounts_ui::AddButtonRow(buttons, {previous_, next_, postBut_, deleteBut_, closeBut_});
+  ui::AddButtonRow(buttons, {previous_, next_, postBut_, deleteBut_, closeBut_});
   shown->addRow(buttons);
   outer->addWidget(navigation_);
 
@@ -66,10 +67,11 @@ TPostForTranForm::TPostForTranForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs*
   post->addRow(ui::MakeLabel(groupPost_, "LabActualDate", "Actual Date"), actualDate_);
   cbCostCode_ = ui::MakeList(groupPost_, "CBCostCode");
   post->addRow(ui::MakeLabel(groupPost_, "LabActualCostCode", "Actual Cost Code"), cbCostCode_);
-  auto* postPost = ui::MakeButton(groupPost_, "PostPostBut", "Post");
-  auto* postCancel = ui::MakeButton(groupPost_, "PostCancelBut", "Cancel");
   auto* groupButtons = new QVBoxLayout();
-  accounts_ui::AddButtonRow(groupButtons, {postPost, postCancel});
+  const ui::AcceptCancelButtons postButtons = ui::AddAcceptCancelRow(
+      this, groupPost_, groupButtons, {"PostPostBut", "Post", "PostCancelBut", "Cancel", false, false});
+  auto* postPost = postButtons.accept;
+  auto* postCancel = postButtons.cancel;
   post->addRow(groupButtons);
   outer->addWidget(groupPost_);
 

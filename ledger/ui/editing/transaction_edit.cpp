@@ -9,6 +9,7 @@
 #include "common/qt/handler.h"
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
+#include "data/ui/button_row.h"
 #include "data/ui/tbl_table_model.h"
 #include "ledger/src/costcodes/cost_code_choice.h"
 #include "ledger/ui/accounts/account_choice.h"
@@ -72,8 +73,8 @@ TTransactionEditForm::TTransactionEditForm(data::TDM& dm, data::Tdc& dc, TBalanc
   changeAmount_ = Button(this, "ChangeAmountbut", "Change Amount");
   del_ = Button(this, "DelBut", "Delete Transaction");
   auto* close = Button(this, "CloseBut", "Close");
-  accounts_ui::AddButtonRow(outer, {changeDate_, changeAC_, changeType_, changeCheqNum_});
-  accounts_ui::AddButtonRow(outer, {changeDets_, costCode_, changeAmount_, del_, close});
+  ui::AddButtonRow(outer, {changeDate_, changeAC_, changeType_, changeCheqNum_});
+  ui::AddButtonRow(outer, {changeDets_, costCode_, changeAmount_, del_, close});
 
   ConnectHandler(changeDate_, &QPushButton::clicked, this, &TTransactionEditForm::ChangeDateButClick);
   ConnectHandler(changeAC_, &QPushButton::clicked, this, &TTransactionEditForm::ChangeACButClick);

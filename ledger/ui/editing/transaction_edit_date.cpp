@@ -4,7 +4,8 @@
 #include <QVBoxLayout>
 
 #include "common/qt/locale_format.h"
-#include "ledger/ui/accept_cancel_row.h"
+#include "data/ui/button_row.h"
+#include "data/ui/widget_factory.h"
 
 namespace lark::ledger {
 
@@ -16,7 +17,8 @@ TTransactionEdit4Form::TTransactionEdit4Form(TDateTime current, QWidget* parent)
   date_ = ui::MakeDatePicker(this, "DTDate");
   date_->setDate(ToQDate(current));
   outer->addWidget(date_);
-  AddAcceptCancelRow(this, outer, "BChangeDate", "Change Date");
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BChangeDate", "Change Date"});
+  connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TDateTime TTransactionEdit4Form::Picked() const { return FromQDate(date_->date()); }

@@ -3,9 +3,9 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "ledger/src/entry/entry_form_common.h"
 #include "ledger/src/editing/transaction_edit.h"
-#include "ledger/ui/accept_cancel_row.h"
 #include "ledger/ui/entry/entry_widgets.h"
 
 namespace lark::ledger {
@@ -21,7 +21,8 @@ TTransactionEdit2Form::TTransactionEdit2Form(QWidget* parent) : QDialog(parent) 
   amount_ = ui::MakeEdit(this, "amountedit");
   outer->addWidget(amount_);
   amount_->hide();
-  AddAcceptCancelRow(this, outer, "BChange", "Change");
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BChange", "Change"});
+  connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
   ConnectHandler(amount_, &QLineEdit::editingFinished, this, &TTransactionEdit2Form::amounteditExit);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "ledger/ui/accept_cancel_row.h"
+#include "data/ui/button_row.h"
 #include "ledger/ui/entry/entry_widgets.h"
 
 namespace lark::ledger {
@@ -17,7 +17,8 @@ TEditChangeTypeForm::TEditChangeTypeForm(const QStringList& types, int selected,
   tranType_->addItems(types);
   tranType_->setCurrentIndex(selected);
   outer->addWidget(tranType_);
-  AddAcceptCancelRow(this, outer, "BChange", "Change");
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BChange", "Change"});
+  connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 QString TEditChangeTypeForm::Chosen() const { return entry_ui::Chosen(tranType_); }

@@ -16,6 +16,7 @@
 #include "common/src/silent_abort.h"
 #include "common/qt/locale_format.h"
 #include "data/src/friendly_names.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/entry/entry_form_common.h"
 #include "ledger/src/entry/short_codes.h"
@@ -92,17 +93,12 @@ struct EntryButtons {
 };
 inline EntryButtons AddEntryButtons(QDialog* w, QBoxLayout* outer, const char* cardButton = nullptr) {
   EntryButtons b;
-  b.ok = ui::MakeButton(w, "OkButton1", "OK");
-  b.ok->setDefault(true);
-  auto* cancel = ui::MakeButton(w, "CancelButton", "Cancel");
-  QObject::connect(cancel, &QPushButton::clicked, w, &QDialog::reject);
-  if (!cardButton) {
-    accounts_ui::AddButtonRow(outer, {b.ok, cancel});
-    return b;
-  }
+  const ui::AcceptCancelButtons row = ui::AddAcceptCancelRow(w, outer, {"OkButton1", "OK", "CancelButton", "Cancel"});
+  b.ok = row.accept;
+  if (!cardButton) return b;
   b.card = ui::MakeButton(w, cardButton, "Find by Card Number");
   b.card->setEnabled(false);
-  accounts_ui::AddButtonRow(outer, {b.card, b.ok, cancel});
+  row.row->insertWidget(row.row->indexOf(b.ok), b.card);
   return b;
 }
 

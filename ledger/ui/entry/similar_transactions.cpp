@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/locale_format.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 
@@ -57,12 +58,11 @@ TSimTranDispForm::TSimTranDispForm(const EnteredTransaction& entering,
   entered->setMaximumHeight(entered->horizontalHeader()->sizeHint().height() + entered->rowHeight(0) + 6);
   outer->addWidget(entered);
 
-  auto* proceed = ui::MakeButton(this, "BProceed", "Proceed with Transaction");
-  auto* cancel = ui::MakeButton(this, "BCancel", "Cancel");
-  cancel->setDefault(true);
-  accounts_ui::AddButtonRow(outer, {proceed, cancel});
-  connect(proceed, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Enter keeps out of a transaction that may be there already.
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"BProceed", "Proceed with Transaction", "BCancel", "Cancel", false});
+  buttons.cancel->setDefault(true);
+  connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 bool TSimTranDispForm::Proceed(const EnteredTransaction& entering, const std::vector<data::TransactionRow>& similar,

@@ -10,6 +10,7 @@
 #include "common/qt/handler.h"
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/entry/entry_widgets.h"
@@ -60,13 +61,11 @@ TTransferForm::TTransferForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch
   form->addRow(fastPay_);
   outer->addLayout(form);
 
-  auto* ok = ui::MakeButton(this, "OkButton1", "OK");
-  ok->setDefault(true);
-  auto* cancel = ui::MakeButton(this, "CancelButton", "Cancel");
-  accounts_ui::AddButtonRow(outer, {ok, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"OkButton1", "OK", "CancelButton", "Cancel"});
+  auto* ok = buttons.accept;
 
   ConnectHandler(ok, &QPushButton::clicked, this, &TTransferForm::OkButton1Click);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   ConnectHandler(accName_, &QComboBox::activated, this, &TTransferForm::AccNameSelect);
   ConnectHandler(toAccName_, &QComboBox::activated, this, &TTransferForm::toaccnameSelect);
   ConnectHandler(amount_, &QLineEdit::editingFinished, this, &TTransferForm::AmountExit);

@@ -12,6 +12,7 @@
 #include "common/qt/handler.h"
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/entry/memo_layout.h"
@@ -74,13 +75,11 @@ TMultiEntryForm::TMultiEntryForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* w
   outer->addWidget(processing_);
   byNumber_ = ui::MakeButton(this, "BbyNumber", "Find by Card Number");
   byNumber_->setEnabled(false);
-  auto* ok = ui::MakeButton(this, "Bok", "Ok");
-  ok->setDefault(true);
-  auto* cancel = ui::MakeButton(this, "BCancel", "Cancel");
-  accounts_ui::AddButtonRow(outer, {byNumber_, ok, cancel});
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"Bok", "Ok", "BCancel", "Cancel", true, true, {}, {byNumber_}});
+  auto* ok = buttons.accept;
 
   ConnectHandler(ok, &QPushButton::clicked, this, &TMultiEntryForm::BokClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   ConnectHandler(byNumber_, &QPushButton::clicked, this, &TMultiEntryForm::BbyNumberClick);
   ConnectHandler(accName_, &QComboBox::activated, this, &TMultiEntryForm::CBAccNameChange);
   ConnectHandler(type_, &QComboBox::activated, this, &TMultiEntryForm::CBTypeChange);

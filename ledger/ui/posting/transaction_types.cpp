@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "ledger/ui/accounts/account_widgets.h"
 
 namespace lark::ledger {
@@ -45,7 +46,7 @@ TTranTypeForm::TTranTypeForm(data::TDM& dm, QWidget* parent) : QDialog(parent), 
   outer->addWidget(add);
 
   auto* close = Button(this, "BClose", "Close");
-  AddButtonRow(outer, {close});
+  ui::AddButtonRow(outer, {close});
 
   ConnectHandler(addType, &QPushButton::clicked, this, &TTranTypeForm::BAddTypeClick);
   ConnectHandler(deleteType, &QPushButton::clicked, this, &TTranTypeForm::BDeleteTypeClick);

@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/watch/balance_watch_settings.h"
 
@@ -37,18 +37,11 @@ TBalanceWatchForm::TBalanceWatchForm(data::TDM& dm, data::Tdc& dc, TBalanceWatch
   outer->addLayout(form);
   enable_->setChecked(c.enabled);
   number_->setCurrentIndex(c.four ? 1 : 0);
-  auto* save = MakeButton(this, "BSave", "Save");
-  save->setDefault(true);
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  row->addWidget(save);
-  row->addWidget(cancel);
-  outer->addLayout(row);
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BSave", "Save"});
+  auto* save = buttons.accept;
   ConnectHandler(enable_, &QCheckBox::toggled, this, &TBalanceWatchForm::CBEnableBalanceWatchClick);
   ConnectHandler(number_, &QComboBox::currentIndexChanged, this, &TBalanceWatchForm::CBWatchNumChange);
   ConnectHandler(save, &QPushButton::clicked, this, &TBalanceWatchForm::BSaveClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   CBWatchNumChange();
 }
 

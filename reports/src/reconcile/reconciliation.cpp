@@ -112,4 +112,28 @@ QString SaveReconciliation(data::TDM& dm, engine::TTblTable& stateChk) {
   return {};
 }
 
+Reconciliation::~Reconciliation() {
+  try {
+    chk_.Close();
+  } catch (...) {
+  }
+}
+
+ReconcileLoad Reconciliation::Load(const QString& account) {
+  const ReconcileLoad load = LoadReconciliation(dm_, chk_, account);
+  if (load.ok()) balance_ = load.balance;
+  return load;
+}
+
+bool Reconciliation::NormaliseCurrentMark() {
+  engine::TTblField& f = chk_.FieldByName(tx::kOnStatement);
+  const QString typed = QStringFromWin1252(f.AsString());
+  const QString mark = NormalisedMark(typed);
+  if (mark == typed) return false;
+  chk_.Edit();
+  f.SetAsString(QStringToWin1252(mark));
+  chk_.Post();
+  return true;
+}
+
 }  // namespace lark::reports

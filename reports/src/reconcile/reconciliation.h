@@ -41,4 +41,29 @@ RecTotals CalcRecBalance(engine::TTblTable& stateChk, Money balance);
 // has no transaction nothing is written and the error is returned.
 QString SaveReconciliation(data::TDM& dm, engine::TTblTable& stateChk);
 
+// The reconciliation window's work on TStateChk, which stays open for the
+// window's grid until this ends.
+class Reconciliation {
+ public:
+  Reconciliation(data::TDM& dm, engine::TTblTable& stateChk) : dm_(dm), chk_(stateChk) {}
+  ~Reconciliation();
+  Reconciliation(const Reconciliation&) = delete;
+  Reconciliation& operator=(const Reconciliation&) = delete;
+
+  ReconcileLoad Load(const QString& account);
+  engine::TTblTable& Rows() { return chk_; }
+  Money Balance() const { return balance_; }
+  // Stores the mark typed into the current row as NormalisedMark gives it;
+  // true when that changed the row.
+  bool NormaliseCurrentMark();
+  RecTotals Totals() { return CalcRecBalance(chk_, balance_); }
+  // SaveReconciliation: the error, or empty once the marks are written.
+  QString Save() { return SaveReconciliation(dm_, chk_); }
+
+ private:
+  data::TDM& dm_;
+  engine::TTblTable& chk_;
+  Money balance_;
+};
+
 }  // namespace lark::reports

@@ -90,6 +90,34 @@ std::vector<data::TransactionRow> SearchRows(data::TDM& dm, const std::string& f
   return rows;
 }
 
+SearchHits::SearchHits(data::TDM& dm, engine::TTblTable& stateChk, const SearchFilter& f, const QString& word)
+    : chk_(stateChk) {
+  if (f.details) {
+    FilterOnDetails(dm, stateChk, f.filter, word);
+    return;
+  }
+  filtered_.emplace(dm, tx::kObject);
+  data::TableHandle& t = *filtered_;
+  t->SetIndexName(kTranDateIndex);
+  t->SetFilter(f.filter);
+  t->SetFiltered(true);
+  t->Open();
+}
+
+SearchHits::~SearchHits() {
+  if (filtered_) return;
+  try {
+    chk_.Close();
+    chk_.EmptyTable();
+  } catch (...) {
+  }
+}
+
+engine::TTblDataset& SearchHits::Rows() {
+  if (filtered_) return **filtered_;
+  return chk_;
+}
+
 std::vector<data::AccountRow> CardMatches(data::TDM& dm, const QString& part) {
   std::vector<data::AccountRow> out;
   for (const data::AccountRow& a : data::ActiveAccounts(dm))

@@ -13,6 +13,7 @@
 
 #include "common/src/datetime.h"
 #include "data/src/account_table.h"
+#include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
 #include "engine/tbl.h"
 
@@ -65,6 +66,23 @@ int FilterOnDetails(data::TDM& dm, engine::TTblTable& stateChk, const std::strin
 
 // The TTransact rows passing `filter`, by transaction date.
 std::vector<data::TransactionRow> SearchRows(data::TDM& dm, const std::string& filter);
+
+// The hits of a search, open for the results window while this lives: after
+// a details search the rows copied into TStateChk, which is closed and
+// emptied at the end; else TTransact through the filter by transaction date.
+class SearchHits {
+ public:
+  SearchHits(data::TDM& dm, engine::TTblTable& stateChk, const SearchFilter& filter, const QString& word);
+  ~SearchHits();
+  SearchHits(const SearchHits&) = delete;
+  SearchHits& operator=(const SearchHits&) = delete;
+
+  engine::TTblDataset& Rows();
+
+ private:
+  engine::TTblTable& chk_;
+  std::optional<data::TableHandle> filtered_;  // none after a details search
+};
 
 // Active accounts in name order whose card number holds `part` (as typed,
 // case-sensitive, anywhere); every active account when `part` is blank.

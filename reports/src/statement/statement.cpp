@@ -196,4 +196,17 @@ bool WriteReport(const QString& dataDir, const QString& html) {
 
 void RemoveReport(const QString& dataDir) { QFile::remove(ReportPath(dataDir)); }
 
+StatementRun::~StatementRun() {
+  try {
+    chk_.Close();
+  } catch (...) {
+  }
+}
+
+QStringList StatementAccounts(data::TDM& dm, bool withClosed) {
+  QStringList names;
+  for (const data::AccountRow& a : withClosed ? data::AllAccounts(dm) : data::ActiveAccounts(dm)) names << a.name;
+  return names;
+}
+
 }  // namespace lark::reports

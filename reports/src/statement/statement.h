@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "common/src/datetime.h"
@@ -47,6 +48,28 @@ struct StatementOutcome {
 
 // Empties `stateChk` and fills it; the table is left open.
 StatementOutcome BuildStatement(data::TDM& dm, engine::TTblTable& stateChk, const StatementRequest& request);
+
+// A statement built into TStateChk for the window that shows it; the table
+// is closed when this ends.
+class StatementRun {
+ public:
+  StatementRun(data::TDM& dm, engine::TTblTable& stateChk, const StatementRequest& request)
+      : chk_(stateChk), out_(BuildStatement(dm, stateChk, request)) {}
+  ~StatementRun();
+  StatementRun(const StatementRun&) = delete;
+  StatementRun& operator=(const StatementRun&) = delete;
+
+  const StatementOutcome& Outcome() const { return out_; }
+  engine::TTblTable& Rows() { return chk_; }
+
+ private:
+  engine::TTblTable& chk_;
+  StatementOutcome out_;
+};
+
+// The accounts a statement is offered for, in name order: the active ones,
+// or every account with the closed ones.
+QStringList StatementAccounts(data::TDM& dm, bool withClosed);
 
 // Tab-separated: the header line, then one line per row.
 QString StatementClipboardText(const std::vector<data::TransactionRow>& rows);

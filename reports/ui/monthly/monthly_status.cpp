@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 
 #include "common/qt/handler.h"
 #include "common/qt/locale_format.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "reports/src/monthly/monthly_status.h"
 
@@ -70,11 +70,7 @@ TMonthlyStatusForm::TMonthlyStatusForm(data::TDM& dm, TDateTime today, QWidget* 
   // Without an account there is nothing to calculate.
   calculate_->setEnabled(account_->count() > 0);
   auto* close = MakeButton(this, "BClose", "Close");
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  row->addWidget(calculate_);
-  row->addWidget(close);
-  outer->addLayout(row);
+  ui::AddButtonRow(outer, {calculate_, close});
   ConnectHandler(calculate_, &QPushButton::clicked, this, &TMonthlyStatusForm::BCalculateClick);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,7 +1,6 @@
 #include "reports/ui/reconcile/reconciliation.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -10,11 +9,10 @@
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
 #include "common/qt/locale_format.h"
-#include "common/qt/text_qt.h"
 #include "data/src/caching.h"
+#include "data/ui/button_row.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
-#include "reports/src/reconcile/reconciliation.h"
 #include "reports/src/reconcile/state_chk_rows.h"
 #include "reports/ui/reconcile/state_chk_colours.h"
 
@@ -35,7 +33,7 @@ constexpr int kMarkColumn = 7;
 }  // namespace
 
 TStateChkForm::TStateChkForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
-    : QDialog(parent), dm_(dm), chk_(dc.Table(kStateChk)) {
+    : QDialog(parent), rec_(dm, dc.Table(kStateChk)) {
   setObjectName("StateChkForm");
   setWindowTitle("Reconcile Account");
   auto* outer = new QVBoxLayout(this);
@@ -54,63 +52,44 @@ TStateChkForm::TStateChkForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
   form->addRow("Still To Reconcile", toRecEdit_);
   outer->addLayout(form);
   auto* recalc = MakeButton(this, "BReCalculate", "Recalculate");
-  auto* save = MakeButton(this, "OkButton", "Save");
-  auto* cancel = MakeButton(this, "CancButton", "Cancel");
-  auto* row = new QHBoxLayout();
-  row->addWidget(recalc);
-  row->addStretch();
-  row->addWidget(save);
-  row->addWidget(cancel);
-  outer->addLayout(row);
+  const AcceptCancelButtons buttons = AddAcceptCancelRow(
+      this, outer, {"OkButton", "Save", "CancButton", "Cancel", /*acceptIsDefault=*/false, true, {recalc}});
   resize(900, 560);
   ConnectHandler(recalc, &QPushButton::clicked, this, &TStateChkForm::BReCalculateClick);
-  ConnectHandler(save, &QPushButton::clicked, this, &TStateChkForm::OkButtonClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TStateChkForm::OkButtonClick);
 }
 
-TStateChkForm::~TStateChkForm() {
-  try {
-    chk_.Close();
-  } catch (...) {
-  }
-}
+TStateChkForm::~TStateChkForm() = default;
 
 bool TStateChkForm::ShowForm() {
-  const ReconcileLoad load = LoadReconciliation(dm_, chk_, Acc_Nameedit->text());
+  const ReconcileLoad load = rec_.Load(Acc_Nameedit->text());
   if (!load.ok()) {
     ErrorBox(load.error);
     return false;
   }
-  balance_ = load.balance;
   const std::vector<data::GridColumn> cols = {
       {"TranDate", "Date", 8},     {"TranType", "Type", 12}, {"ChequeNum", "Cheque Num", 10},
       {"Details", "Details", 30},  {"CostCode", "Cost Code", 13}, {"AcIn", "In", 7},
       {"AcOut", "Out", 7},         {"OnStatement", "On Statement", 8, true}};
-  model_ = new data::TblTableModel(chk_, cols, this);
+  model_ = new data::TblTableModel(rec_.Rows(), cols, this);
   grid_->setModel(new StateChkColours(model_, StateChkColours::kReconcile, this));
   data::ApplyColumnWidths(grid_, cols);
-  connect(model_, &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& topLeft) { RunHandler([&] { MarkTyped(topLeft.row()); }); });
-  balanceEdit_->setText(MoneyToFixed2Text(balance_));
+  ConnectHandler(model_, &QAbstractItemModel::dataChanged, this,
+                 [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>&) {
+                   MarkTyped(topLeft.row());
+                 });
+  balanceEdit_->setText(MoneyToFixed2Text(rec_.Balance()));
   CalcRecBalance();
   return true;
 }
 
 // A typed "Y" or "N" is stored as "y" or "n" at once.
 void TStateChkForm::MarkTyped(int row) {
-  if (!model_->GotoRow(row)) return;
-  engine::TTblField& f = chk_.FieldByName("OnStatement");
-  const QString typed = QStringFromWin1252(f.AsString());
-  const QString mark = NormalisedMark(typed);
-  if (mark == typed) return;
-  chk_.Edit();
-  f.SetAsString(QStringToWin1252(mark));
-  chk_.Post();
-  model_->Reload();
+  if (model_->GotoRow(row) && rec_.NormaliseCurrentMark()) model_->Reload();
 }
 
 void TStateChkForm::CalcRecBalance() {
-  const RecTotals t = reports::CalcRecBalance(chk_, balance_);
+  const RecTotals t = rec_.Totals();
   if (model_) model_->Reload();
   recEdit_->setText(MoneyToFixed2Text(t.reconciled));
   toRecEdit_->setText(MoneyToFixed2Text(t.toReconcile));
@@ -122,7 +101,7 @@ void TStateChkForm::BReCalculateClick() {
 }
 
 void TStateChkForm::OkButtonClick() {
-  const QString error = SaveReconciliation(dm_, chk_);
+  const QString error = rec_.Save();
   if (!error.isEmpty()) {
     ErrorBox(error);
     return;

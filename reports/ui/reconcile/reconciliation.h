@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "common/src/money.h"
+#include "reports/src/reconcile/reconciliation.h"
 
 class QLineEdit;
 class QTableView;
@@ -15,9 +15,6 @@ class TDM;
 class Tdc;
 class TblTableModel;
 }  // namespace lark::data
-namespace lark::engine {
-class TTblTable;
-}
 
 namespace lark::reports {
 
@@ -39,9 +36,7 @@ class TStateChkForm : public QDialog {
  private:
   void MarkTyped(int row);
 
-  data::TDM& dm_;
-  engine::TTblTable& chk_;
-  Money balance_;
+  Reconciliation rec_;
   data::TblTableModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
   QLineEdit* balanceEdit_ = nullptr;

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,8 +13,7 @@
 #include "common/qt/handler.h"
 #include "common/src/month_steps.h"
 #include "data/src/caching.h"
-#include "data/src/table_handle.h"
-#include "data/src/transaction_table.h"
+#include "data/ui/button_row.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
 #include "reports/src/reconcile/state_chk_rows.h"
@@ -42,10 +40,7 @@ TTranFindResultsForm::TTranFindResultsForm(engine::TTblDataset& rows, QWidget* p
   data::ApplyColumnWidths(grid_, cols);
   outer->addWidget(grid_, 1);
   auto* close = MakeButton(this, "BClose", "Close");
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  row->addWidget(close);
-  outer->addLayout(row);
+  AddButtonRow(outer, {close});
   resize(900, 520);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -75,18 +70,10 @@ TTranFindForm::TTranFindForm(data::TDM& dm, data::Tdc& dc, TDateTime today, QWid
   working_ = MakeLabel(this, "LabWorking", "- Searching - ");
   working_->setVisible(false);
   outer->addWidget(working_);
-  auto* search = MakeButton(this, "BSearch", "Search");
-  search->setDefault(true);
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  row->addWidget(search);
-  row->addWidget(cancel);
-  outer->addLayout(row);
+  const AcceptCancelButtons buttons = AddAcceptCancelRow(this, outer, {"BSearch", "Search"});
   CBSearchChange();
   ConnectHandler(kind_, &QComboBox::currentIndexChanged, this, &TTranFindForm::CBSearchChange);
-  ConnectHandler(search, &QPushButton::clicked, this, &TTranFindForm::BSearchClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TTranFindForm::BSearchClick);
 }
 
 void TTranFindForm::CBSearchChange() {
@@ -104,24 +91,10 @@ void TTranFindForm::BSearchClick() {
   if (f.stop) return;
   working_->setVisible(true);
   working_->repaint();
-  if (f.details) {
-    engine::TTblTable& chk = dc_.Table(kStateChk);
-    FilterOnDetails(dm_, chk, f.filter, text_->text());
+  {
+    SearchHits hits(dm_, dc_.Table(kStateChk), f, text_->text());
     working_->setVisible(false);
-    {
-      TTranFindResultsForm results(chk, this);
-      showResults(results);
-    }
-    chk.Close();
-    chk.EmptyTable();
-  } else {
-    data::TableHandle t(dm_, data::transact::kObject);
-    t->SetIndexName(kTranDateIndex);
-    t->SetFilter(f.filter);
-    t->SetFiltered(true);
-    t->Open();
-    working_->setVisible(false);
-    TTranFindResultsForm results(*t, this);
+    TTranFindResultsForm results(hits.Rows(), this);
     showResults(results);
   }
   accept();

@@ -9,6 +9,7 @@
 
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "reports/src/search/tran_search.h"
 
@@ -36,21 +37,14 @@ TCardSearchForm::TCardSearchForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   outer->addWidget(grid_, 1);
   ResultName = MakeEdit(this, "ResultName");
   ResultName->setVisible(false);
-  auto* select = MakeButton(this, "selectbutton", "Select Account");
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  row->addWidget(select);
-  row->addWidget(cancel);
-  outer->addLayout(row);
+  const AcceptCancelButtons buttons =
+      AddAcceptCancelRow(this, outer, {"selectbutton", "Select Account", "BCancel", "Cancel", false});
+  auto* select = buttons.accept;
   Fill();
   ConnectHandler(search, &QPushButton::clicked, this, &TCardSearchForm::searchbuttonClick);
   ConnectHandler(select, &QPushButton::clicked, this, &TCardSearchForm::selectbuttonClick);
-  connect(grid_, &QTableWidget::cellClicked, this,
-          [this](int r) { RunHandler([&] { DBGrid1CellClick(r); }); });
-  connect(grid_, &QTableWidget::cellDoubleClicked, this,
-          [this](int r) { RunHandler([&] { DBGrid1DblClick(r); }); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectHandler(grid_, &QTableWidget::cellClicked, this, [this](int r, int) { DBGrid1CellClick(r); });
+  ConnectHandler(grid_, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
 }
 
 void TCardSearchForm::Fill() {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -14,6 +13,7 @@
 
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
 #include "reports/src/reconcile/state_chk_rows.h"
@@ -59,12 +59,7 @@ TStatementForm::TStatementForm(engine::TTblTable& stateChk, const QString& dataD
   auto* clip = MakeButton(this, "ClipButton", "Copy to Clipboard");
   auto* print = MakeButton(this, "BPrint", "Print Preview");
   auto* close = MakeButton(this, "BClose", "Close");
-  auto* row = new QHBoxLayout();
-  row->addWidget(clip);
-  row->addWidget(print);
-  row->addStretch();
-  row->addWidget(close);
-  outer->addLayout(row);
+  ui::AddButtonRow(outer, {close}, {clip, print});
   resize(900, 560);
   ConnectHandler(clip, &QPushButton::clicked, this, &TStatementForm::ClipButtonClick);
   ConnectHandler(print, &QPushButton::clicked, this, &TStatementForm::BPrintClick);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,10 +10,10 @@
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
 #include "common/src/month_steps.h"
-#include "data/src/account_table.h"
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/settings_db.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "reports/src/reconcile/state_chk_rows.h"
 #include "reports/src/statement/statement.h"
@@ -44,24 +43,15 @@ TStatementFindForm::TStatementFindForm(data::TDM& dm, data::Tdc& dc, TDateTime t
   working_ = MakeLabel(this, "workingtext", "- Working -");
   working_->setVisible(false);
   outer->addWidget(working_);
-  auto* display = MakeButton(this, "BDisplay", "Display Statement");
-  display->setDefault(true);
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  row->addWidget(display);
-  row->addWidget(cancel);
-  outer->addLayout(row);
+  const AcceptCancelButtons buttons = AddAcceptCancelRow(this, outer, {"BDisplay", "Display Statement"});
   FillAccounts();
   ConnectHandler(closed_, &QCheckBox::clicked, this, &TStatementFindForm::CBDisplayClosedClick);
-  ConnectHandler(display, &QPushButton::clicked, this, &TStatementFindForm::BDisplayClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TStatementFindForm::BDisplayClick);
 }
 
 void TStatementFindForm::FillAccounts() {
   account_->clear();
-  const auto accounts = closed_->isChecked() ? data::AllAccounts(dm_) : data::ActiveAccounts(dm_);
-  for (const data::AccountRow& a : accounts) account_->addItem(a.name);
+  account_->addItems(StatementAccounts(dm_, closed_->isChecked()));
   account_->setCurrentIndex(account_->count() > 0 ? 0 : -1);
   const int def = account_->findText(settingsDB::GetText(dm_, "defaultac"));
   if (def >= 0) account_->setCurrentIndex(def);
@@ -72,26 +62,27 @@ void TStatementFindForm::CBDisplayClosedClick() { FillAccounts(); }
 void TStatementFindForm::BDisplayClick() {
   working_->setVisible(true);
   working_->repaint();
-  engine::TTblTable& chk = dc_.Table(kStateChk);
-  const StatementOutcome out = BuildStatement(
-      dm_, chk,
-      {account_->currentText(), FromQDate(from_->date()), FromQDate(to_->date()), today_,
-       settingsDB::GetInt(dm_, "penddays")});
-  working_->setVisible(false);
-  if (!out.ok()) {
-    chk.Close();
-    ErrorBox(out.error);
+  QString error;
+  {
+    StatementRun run(dm_, dc_.Table(kStateChk),
+                     {account_->currentText(), FromQDate(from_->date()), FromQDate(to_->date()), today_,
+                      settingsDB::GetInt(dm_, "penddays")});
+    working_->setVisible(false);
+    const StatementOutcome& out = run.Outcome();
+    error = out.error;
+    if (out.ok()) {
+      TStatementForm f(run.Rows(), QString::fromStdString(dm_.DataDir()), this);
+      f.HideColumn(TStatementForm::kAccName);
+      f.SetTitle(out.title);
+      f.SetBalances(out.balanceText, out.pendingText);
+      f.GridTidy();
+      showStatement(f);
+    }
+  }
+  if (!error.isEmpty()) {
+    ErrorBox(error);
     return;
   }
-  {
-    TStatementForm f(chk, QString::fromStdString(dm_.DataDir()), this);
-    f.HideColumn(TStatementForm::kAccName);
-    f.SetTitle(out.title);
-    f.SetBalances(out.balanceText, out.pendingText);
-    f.GridTidy();
-    showStatement(f);
-  }
-  chk.Close();
   accept();
 }
 

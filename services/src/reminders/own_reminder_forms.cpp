@@ -35,7 +35,7 @@ OwnSaveResult AddOwnReminderFrom(data::TDM& dm, Reminders& reminders, const OwnR
 
 OwnReminderEditor::OwnReminderEditor(data::TDM& dm, Reminders& reminders)
     : dm_(dm), reminders_(reminders), table_(dm, data::ownreminder::kObject) {
-  table_->SetIndexName("PeriodDetailsIndex");
+  table_->SetIndexName(data::ownreminder::kPeriodDetailsIndex);
   table_->Open();
   Load(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/own_reminder_table.h"
+#include "data/src/reminder_tables.h"
 #include "data/src/table_handle.h"
 #include "services/src/reminders/own_reminders.h"
 
@@ -18,9 +19,8 @@ namespace {
 using engine::TTblTable;
 using engine::TTblValue;
 
-constexpr char kAccountTable[] = "TReminders";
-constexpr char kDisplayTable[] = "TReminderDisp";
-constexpr char kCacheTable[] = "TCacheReminders";
+namespace rem = data::reminder;
+namespace shown = data::reminderdisp;
 
 std::string Table(const QString& s) { return QStringToWin1252(s); }
 QString Text(const TTblTable& t, const char* field) {
@@ -47,44 +47,29 @@ TDateTime Reminders::Today() const { return DateOf(today_()); }
 void Reminders::AddSystemReminder(const QString& period, bool system, const QString& remType, const QString& message,
                                   int day, const QString& accountName) {
   TDateTime next = NextMonthDay(day, Today());
-  data::TableHandle h(dm_, kAccountTable);
-  TTblTable& t = *h;
-  t.Open();
-  t.First();
-  if (t.Locate("Account;RemType", {TTblValue(Table(accountName)), TTblValue(Table(remType))},
-               engine::loCaseInsensitive)) {
-    const TDateTime stored = DateOf(t.FieldByName("NextDate").AsDateTime());
-    if (t.FieldByName("Monthday").AsInteger() == day && stored > next) next = stored;
-    t.Edit();
-  } else {
-    t.Append();
+  if (const auto old = data::FindAccountReminder(dm_, accountName, remType)) {
+    if (old->monthday == day && DateOf(old->nextDate) > next) next = DateOf(old->nextDate);
   }
-  t.FieldByName("Period").SetAsString(Table(period));
-  t.FieldByName("System").SetAsBoolean(system);
-  t.FieldByName("RemType").SetAsString(Table(remType));
-  t.FieldByName("Account").SetAsString(Table(accountName));
-  t.FieldByName("Monthday").SetAsInteger(day);
-  t.FieldByName("NextDate").SetAsDateTime(next);
-  t.FieldByName("Messagetxt").SetAsString(Table(message));
-  t.Post();
+  data::PutAccountReminder(dm_, {period, system, remType, accountName, day, next, message});
 }
 
 void Reminders::RemoveSystemReminder(bool system, const QString& remType, const QString& accountName) {
-  data::TableHandle h(dm_, kAccountTable);
+  data::TableHandle h(dm_, rem::kObject);
   TTblTable& t = *h;
   t.Open();
   const std::vector<TTblValue> key = {TTblValue(system), TTblValue(Table(remType)), TTblValue(Table(accountName))};
-  for (t.First(); t.Locate("System;RemType;Account", key, engine::loCaseInsensitive); t.First()) t.Delete();
+  const std::string fields = std::string(rem::kSystem) + ";" + rem::kRemType + ";" + rem::kAccount;
+  for (t.First(); t.Locate(fields, key, engine::loCaseInsensitive); t.First()) t.Delete();
 }
 
 void Reminders::RemoveAccountReminders(const QString& accountName) {
-  data::TableHandle h(dm_, kAccountTable);
+  data::TableHandle h(dm_, rem::kObject);
   TTblTable& t = *h;
   t.Open();
   const std::string name = Table(accountName);
   // Deleting moves to the following row, which is tested in turn.
   for (t.First(); !t.Eof();) {
-    if (t.FieldByName("Account").AsString() == name)
+    if (t.FieldByName(rem::kAccount).AsString() == name)
       t.Delete();
     else
       t.Next();
@@ -101,25 +86,25 @@ void Reminders::GenerateReminders() {
 // A reminder is due when its date lies within the days ahead, counted from
 // today: with 0 days ahead only today's and earlier ones are.
 void Reminders::GenerateAccountReminders(const ReminderSettings& s, TDateTime today) {
-  data::TableHandle h(dm_, kAccountTable);
+  data::TableHandle h(dm_, rem::kObject);
   TTblTable& t = *h;
-  t.SetIndexName("AccountIndex");
+  t.SetIndexName(rem::kAccountIndex);
   t.Open();
   for (t.First(); !t.Eof(); t.Next()) {
-    const bool payment = Text(t, "RemType") == ledger::kRemTypePayment;
+    const bool payment = Text(t, rem::kRemType) == ledger::kRemTypePayment;
     const int ahead = payment ? s.paymentAhead : s.statementAhead;
-    const TDateTime due = DateOf(t.FieldByName("NextDate").AsDateTime());
+    const TDateTime due = DateOf(t.FieldByName(rem::kNextDate).AsDateTime());
     if (due >= today + ahead + 1) continue;
-    const QString account = Text(t, "Account");
+    const QString account = Text(t, rem::kAccount);
     QString message = QString(payment ? "Payment Due: " : "Statement Due: ") + DateToShortText(due) + " for " + account;
     if (s.showBalance) {
       if (const auto a = data::FindAccountByName(dm_, account))
         message += " - Balance is " + MoneyToLocaleText(a->balance) + " as of " + DateToShortText(today);
     }
     AddDisplayRow(message, due, true);
-    const int day = t.FieldByName("Monthday").AsInteger();
+    const int day = t.FieldByName(rem::kMonthday).AsInteger();
     t.Edit();
-    t.FieldByName("NextDate").SetAsDateTime(MonthsOn(due, 1, day > 0 ? day : DecodeDate(due).day));
+    t.FieldByName(rem::kNextDate).SetAsDateTime(MonthsOn(due, 1, day > 0 ? day : DecodeDate(due).day));
     t.Post();
   }
 }
@@ -127,7 +112,7 @@ void Reminders::GenerateAccountReminders(const ReminderSettings& s, TDateTime to
 void Reminders::GenerateOwnReminders(const ReminderSettings& s, TDateTime today) {
   data::TableHandle h(dm_, data::ownreminder::kObject);
   TTblTable& t = *h;
-  t.SetIndexName("DetailsIndex");
+  t.SetIndexName(data::ownreminder::kDetailsIndex);
   t.Open();
   // A deleted one-off leaves the cursor on the following row, which is
   // considered in turn.
@@ -153,34 +138,34 @@ void Reminders::GenerateOwnReminders(const ReminderSettings& s, TDateTime today)
 
 void Reminders::AddDisplayRow(const QString& message, TDateTime dispDate, bool unique) {
   const std::string text = Table(Stored(message));
-  data::TableHandle h(dm_, kDisplayTable);
+  data::TableHandle h(dm_, shown::kObject);
   TTblTable& t = *h;
   t.Open();
   if (unique) {
     t.First();
-    if (t.Locate("Messagetxt", TTblValue(text), engine::loCaseInsensitive)) return;
+    if (t.Locate(shown::kMessagetxt, TTblValue(text), engine::loCaseInsensitive)) return;
   }
   t.Append();
-  t.FieldByName("DispDate").SetAsDateTime(dispDate);
-  t.FieldByName("Messagetxt").SetAsString(text);
-  t.FieldByName("Clear").SetAsString("n");
+  t.FieldByName(shown::kDispDate).SetAsDateTime(dispDate);
+  t.FieldByName(shown::kMessagetxt).SetAsString(text);
+  t.FieldByName(shown::kClear).SetAsString("n");
   t.Post();
 }
 
 void Reminders::FillReminderDisplay() {
   if (!dc_) return;
-  TTblTable& cache = dc_->Table(kCacheTable);
+  TTblTable& cache = dc_->Table(shown::kCache);
   if (!cache.Active()) cache.Open();
   if (cache.State() != engine::TDataSetState::dsBrowse) cache.Cancel();
   for (cache.First(); !cache.Eof();) cache.Delete();
-  data::TableHandle h(dm_, kDisplayTable);
+  data::TableHandle h(dm_, shown::kObject);
   TTblTable& t = *h;
   t.Open();
   for (t.First(); !t.Eof(); t.Next()) {
     cache.Append();
-    cache.FieldByName("Messagetxt").SetAsString(t.FieldByName("Messagetxt").AsString());
-    cache.FieldByName("Clear").SetAsString(t.FieldByName("Clear").AsString());
-    cache.FieldByName("DispDate").SetAsDateTime(t.FieldByName("DispDate").AsDateTime());
+    cache.FieldByName(shown::kMessagetxt).SetAsString(t.FieldByName(shown::kMessagetxt).AsString());
+    cache.FieldByName(shown::kClear).SetAsString(t.FieldByName(shown::kClear).AsString());
+    cache.FieldByName(shown::kDispDate).SetAsDateTime(t.FieldByName(shown::kDispDate).AsDateTime());
     cache.Post();
   }
   cache.First();
@@ -188,21 +173,22 @@ void Reminders::FillReminderDisplay() {
 
 void Reminders::ProcessClearedReminders() {
   if (!dc_) return;
-  TTblTable& cache = dc_->Table(kCacheTable);
+  TTblTable& cache = dc_->Table(shown::kCache);
   if (!cache.Active()) return FillReminderDisplay();
   if (cache.State() != engine::TDataSetState::dsBrowse) cache.Post();
-  data::TableHandle h(dm_, kDisplayTable);
+  data::TableHandle h(dm_, shown::kObject);
   TTblTable& disp = *h;
   disp.Open();
   for (cache.First(); !cache.Eof();) {
-    if (Text(cache, "Clear").trimmed().toUpper() != "Y") {
+    if (Text(cache, shown::kClear).trimmed().toUpper() != "Y") {
       cache.Next();
       continue;
     }
-    const std::vector<TTblValue> key = {TTblValue(cache.FieldByName("Messagetxt").AsString()),
-                                        TTblValue::Date(cache.FieldByName("DispDate").AsDateTime())};
+    const std::vector<TTblValue> key = {TTblValue(cache.FieldByName(shown::kMessagetxt).AsString()),
+                                        TTblValue::Date(cache.FieldByName(shown::kDispDate).AsDateTime())};
     disp.First();
-    if (disp.Locate("Messagetxt;DispDate", key, engine::loCaseInsensitive)) disp.Delete();
+    if (disp.Locate(std::string(shown::kMessagetxt) + ";" + shown::kDispDate, key, engine::loCaseInsensitive))
+      disp.Delete();
     cache.Delete();
   }
   disp.Close();

@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "services/src/reminders/own_reminder_forms.h"
 #include "services/ui/reminders/reminder_widgets.h"
@@ -42,17 +42,10 @@ TOwnRemindersAddForm::TOwnRemindersAddForm(data::TDM& dm, services::Reminders& r
   grid->addWidget(MakeLabel(this, "LabText", "Reminder Text:"), 3, 0);
   grid->addWidget(text_, 3, 1, 1, 2);
   outer->addLayout(grid);
-  auto* save = MakeButton(this, "BSave", "Save");
-  save->setDefault(true);
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  row->addWidget(save);
-  row->addWidget(cancel);
-  outer->addLayout(row);
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BSave", "Save"});
+  auto* save = buttons.accept;
   ConnectHandler(type_, &QComboBox::currentIndexChanged, this, &TOwnRemindersAddForm::CBTypeChange);
   ConnectHandler(save, &QPushButton::clicked, this, &TOwnRemindersAddForm::BSaveClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   CBTypeChange();
 }
 

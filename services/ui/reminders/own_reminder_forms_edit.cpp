@@ -1,13 +1,13 @@
 #include "services/ui/reminders/own_reminder_forms_edit.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "services/src/reminders/own_reminder_forms.h"
 #include "services/ui/reminders/reminder_widgets.h"
@@ -57,11 +57,7 @@ TOwnRemindersEditForm::TOwnRemindersEditForm(data::TDM& dm, services::Reminders&
   close_ = MakeButton(single, "BClose", "Close");
   save_ = MakeButton(single, "BSave", "Save");
   cancel_ = MakeButton(single, "BCancel", "Cancel");
-  auto* row = new QHBoxLayout();
-  for (QPushButton* b : {previous_, next_, search_, delete_}) row->addWidget(b);
-  row->addStretch();
-  for (QPushButton* b : {edit_, save_, close_, cancel_}) row->addWidget(b);
-  sl->addLayout(row);
+  ui::AddButtonRow(sl, {edit_, save_, close_, cancel_}, {previous_, next_, search_, delete_});
   pages_->addWidget(single);
 
   // The search grid.
@@ -80,10 +76,7 @@ TOwnRemindersEditForm::TOwnRemindersEditForm(data::TDM& dm, services::Reminders&
   grid_->verticalHeader()->setVisible(false);
   gl->addWidget(grid_);
   auto* select = MakeButton(search, "BSelect", "Select");
-  auto* srow = new QHBoxLayout();
-  srow->addStretch();
-  srow->addWidget(select);
-  gl->addLayout(srow);
+  ui::AddButtonRow(gl, {select});
   pages_->addWidget(search);
 
   ConnectHandler(previous_, &QPushButton::clicked, this, &TOwnRemindersEditForm::BPreviousClick);

@@ -2,10 +2,10 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "services/src/reminders/reminders.h"
 #include "services/ui/reminders/reminder_widgets.h"
@@ -32,14 +32,8 @@ TReminderSettingsForm::TReminderSettingsForm(data::TDM& dm, services::Reminders&
   form->addRow("Statement Due Reminders", statement_);
   form->addRow("Payment Due Reminders", payment_);
   outer->addWidget(days);
-  auto* save = MakeButton(this, "BSave", "Save");
-  save->setDefault(true);
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  row->addWidget(save);
-  row->addWidget(cancel);
-  outer->addLayout(row);
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BSave", "Save"});
+  auto* save = buttons.accept;
 
   // A stored number outside the range shows at the nearer end.
   const services::ReminderSettings s = services::LoadReminderSettings(dm_);
@@ -48,7 +42,6 @@ TReminderSettingsForm::TReminderSettingsForm(data::TDM& dm, services::Reminders&
   statement_->setValue(s.statementAhead);
   payment_->setValue(s.paymentAhead);
   ConnectHandler(save, &QPushButton::clicked, this, &TReminderSettingsForm::BSaveClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TReminderSettingsForm::BSaveClick() {

@@ -1,10 +1,10 @@
 #include "services/ui/users/change_password.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 
 namespace lark {
@@ -28,16 +28,9 @@ TChangeUserForm::TChangeUserForm(data::TDM& dm, const QString& currentUser, QWid
   form->addRow("Re-Type New Password", retyped_);
   outer->addLayout(form);
   outer->addWidget(MakeLabel(this, "LabCaseNote", "Passwords are now case sensitive"));
-  auto* change = MakeButton(this, "BChangePassword", "Change Password");
-  change->setDefault(true);
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  buttons->addWidget(change);
-  buttons->addWidget(cancel);
-  outer->addLayout(buttons);
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BChangePassword", "Change Password"});
+  auto* change = buttons.accept;
   ConnectHandler(change, &QPushButton::clicked, this, &TChangeUserForm::BChangePasswordClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TChangeUserForm::BChangePasswordClick() {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "services/ui/users/end_program.h"
 
@@ -43,10 +44,7 @@ TChangeQuestionForm::TChangeQuestionForm(data::TDM& dm, const QString& currentUs
   outer->addWidget(panDetails_);
 
   auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  buttons->addWidget(cancel);
-  outer->addLayout(buttons);
+  ui::AddButtonRow(outer, {cancel});
   ConnectHandler(auth, &QPushButton::clicked, this, &TChangeQuestionForm::BAuthenticateClick);
   ConnectHandler(change, &QPushButton::clicked, this, &TChangeQuestionForm::BChangeDetailsClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

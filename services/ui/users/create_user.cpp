@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 
 namespace lark {
@@ -36,16 +36,9 @@ TCreateUserForm::TCreateUserForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   form->addRow("Security Question", question_);
   form->addRow("Security Answer", answer_);
   outer->addLayout(form);
-  auto* create = MakeButton(this, "BCreateUser", "Create User");
-  create->setDefault(true);
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  buttons->addWidget(create);
-  buttons->addWidget(cancel);
-  outer->addLayout(buttons);
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, outer, {"BCreateUser", "Create User"});
+  auto* create = buttons.accept;
   ConnectHandler(create, &QPushButton::clicked, this, &TCreateUserForm::BCreateUserClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TCreateUserForm::BCreateUserClick() {

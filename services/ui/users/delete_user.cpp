@@ -1,10 +1,10 @@
 #include "services/ui/users/delete_user.h"
 
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 
 namespace lark {
@@ -22,15 +22,9 @@ TDelUserForm::TDelUserForm(data::TDM& dm, const QString& currentUser, QWidget* p
   users_->addItems(rules_.Choices());
   if (users_->count() > 0) users_->setCurrentRow(0);
   outer->addWidget(users_);
-  auto* del = MakeButton(this, "BDeleteUser", "Delete User");
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  buttons->addWidget(del);
-  buttons->addWidget(cancel);
-  outer->addLayout(buttons);
-  ConnectHandler(del, &QPushButton::clicked, this, &TDelUserForm::BDeleteUserClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"BDeleteUser", "Delete User", "BCancel", "Cancel", false});
+  ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TDelUserForm::BDeleteUserClick);
 }
 
 void TDelUserForm::BDeleteUserClick() {

@@ -1,10 +1,10 @@
 #include "services/ui/users/forgot_password.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "services/ui/users/end_program.h"
 
@@ -60,10 +60,7 @@ TForgotPassForm::TForgotPassForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   outer->addWidget(panNewPassword_);
 
   auto* cancel = MakeButton(this, "BCancel", "Cancel");
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  buttons->addWidget(cancel);
-  outer->addLayout(buttons);
+  ui::AddButtonRow(outer, {cancel});
 
   ConnectHandler(display_, &QPushButton::clicked, this, &TForgotPassForm::BDisplayQuestionClick);
   ConnectHandler(submit, &QPushButton::clicked, this, &TForgotPassForm::BSubmitAnswerClick);

@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "services/ui/users/end_program.h"
 #include "services/ui/users/forgot_password.h"
@@ -28,18 +28,12 @@ TLoginForm::TLoginForm(data::TDM& dm, const RunContext& run, QWidget* parent)
   form->addRow("Password", password_);
   outer->addLayout(form);
   outer->addWidget(MakeLabel(this, "LabCaseNote", "Passwords are now case sensitive"));
-  auto* login = MakeButton(this, "BLogin", "Login");
-  login->setDefault(true);
-  auto* cancel = MakeButton(this, "BCancel", "Cancel");
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, outer, {"BLogin", "Login", "BCancel", "Cancel", true, /*cancelRejects=*/false});
   auto* forgot = MakeButton(this, "BForgotPass", "Forgotten Password");
-  auto* buttons = new QHBoxLayout();
-  buttons->addWidget(forgot);
-  buttons->addStretch();
-  buttons->addWidget(login);
-  buttons->addWidget(cancel);
-  outer->addLayout(buttons);
-  ConnectHandler(login, &QPushButton::clicked, this, &TLoginForm::BLoginClick);
-  ConnectHandler(cancel, &QPushButton::clicked, this, &TLoginForm::BCancelClick);
+  buttons.row->insertWidget(0, forgot);
+  ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TLoginForm::BLoginClick);
+  ConnectHandler(buttons.cancel, &QPushButton::clicked, this, &TLoginForm::BCancelClick);
   ConnectHandler(forgot, &QPushButton::clicked, this, &TLoginForm::BForgotPassClick);
 }
 

@@ -42,14 +42,13 @@ StartupSequence::~StartupSequence() { Shutdown(); }
 
 StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) {
   try {
-    // 1.
+    // A fresh run's context, so a second start-up in one process begins from nothing.
     run_ = NewRunContext();
     // Index orders and filter texts follow the user's locale.
     ApplyEngineLocaleFromQt();
-    // 2.
     dm_ = std::make_unique<data::TDM>();
     dc_ = std::make_unique<data::Tdc>();
-    // 3.-5.
+    // The buttons stay hidden until the data set is open and checked.
     view_.HideButtons();
     if (!FirstRun()) return StartupResult::Fatal;
     if (!SetDir(firstArgument)) return StartupResult::Fatal;
@@ -57,23 +56,19 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
       marker_ = std::make_unique<RunMarker>(run_.dataDir);
       checkDue_ = marker_->Begin();
     }
-    // 6.-8.
     UpgradeCheck();
     if (!RegWriteString("HKLM", run_.registryKey, "MainBuild", true, BuildText(run_))) PlainMessage("Registry Error");
     view_.SetVersionLabel(VersionLabel(run_.programBuild));
-    // 9.
     if (!VerCheck()) return StartupResult::Fatal;
     // After a run that did not end cleanly the books are checked before due
     // processing posts anything on top of them.
     if (checkDue_) checkDue_ = CheckAfterUncleanEnd(*dm_) == RecoveryResult::Failed;
-    // 10.-11.
     if (!readOnly_) Call(hooks_.updateAccounts);
     if (!LoginCheck()) return StartupResult::Fatal;
-    // 12.-14.
     CheckFinYear();
     view_.SetDateLabel("Date: " + DateToShortText(data::Today()));
     if (settingsDB::GetBool(*dm_, "overdrawn")) Call(hooks_.checkOverdrawn);
-    // 15.
+    // The working tables and caches are built before anything reads them.
     FriendlyNames::BuildFriendlyNames(*dm_, *dc_);
     friendlyBuilt_ = true;
     data::CreateWorkingTables(*dm_, *dc_);
@@ -82,14 +77,12 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     Call(hooks_.loadReminderDisplay);
     if (hooks_.rebuildCostCodeCache) hooks_.rebuildCostCodeCache();
     else ledger::RebuildCostCodeCache(*dm_, *dc_);
-    // 16.-18.
     if (!readOnly_) Call(hooks_.archiveIfDue);
     Call(hooks_.loadBalanceWatch);
     Call(hooks_.loadFavourites);
     view_.ShowButtons();
     view_.SelectFirstPage();
     view_.GridTidy();
-    // 19.-20.
     RegRecordInstall("Ledgerlark", run_.programDir, view_.DataDirField(), BuildText(run_));
     if (run_.securityQuestionMissing) {
       InfoBox("You need to set a security question and answer for this login ID");

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/src/own_reminder_table.h"
 #include "data/src/table_rows.h"
 
 namespace lark::shell {
@@ -136,7 +137,7 @@ const std::vector<OpenCheck>& OpenChecks() {
       {"EditAutoDebit", "TAutoDebt", "There are no Automatic Debits to Display"},
       {"EditAutoTransfer", "TAutoTran", "There are no Automatic Transfers to Display"},
       {"PostForCurr", "TForTransact", "No Foreign Transactions Pending"},
-      {"EditReminders", "TOwnReminders", "No Reminders to edit"},
+      {"EditReminders", data::ownreminder::kObject, "No Reminders to edit"},
       {"ViewArchivedAccounts", "TArchAccounts", "No Account Details Archived yet", BoxKind::Warning},
   };
   return checks;

@@ -1,5 +1,6 @@
 // The preferences window: the system defaults kept in the settings store and
-// the editing of the short codes.
+// the editing of the short codes, shown from the rules in
+// shell/src/preferences/user_defaults.h.
 #pragma once
 
 #include <QDialog>
@@ -19,7 +20,10 @@ namespace data {
 class TDM;
 class Tdc;
 class TblTableModel;
-}  // namespace data
+}
+namespace shell {
+class UserDefaults;
+}
 
 class Tuserdefaultform : public QDialog {
   Q_OBJECT
@@ -44,8 +48,7 @@ class Tuserdefaultform : public QDialog {
   void FormCreate();
   void FormClose();
 
-  data::TDM& dm_;
-  data::Tdc* dc_;
+  std::unique_ptr<shell::UserDefaults> rules_;
   QTabWidget* pages_ = nullptr;
   QComboBox* accName_ = nullptr;
   QComboBox* costCode_ = nullptr;

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 #include "shell/src/setup/new_install.h"
 
@@ -39,19 +39,11 @@ TDirectoryGetForm::TDirectoryGetForm(const QString& start, const QString& addDir
   addDir_ = ui::MakeEdit(this, "EdAddDir");
   addDir_->setText(addDir);
   addDir_->setVisible(false);
-  auto* buttons = new QHBoxLayout();
-  QPushButton* ok = ui::MakeButton(this, "BOK", "OK");
-  QPushButton* cancel = ui::MakeButton(this, "BCanc", "Canc");
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  l->addLayout(buttons);
-  ConnectHandler(ok, &QPushButton::clicked, this, [this] { accept(); });
-  ConnectHandler(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, l, {"BOK", "OK", "BCanc", "Canc", false});
+  connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
   ConnectHandler(drive_, &QComboBox::textActivated, this, [this] { CBDriveChange(drive_->currentText()); });
-  connect(dir_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-    RunHandler([&] { DirChange(model_->filePath(i)); });
-  });
+  ConnectHandler(dir_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                 [this](const QModelIndex& i, const QModelIndex&) { DirChange(model_->filePath(i)); });
   const QModelIndex at = model_->index(start);
   dir_->setCurrentIndex(at);
   dir_->scrollTo(at);

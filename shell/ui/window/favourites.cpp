@@ -1,10 +1,10 @@
 #include "shell/ui/window/favourites.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "data/ui/button_row.h"
 #include "data/ui/widget_factory.h"
 
 namespace lark {
@@ -25,15 +25,9 @@ TFavouriteButtonsChangeForm::TFavouriteButtonsChangeForm(data::TDM& dm, const sh
     form->addRow("Favourite " + QString::number(i + 1), lists_[i]);
   }
   l->addLayout(form);
-  auto* buttons = new QHBoxLayout();
-  QPushButton* save = ui::MakeButton(this, "BSave", "Save");
-  QPushButton* cancel = ui::MakeButton(this, "BCancel", "Cancel");
-  buttons->addStretch(1);
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  l->addLayout(buttons);
-  ConnectHandler(save, &QPushButton::clicked, this, &TFavouriteButtonsChangeForm::BSaveClick);
-  ConnectHandler(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  const ui::AcceptCancelButtons buttons =
+      ui::AddAcceptCancelRow(this, l, {"BSave", "Save", "BCancel", "Cancel", false});
+  ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TFavouriteButtonsChangeForm::BSaveClick);
 }
 
 void TFavouriteButtonsChangeForm::BSaveClick() {

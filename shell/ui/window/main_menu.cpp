@@ -32,6 +32,7 @@
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/dataset_backup.h"
+#include "data/src/reminder_tables.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
 #include "shell/src/window/main_menu.h"
@@ -54,8 +55,8 @@ QLineEdit* ReadOnlyField(QWidget* parent, const char* name, bool grey = false) {
 }
 
 const std::vector<data::GridColumn> kReminderColumns = {
-    {"Messagetxt", "Reminders", 85, false},
-    {"Clear", "Clear", 8, true},
+    {data::reminderdisp::kMessagetxt, "Reminders", 85, false},
+    {data::reminderdisp::kClear, "Clear", 8, true},
 };
 
 }  // namespace
@@ -282,7 +283,7 @@ void Tmain1::CheckOverdrawn() {
 
 void Tmain1::AttachReminderGrid() {
   if (reminderModel_ || !CacheModule()) return;
-  engine::TTblTable& cache = CacheModule()->Table("TCacheReminders");
+  engine::TTblTable& cache = CacheModule()->Table(data::reminderdisp::kCache);
   if (!cache.Active()) return;
   reminderModel_ = std::make_unique<data::TblTableModel>(cache, kReminderColumns);
   reminders_->setModel(reminderModel_.get());
@@ -358,7 +359,7 @@ void Tmain1::HideButtons() {
   for (QWidget* w : userFields_) w->setVisible(false);
   versionLabel_->setVisible(false);
   if (CacheModule()) {
-    engine::TTblTable& cache = CacheModule()->Table("TCacheReminders");
+    engine::TTblTable& cache = CacheModule()->Table(data::reminderdisp::kCache);
     if (cache.Active() && cache.State() != engine::TDataSetState::dsBrowse) cache.Cancel();
   }
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "tests/support/test_application.h"
+#include "tests/support/window_steps.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/lookup_tables.h"
 #include "data/src/settings_db.h"
@@ -38,17 +39,10 @@ QStringList Items(QComboBox* c) {
   return r;
 }
 
-struct WindowTest : ::testing::Test {
+struct WindowTest : ::testing::Test, fixture::WindowSteps {
   fixture::AccountsData d;
   ScriptedPrompter prompter;
   void SetUp() override { TheApp(); }
-  template <class T>
-  T* Find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  void Click(QWidget& w, const char* button) { Find<QPushButton>(w, button)->click(); }
 };
 
 TEST_F(WindowTest, OpenAccount) {

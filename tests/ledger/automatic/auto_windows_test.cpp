@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include "tests/support/test_application.h"
+#include "tests/support/window_steps.h"
 #include "ledger/ui/automatic/auto_edit_form.h"
 #include "ledger/ui/automatic/auto_overview.h"
 #include "ledger/ui/automatic/auto_new_form.h"
@@ -29,19 +30,12 @@ namespace {
 
 using fixture::TheApp;
 
-struct AutoWindowTest : fixture::AutoTest {
+struct AutoWindowTest : fixture::AutoTest, fixture::WindowSteps {
   void SetUp() override {
     TheApp();
     data.Add("Current", 7, Units(100));
     data.Add("Savings", 8);
   }
-  template <class T>
-  T* Find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  void Click(QWidget& w, const char* button) { Find<QPushButton>(w, button)->click(); }
 };
 
 TEST_F(AutoWindowTest, NewCreditWindowCreatesTheInstruction) {

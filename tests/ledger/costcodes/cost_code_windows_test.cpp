@@ -16,6 +16,7 @@
 #include "ledger/ui/costcodes/cost_code_groups.h"
 #include "tests/ledger/costcodes/cost_codes_fixture.h"
 #include "tests/support/test_application.h"
+#include "tests/support/window_steps.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -24,14 +25,8 @@ using fixture::Units;
 
 namespace {
 
-struct CostCodeWindowTest : fixture::CCManageTest {
+struct CostCodeWindowTest : fixture::CCManageTest, fixture::WindowSteps {
   void SetUp() override { fixture::TheApp(); }
-  template <class T>
-  T* Find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
   int Rows(QWidget& w) { return Find<QTableView>(w, "DBGrid1")->model()->rowCount(); }
 };
 

@@ -11,21 +11,14 @@
 #include "data/src/settings_db.h"
 #include "ledger/ui/costcodes/fin_year_start.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/support/test_application.h"
 
 using namespace lark;
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_ledger_finyear";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 TEST(FinYearStartForm, OffersTheMonthsAndStoresTheChoice) {
-  App();
+  fixture::TheApp();
   fixture::LedgerData data("");
   ScriptedPrompter prompter;
   ledger::TFinYearStartForm form(data.dm);

@@ -22,6 +22,7 @@
 #include "ledger/ui/editing/transaction_edit.h"
 #include "tests/ledger/entry/entry_fixture.h"
 #include "tests/support/test_application.h"
+#include "tests/support/window_steps.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -34,7 +35,7 @@ constexpr const char* kChangeButtons[] = {"ChangeDateBut", "ChangeACBut",     "C
                                           "ChangeDetsBut", "CostCodeBut",     "ChangeAmountbut", "DelBut"};
 constexpr const char* kPlainOnly[] = {"CostCodeBut", "ChangeCheqNumBut", "ChangeDetsBut", "ChangeTypeBut", "ChangeACBut"};
 
-struct EditWindowTest : ::testing::Test {
+struct EditWindowTest : ::testing::Test, fixture::WindowSteps {
   fixture::EntryData data;
   ScriptedPrompter prompter;
   TBalanceWatchs watch;
@@ -44,13 +45,6 @@ struct EditWindowTest : ::testing::Test {
     data.Add("Current", 1, Units(1000));
     data.Add("Savings", 2, Units(500));
   }
-  template <class T>
-  T* Find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  bool Enabled(QWidget& w, const char* name) { return Find<QPushButton>(w, name)->isEnabled(); }
 };
 
 TEST_F(EditWindowTest, TransactionEditForm) {

@@ -102,4 +102,35 @@ TEST_F(ReconcileTest, ARowWithoutItsTransactionWritesNothing) {
   EXPECT_EQ(Marks(), (std::vector<QString>{"n", "n"}));
 }
 
+// The window's object: a typed "Y" or "N" stored normalised at once, the
+// balance kept from the load, and TStateChk closed when it ends.
+TEST_F(ReconcileTest, TheWindowsReconciliationNormalisesMarksAndClosesItsTable) {
+  Post("Visa", 2, 10, 0, 10, "n", "a");
+  Post("Visa", 2, 0, 3, 7, "n", "b");
+  {
+    Reconciliation rec(data.dm, chk);
+    ASSERT_TRUE(rec.Load("Visa").ok());
+    EXPECT_EQ(rec.Balance(), Units(100));
+    const struct {
+      const char* typed;
+      const char* stored;
+      bool changed;
+    } cases[] = {{"Y", "y", true}, {"N", "n", true}, {"y", "y", false}, {"x", "x", false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      rec.Rows().First();
+      Mark({c.typed, "n"});
+      rec.Rows().First();
+      EXPECT_EQ(rec.NormaliseCurrentMark(), c.changed);
+      EXPECT_EQ(StateChkRows(chk)[0].onStatement, c.stored);
+    }
+    Mark({"Y", "n"});
+    EXPECT_EQ(rec.Totals().toReconcile, Units(-3));  // "b" still unseen
+    EXPECT_EQ(rec.Save(), "");
+    EXPECT_TRUE(chk.Active());
+  }
+  EXPECT_FALSE(chk.Active());
+  EXPECT_EQ(Marks(), (std::vector<QString>{"y", "n"}));
+}
+
 }  // namespace

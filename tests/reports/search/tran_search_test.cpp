@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/qt/scripted_prompter.h"
+#include "common/qt/text_qt.h"
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
 #include "reports/src/reconcile/state_chk_rows.h"
@@ -87,6 +88,31 @@ TEST_F(SearchTest, EveryKindFindsItsRowsAndTypedTextStaysLiteral) {
     std::vector<QString> details;
     for (const auto& r : rows) details.push_back(r.details);
     EXPECT_EQ(details, c.found);
+  }
+}
+
+// What the results window is given: the copied rows of TStateChk after a
+// details search, emptied when the window is done with them; else the
+// filtered transactions by date, TStateChk left alone.
+TEST_F(SearchTest, HitsStayOpenForTheResultsWindowOnly) {
+  {
+    const SearchFilter f = BuildSearchFilter({kKindDetails, "gas", Day(2025, 2, 1), Day(2025, 2, 28)});
+    SearchHits hits(data.dm, chk, f, "gas");
+    EXPECT_EQ(&hits.Rows(), static_cast<engine::TTblDataset*>(&chk));
+    EXPECT_EQ(StateChkRows(chk).size(), 2u);
+  }
+  EXPECT_FALSE(chk.Active());
+  chk.Open();
+  EXPECT_TRUE(chk.IsEmpty());
+  chk.Close();
+  {
+    const SearchFilter f = BuildSearchFilter({kKindUnreconciled, "", 0, 0});
+    SearchHits hits(data.dm, chk, f, "");
+    engine::TTblDataset& rows = hits.Rows();
+    std::vector<QString> details;
+    for (rows.First(); !rows.Eof(); rows.Next()) details.push_back(QStringFromWin1252(rows.FieldByName(data::transact::kDetails).AsString()));
+    EXPECT_EQ(details, (std::vector<QString>{"O'Brien (and) or not 50%", "Vegas trip", "gas"}));
+    EXPECT_FALSE(chk.Active());
   }
 }
 

@@ -89,6 +89,32 @@ TEST_F(StatementTest, ARangeWithoutRowsAndAnUnknownAccount) {
             kAccountNotFound);
 }
 
+// The window's run: the rows stay open while the statement is shown, the
+// outcome is kept (an error too), and TStateChk is closed at the end.
+TEST_F(StatementTest, ARunHoldsItsRowsOpenUntilItEnds) {
+  Post("Visa", 2, Day(2025, 2, 3), 1, 0);
+  {
+    StatementRun run(data.dm, chk, {"Visa", Day(2025, 2, 1), Day(2025, 2, 28), Day(2025, 6, 1), 0});
+    ASSERT_TRUE(run.Outcome().ok());
+    EXPECT_EQ(run.Outcome().title, "Statement of Account for Visa");
+    EXPECT_EQ(StateChkRows(run.Rows()).size(), 1u);
+  }
+  EXPECT_FALSE(chk.Active());
+  {
+    StatementRun run(data.dm, chk, {"Nope", Day(2025, 2, 1), Day(2025, 2, 28), Day(2025, 6, 1), 0});
+    EXPECT_EQ(run.Outcome().error, kAccountNotFound);
+  }
+  EXPECT_FALSE(chk.Active());
+}
+
+TEST_F(StatementTest, AccountsOfferedAreTheActiveOnesUnlessClosedOnesAreAsked) {
+  data::AccountRow old = fixture::ActiveAccount("Old", 4);
+  old.status = data::kStatusClosed;
+  data.AddAccount(old);
+  EXPECT_EQ(StatementAccounts(data.dm, false), (QStringList{"Cash", "Sample Account", "Visa"}));
+  EXPECT_EQ(StatementAccounts(data.dm, true), (QStringList{"Cash", "Old", "Sample Account", "Visa"}));
+}
+
 TEST_F(StatementTest, PendingRowsWhenTheRangeEndsToday) {
   const TDateTime today = Day(2025, 6, 10);
   using K = ledger::AutoKind;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/src/account_table.h"
+#include "data/src/own_reminder_table.h"
 #include "data/src/settings_db.h"
 #include "services/src/reminders/own_reminders.h"
 #include "tests/services/reminders/reminders_fixture.h"
@@ -119,13 +120,12 @@ TEST(GenerationTable, OwnRemindersStepByTheirPeriod) {
     services::AppendOwnReminder(d.dm, {c.period, c.due, c.day, "Car tax"});
     d.reminders.GenerateReminders();
     EXPECT_EQ(d.Display(), (std::vector<DisplayRow>{{"Own Reminder: " + Short(c.due) + " : Car tax", c.due}}));
-    data::TableHandle h(d.dm, "TOwnReminders");
-    h->Open();
+    const std::vector<data::OwnReminderRow> left = data::OwnReminders(d.dm);
     if (c.next == 0) {
-      EXPECT_TRUE(h->IsEmpty());
+      EXPECT_TRUE(left.empty());
     } else {
-      h->First();
-      EXPECT_EQ(h->FieldByName("NextTranDate").AsDateTime(), c.next);
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(left[0].nextTranDate, c.next);
     }
   }
 }
@@ -176,13 +176,9 @@ TEST_F(GenerationTest, AccountMessageNotRepeatedForTheSameText) {
   // The account's reminder set to the same date again, as the edit window does.
   reminders.AddSystemReminder("Monthly", true, "State", "Statement Due", 16, account);
   EXPECT_EQ(AccountNext(account, "State"), today + 1 + 31);  // the later date stays
-  data::TableHandle h(dm, "TReminders");
-  h->Open();
-  h->First();
-  h->Edit();
-  h->FieldByName("NextDate").SetAsDateTime(today + 1);
-  h->Post();
-  h->Close();
+  data::AccountReminderRow back = *data::FindAccountReminder(dm, account, "State");
+  back.nextDate = today + 1;
+  data::PutAccountReminder(dm, back);
   reminders.GenerateReminders();
   ASSERT_EQ(Display().size(), 1u);
   EXPECT_EQ(Display()[0].text.size(), services::kMessageWidth);

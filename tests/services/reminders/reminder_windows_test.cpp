@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include "tests/support/test_application.h"
+#include "tests/support/window_steps.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/settings_db.h"
 #include "services/src/reminders/own_reminder_forms.h"
@@ -29,16 +30,9 @@ namespace {
 
 using fixture::TheApp;
 
-struct ReminderWindowTest : ::testing::Test, fixture::RemindersData {
+struct ReminderWindowTest : ::testing::Test, fixture::RemindersData, fixture::WindowSteps {
   ScriptedPrompter prompter;
   void SetUp() override { TheApp(); }
-  template <class T>
-  T* Find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  void Click(QWidget& w, const char* button) { Find<QPushButton>(w, button)->click(); }
 };
 
 TEST_F(ReminderWindowTest, AddOwnReminder) {

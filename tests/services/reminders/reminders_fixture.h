@@ -10,7 +10,7 @@
 #include "common/qt/locale_format.h"
 #include "common/qt/text_qt.h"
 #include "data/src/caching.h"
-#include "data/src/table_handle.h"
+#include "data/src/reminder_tables.h"
 #include "services/src/reminders/reminders.h"
 #include "tests/data/data_fixture.h"
 
@@ -36,30 +36,21 @@ struct RemindersData {
   ~RemindersData() { data::DropWorkingTables(*dc); }
 
   void AddAccountReminder(const QString& type, const QString& account, int day, TDateTime next) {
-    data::TableHandle h(dm, "TReminders");
-    h->Open();
-    h->Append();
-    h->FieldByName("Period").SetAsString("Monthly");
-    h->FieldByName("System").SetAsBoolean(true);
-    h->FieldByName("RemType").SetAsString(QStringToWin1252(type));
-    h->FieldByName("Account").SetAsString(QStringToWin1252(account));
-    h->FieldByName("Monthday").SetAsInteger(day);
-    h->FieldByName("NextDate").SetAsDateTime(next);
-    h->FieldByName("Messagetxt").SetAsString(type == "Pay" ? "Payment Due" : "Statement Due");
-    h->Post();
+    data::AppendAccountReminder(
+        dm, {"Monthly", true, type, account, day, next, type == "Pay" ? "Payment Due" : "Statement Due"});
   }
   TDateTime AccountNext(const QString& account, const QString& type) {
-    data::TableHandle h(dm, "TReminders");
-    h->Open();
-    for (h->First(); !h->Eof(); h->Next())
-      if (h->FieldByName("Account").AsString() == QStringToWin1252(account) &&
-          h->FieldByName("RemType").AsString() == QStringToWin1252(type))
-        return h->FieldByName("NextDate").AsDateTime();
+    for (const data::AccountReminderRow& r : data::AccountReminders(dm))
+      if (r.account == account && r.remType == type) return r.nextDate;
     return 0;
   }
-  // Rows of TReminderDisp (object "TReminderDisp") or of the display cache.
-  std::vector<DisplayRow> Display() { return Rows(dm.Table("TReminderDisp"), true); }
-  std::vector<DisplayRow> Cache() { return Rows(dc->Table("TCacheReminders"), false); }
+  // Rows of TReminderDisp or of the display cache.
+  std::vector<DisplayRow> Display() {
+    std::vector<DisplayRow> rows;
+    for (const data::ReminderDisplayRow& r : data::ReminderDisplayRows(dm)) rows.push_back({r.message, r.dispDate});
+    return rows;
+  }
+  std::vector<DisplayRow> Cache() { return Rows(dc->Table(data::reminderdisp::kCache)); }
   std::vector<QString> DisplayTexts() {
     std::vector<QString> r;
     for (const DisplayRow& d : Display()) r.push_back(d.text);
@@ -67,24 +58,23 @@ struct RemindersData {
   }
   // Types `mark` into the Clear column of the cache row with `text`.
   void MarkInCache(const QString& text, const QString& mark) {
-    engine::TTblTable& c = dc->Table("TCacheReminders");
+    engine::TTblTable& c = dc->Table(data::reminderdisp::kCache);
     for (c.First(); !c.Eof(); c.Next())
-      if (QStringFromWin1252(c.FieldByName("Messagetxt").AsString()) == text) {
+      if (QStringFromWin1252(c.FieldByName(data::reminderdisp::kMessagetxt).AsString()) == text) {
         c.Edit();
-        c.FieldByName("Clear").SetAsString(QStringToWin1252(mark));
+        c.FieldByName(data::reminderdisp::kClear).SetAsString(QStringToWin1252(mark));
         c.Post();
       }
   }
 
  private:
-  std::vector<DisplayRow> Rows(engine::TTblTable& t, bool closeAfter) {
-    const bool wasOpen = t.Active();
-    if (!wasOpen) t.Open();
+  // The cache is the main window's: it stays open.
+  std::vector<DisplayRow> Rows(engine::TTblTable& t) {
+    if (!t.Active()) t.Open();
     std::vector<DisplayRow> rows;
     for (t.First(); !t.Eof(); t.Next())
-      rows.push_back(
-          {QStringFromWin1252(t.FieldByName("Messagetxt").AsString()), t.FieldByName("DispDate").AsDateTime()});
-    if (closeAfter && !wasOpen) t.Close();
+      rows.push_back({QStringFromWin1252(t.FieldByName(data::reminderdisp::kMessagetxt).AsString()),
+                      t.FieldByName(data::reminderdisp::kDispDate).AsDateTime()});
     return rows;
   }
 };

@@ -11,6 +11,7 @@
 
 #include "common/qt/run_context.h"
 #include "tests/support/test_application.h"
+#include "tests/support/window_steps.h"
 #include "services/ui/users/change_question.h"
 #include "services/ui/users/change_password.h"
 #include "services/ui/users/create_user.h"
@@ -25,29 +26,10 @@ namespace {
 
 using fixture::TheApp;
 
-struct UserWindowsTest : fixture::UsersTest {
+struct UserWindowsTest : fixture::UsersTest, fixture::WindowSteps {
   void SetUp() override {
     TheApp();
     fixture::UsersTest::SetUp();
-  }
-  template <class T = QLineEdit>
-  static T* Find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    if (!c) ADD_FAILURE() << "no control " << name;
-    return c;
-  }
-  // Sets a field as typing would: cut to its length.
-  static void Type(QWidget& w, const char* name, const QString& text) {
-    QLineEdit* e = Find(w, name);
-    e->clear();
-    e->insert(text);
-  }
-  static void Click(QWidget& w, const char* name) { Find<QPushButton>(w, name)->click(); }
-  static void ExpectField(QWidget& w, const char* name, int maxLength, bool password) {
-    QLineEdit* e = Find(w, name);
-    if (!e) return;
-    EXPECT_EQ(e->maxLength(), maxLength) << name;
-    EXPECT_EQ(e->echoMode() == QLineEdit::Password, password) << name;
   }
   std::vector<ScriptedPrompter::Shown> Boxes() const { return prompter.shown(); }
 };
@@ -61,13 +43,13 @@ TEST_F(UserWindowsTest, LoginWindow) {
   ExpectField(w, "password", 24, true);
   w.show();
   EXPECT_EQ(w.Result(), "fail");
-  Type(w, "username", "ADMIN");
-  Type(w, "password", "secret1");
+  TypeKeys(w, "username", "ADMIN");
+  TypeKeys(w, "password", "secret1");
   Click(w, "BLogin");
   EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Error, "Invalid username / password entered"}}));
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.Result(), "fail");
-  Type(w, "password", "Secret1");
+  TypeKeys(w, "password", "Secret1");
   Click(w, "BLogin");
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_EQ(w.UserName(), "ADMIN");
@@ -82,14 +64,12 @@ TEST_F(UserWindowsTest, WrongAnswerFromTheLoginEndsTheProgram) {
   bool ended = false;
   w.endProgram = [&] { ended = true; };
   w.show();
-  QTimer::singleShot(0, [&] {
-    auto* f = qobject_cast<TForgotPassForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->windowTitle(), "New Password Request");
-    Type(*f, "EdLoginID", "admin");
-    Click(*f, "BDisplayQuestion");
-    Type(*f, "EdAnswer", "Fido");
-    Click(*f, "BSubmitAnswer");
+  WhenModal<TForgotPassForm>([](TForgotPassForm& f) {
+    EXPECT_EQ(f.windowTitle(), "New Password Request");
+    TypeKeys(f, "EdLoginID", "admin");
+    Click(f, "BDisplayQuestion");
+    TypeKeys(f, "EdAnswer", "Fido");
+    Click(f, "BSubmitAnswer");
   });
   Click(w, "BForgotPass");
   EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Error, "Incorrect Answer given"}}));
@@ -108,20 +88,20 @@ TEST_F(UserWindowsTest, ForgottenPasswordWindow) {
   ExpectField(w, "EdConfirmPassword", 24, true);
   w.show();
   EXPECT_FALSE(Find<QWidget>(w, "PanAnswer")->isVisible());
-  Type(w, "EdLoginID", "Admin");
+  TypeKeys(w, "EdLoginID", "Admin");
   Click(w, "BDisplayQuestion");
   EXPECT_EQ(Find<QLabel>(w, "LabQuestion")->text(), "Pet's name?");
   EXPECT_TRUE(Find<QWidget>(w, "PanAnswer")->isVisible());
   EXPECT_TRUE(Find(w, "EdLoginID")->isReadOnly());
-  Type(w, "EdAnswer", " REX ");
+  TypeKeys(w, "EdAnswer", " REX ");
   Click(w, "BSubmitAnswer");
   EXPECT_FALSE(Find<QWidget>(w, "PanQuestion")->isVisible());
   EXPECT_TRUE(Find<QWidget>(w, "PanNewPassword")->isVisible());
-  Type(w, "EdNewPassword", "abc");
-  Type(w, "EdConfirmPassword", "abc");
+  TypeKeys(w, "EdNewPassword", "abc");
+  TypeKeys(w, "EdConfirmPassword", "abc");
   Click(w, "BChangePassword");
-  Type(w, "EdNewPassword", " abcd ");
-  Type(w, "EdConfirmPassword", "abcd");
+  TypeKeys(w, "EdNewPassword", " abcd ");
+  TypeKeys(w, "EdConfirmPassword", "abcd");
   Click(w, "BChangePassword");
   EXPECT_EQ(Boxes(), (std::vector<Shown>{
                          {BoxKind::Warning, "Your Password is too short"},
@@ -143,14 +123,14 @@ TEST_F(UserWindowsTest, CreateUserWindow) {
   auto* level = Find<QComboBox>(w, "CBLevel");
   EXPECT_EQ(level->currentText(), "norm");
   w.show();
-  Type(w, "EdUserName", "Dave");
-  Type(w, "EdPassword", "pass1");
-  Type(w, "EdPassword2", "pass1");
-  Type(w, "EdQuestion", "Town?");
+  TypeKeys(w, "EdUserName", "Dave");
+  TypeKeys(w, "EdPassword", "pass1");
+  TypeKeys(w, "EdPassword2", "pass1");
+  TypeKeys(w, "EdQuestion", "Town?");
   Click(w, "BCreateUser");
   EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Warning, "Please enter a security answer"}}));
   EXPECT_EQ(w.focusWidget(), Find(w, "EdAnswer"));
-  Type(w, "EdAnswer", "Leeds");
+  TypeKeys(w, "EdAnswer", "Leeds");
   level->setCurrentText("admin");
   Click(w, "BCreateUser");
   EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -181,9 +161,9 @@ TEST_F(UserWindowsTest, ChangePasswordWindow) {
   for (const char* n : {"EdCurrentPassword", "EdNewPassword", "EdRetypePassword"}) ExpectField(w, n, 24, true);
   EXPECT_EQ(Find(w, "EdLoginID")->text(), "Carol");
   w.show();
-  Type(w, "EdCurrentPassword", " pw123 ");
-  Type(w, "EdNewPassword", "newpw");
-  Type(w, "EdRetypePassword", "newpw ");
+  TypeKeys(w, "EdCurrentPassword", " pw123 ");
+  TypeKeys(w, "EdNewPassword", "newpw");
+  TypeKeys(w, "EdRetypePassword", "newpw ");
   Click(w, "BChangePassword");
   EXPECT_EQ(Find(w, "EdCurrentPassword")->text(), "pw123");
   EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Info, "Password has been changed"}}));
@@ -201,7 +181,7 @@ TEST_F(UserWindowsTest, SecurityQuestionWindow) {
     ExpectField(w, "EdQuestion", 49, false);
     ExpectField(w, "EdAnswer", 29, false);
     w.show();
-    Type(w, "EdPassword", "wrong");
+    TypeKeys(w, "EdPassword", "wrong");
     for (int i = 0; i < 4; ++i) Click(w, "BAuthenticate");
     EXPECT_FALSE(ended);
     Click(w, "BAuthenticate");
@@ -211,13 +191,13 @@ TEST_F(UserWindowsTest, SecurityQuestionWindow) {
   prompter.clear();
   TChangeQuestionForm w(*dm, "admin");
   w.show();
-  Type(w, "EdPassword", "Secret1");
+  TypeKeys(w, "EdPassword", "Secret1");
   Click(w, "BAuthenticate");
   EXPECT_TRUE(Find<QWidget>(w, "PanDetails")->isVisible());
   EXPECT_FALSE(Find(w, "EdPassword")->isEnabled());
   EXPECT_EQ(Find(w, "EdQuestion")->text(), "Pet's name?");
   EXPECT_EQ(Find(w, "EdAnswer")->text(), "") << "the stored answer is never shown";
-  Type(w, "EdAnswer", "Fido");
+  TypeKeys(w, "EdAnswer", "Fido");
   Click(w, "BChangeDetails");
   EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Info, "Information Saved"}}));
   EXPECT_EQ(w.result(), QDialog::Accepted);

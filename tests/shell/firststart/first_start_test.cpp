@@ -21,6 +21,7 @@
 #include "shell/ui/window/main_menu.h"
 #include "shell/ui/setup/new_install.h"
 #include "shell/ui/window/main_menu_openers.h"
+#include "tests/support/window_steps.h"
 
 using namespace lark;
 
@@ -34,22 +35,8 @@ LarkApplication& TheApp() {
   return *app;
 }
 
-template <class W>
-W* Child(QWidget* parent, const char* name) {
-  W* w = parent->findChild<W*>(name);
-  if (!w) ADD_FAILURE() << "no " << name;
-  return w;
-}
-
-void Click(QWidget* parent, const char* name) {
-  if (auto* b = Child<QPushButton>(parent, name)) b->click();
-}
-void Type(QWidget* parent, const char* name, const QString& text) {
-  if (auto* e = Child<QLineEdit>(parent, name)) e->setText(text);
-}
-
 // Answers the modal windows of start-up as they come up, as the user would.
-struct User {
+struct User : fixture::WindowSteps {
   QString dataDir;
   QStringList seen;  // the windows in the order they came up
   QTimer timer;
@@ -64,25 +51,25 @@ struct User {
     if (auto* wizard = qobject_cast<TNewInstallForm*>(modal)) {
       if (seen.isEmpty() || seen.back() != "NewInstallForm") seen << "NewInstallForm";
       timer.stop();  // the steps below run modal work of their own
-      Click(wizard, "ButPan1Next");
-      Child<QComboBox>(wizard, "CBFinYear")->setCurrentText("April");
-      Click(wizard, "ButPan5Next");
-      Type(wizard, "EdDataPath", dataDir);
-      Click(wizard, "ButPan2Next");
-      Click(wizard, "ButPan3Next");
-      Type(wizard, "edusername", "Ann");
-      Type(wizard, "edpass", "Secret1");
-      Type(wizard, "edpass2", "Secret1");
-      Type(wizard, "Edquestion", "First pet?");
-      Type(wizard, "Edanswer", "Rex");
-      Click(wizard, "ButPan4Next");
-      Click(wizard, "Butpan5Complete");
+      Click(*wizard, "ButPan1Next");
+      Find<QComboBox>(*wizard, "CBFinYear")->setCurrentText("April");
+      Click(*wizard, "ButPan5Next");
+      Enter(*wizard, "EdDataPath", dataDir);
+      Click(*wizard, "ButPan2Next");
+      Click(*wizard, "ButPan3Next");
+      Enter(*wizard, "edusername", "Ann");
+      Enter(*wizard, "edpass", "Secret1");
+      Enter(*wizard, "edpass2", "Secret1");
+      Enter(*wizard, "Edquestion", "First pet?");
+      Enter(*wizard, "Edanswer", "Rex");
+      Click(*wizard, "ButPan4Next");
+      Click(*wizard, "Butpan5Complete");
       timer.start(10);
     } else if (auto* login = qobject_cast<TLoginForm*>(modal)) {
       seen << "LoginForm";
-      Type(login, "username", "ANN");
-      Type(login, "password", "Secret1");
-      Click(login, "BLogin");
+      Enter(*login, "username", "ANN");
+      Enter(*login, "password", "Secret1");
+      Click(*login, "BLogin");
     }
   }
 };

@@ -12,6 +12,7 @@
 
 #include "tests/support/test_application.h"
 #include "common/qt/run_context.h"
+#include "tests/support/window_steps.h"
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/scripted_prompter.h"
 #include "common/src/password_hash.h"
@@ -43,12 +44,10 @@ struct Wizard {
   }
   template <class W>
   W* Get(const char* name) {
-    W* w = form->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return fixture::WindowSteps::Find<W>(*form, name);
   }
-  void Click(const char* name) { Get<QPushButton>(name)->click(); }
-  void Type(const char* name, const QString& text) { Get<QLineEdit>(name)->setText(text); }
+  void Click(const char* name) { fixture::WindowSteps::Click(*form, name); }
+  void Type(const char* name, const QString& text) { fixture::WindowSteps::Enter(*form, name, text); }
   QString Dir() const { return parent.path() + "/Money/"; }
 
   // Through the panels up to the first user, with the data set made in Dir().

@@ -164,7 +164,7 @@ TEST_F(StartupTest, DataFilesOfAnotherVersionAreRefused) {
   EXPECT_EQ(Run(), StartupResult::Fatal);
   EXPECT_EQ(prompter.shown(), (Shows{{BoxKind::Error, "The version of the datafiles do not match this program."}}));
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(view.version, "Version 6.120");  // step 8 ran before the check
+  EXPECT_EQ(view.version, "Version 6.120");  // the label is set before the version check
 }
 
 TEST_F(StartupTest, AWrongDatabasePasswordIsAMessageNotACrash) {

@@ -114,6 +114,26 @@ TEST(SilentAbortDispatch, HandlerErrorsEndWithTheirMessage) {
   EXPECT_EQ(p.shown(), (std::vector<ScriptedPrompter::Shown>{{BoxKind::Error, "Bailout on delete"}}));
 }
 
+// A handler that takes the signal's arguments gets them, and its failure
+// ends in a box as any other handler's does.
+TEST(SilentAbortDispatch, AHandlerWithTheSignalsArgumentsGetsThem) {
+  TheApp();
+  ScriptedPrompter p;
+  QTableWidget grid(3, 2);
+  std::vector<std::pair<int, int>> clicked;
+  bool dropped = false;
+  ConnectHandler(&grid, &QTableWidget::cellClicked, &grid, [&](int row, int column) {
+    clicked.emplace_back(row, column);
+    if (row == 2) throw std::runtime_error("No such row");
+  });
+  ConnectHandler(&grid, &QTableWidget::cellClicked, &grid, [&] { dropped = true; });
+  emit grid.cellClicked(1, 0);
+  EXPECT_NO_THROW(emit grid.cellClicked(2, 1));
+  EXPECT_EQ(clicked, (std::vector<std::pair<int, int>>{{1, 0}, {2, 1}}));
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(p.shown(), (std::vector<ScriptedPrompter::Shown>{{BoxKind::Error, "No such row"}}));
+}
+
 TEST(SilentAbortDispatch, OtherErrorsEndTheHandlerWithAMessage) {
   TheApp();
   ScriptedPrompter p;
