@@ -25,6 +25,8 @@
 #    HasDC() or ResetAppState(), and nothing keeps a TDM, Tdc, RunContext or
 #    AppState in a static or namespace-scope variable. Comment lines are
 #    skipped.
+#  - Every feature folder of src/ and ui/ in ledger, reports, services and
+#    shell has a test folder of the same name under tests/<subsystem>/.
 set -u
 root=${1:-.}
 cd "$root" || exit 1
@@ -174,5 +176,19 @@ for sub in common data ledger reports services importer; do
     status=1
   done < <(grep -rEn --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
              -e "$accessor" -e "$static_var" -e "$namespace_var" "$sub" 2>/dev/null)
+done
+# A window's parts are found by name: every feature folder of a subsystem's
+# src/ and ui/ has a folder of the same name among the subsystem's tests.
+for sub in ledger reports services shell; do
+  for kind in src ui; do
+    [ -d "$sub/$kind" ] || continue
+    for dir in "$sub/$kind"/*/; do
+      [ -d "$dir" ] || continue
+      feature=$(basename "$dir")
+      [ -d "tests/$sub/$feature" ] && continue
+      echo "layering: ${dir%/} has no tests/$sub/$feature: a feature folder keeps one name in src/, ui/ and tests/"
+      status=1
+    done
+  done
 done
 exit $status

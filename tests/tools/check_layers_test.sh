@@ -27,6 +27,9 @@ put "$clean" data/src/d.cpp '#include "engine/tbl.h"' '#include <engine/src/filt
   '// #include "engine/src/table/t.h"'
 put "$clean" shell/src/a.h '#include <vector>' '#include "data/src/d.h"'
 put "$clean" shell/ui/w.cpp '#include "shell/src/a.h"' '#include <QWidget>'
+put "$clean" shell/src/setup/s.h '#pragma once'
+put "$clean" shell/ui/setup/s.cpp '#include "shell/src/setup/s.h"'
+put "$clean" tests/shell/setup/s_test.cpp '#include "shell/ui/setup/s.h"'
 put "$clean" tests/engine/t_test.cpp '#include "engine/src/table/t.h"'
 put "$clean" tests/data/d_test.cpp '#include "engine/tbl.h"' '#include "data/src/d.cpp"'
 put "$clean" ledger/sample/s.h '#include "data/src/d.h"'
@@ -65,6 +68,8 @@ an accessor declared below the shell|data/src/accessor.h|TDM& DM();
 a static data module|reports/ui/static_dm.cpp|static data::TDM* current = nullptr;
 a namespace-scope cache module|common/qt/namespace_dc.cpp|Tdc* g_dc = nullptr;
 a static run context|importer/src/static_run.cpp|  static RunContext run;
+a feature folder without tests|ledger/src/budgets/b.h|#pragma once
+a window folder without tests|reports/ui/charts/c.cpp|#include <QWidget>
 '
 while IFS='|' read -r name file line; do
   [ -z "$name" ] && continue
@@ -73,8 +78,8 @@ while IFS='|' read -r name file line; do
   put "$tree" "$file" "$line"
   if out=$(bash "$script" "$tree" 2>&1); then
     echo "FAIL $name: $file passed"; failures=$((failures + 1))
-  elif ! grep -q "$file" <<<"$out"; then
-    echo "FAIL $name: the message does not name $file: $out"; failures=$((failures + 1))
+  elif ! grep -q -e "$file" -e "$(dirname "$file") has no tests/" <<<"$out"; then
+    echo "FAIL $name: the message does not name $file (or its folder): $out"; failures=$((failures + 1))
   fi
 done <<<"$cases"
 
