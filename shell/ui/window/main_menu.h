@@ -6,7 +6,7 @@
 //
 // Every function is known by a key (its action's or button's name, see
 // shell/src/window/main_menu.h). A function does nothing and is disabled until
-// Connect gives it the code that opens its window (shell/ui/window_openers).
+// Connect gives it the code that opens its window (shell/ui/window/main_menu_openers.cpp).
 #pragma once
 
 #include <QMainWindow>
