@@ -49,7 +49,11 @@ function(ll_library)
   add_library(${A_NAME} STATIC ${srcs})
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
-  set_target_properties(${A_NAME} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # A library compiles its sources eight to a unit: the Qt and engine headers
+  # are parsed once per unit instead of once per file, which halves a fresh
+  # build. Helpers private to a file must therefore have names of their own.
+  set_target_properties(${A_NAME} PROPERTIES POSITION_INDEPENDENT_CODE ON
+    UNITY_BUILD ${LL_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   ll_automoc_if_needed(${A_NAME} ${srcs})
   ll_warnings(${A_NAME})
   set(LL_ALL_LIBS "${LL_ALL_LIBS};${A_NAME}" CACHE INTERNAL "")

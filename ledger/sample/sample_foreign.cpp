@@ -20,8 +20,8 @@
 namespace lark::ledger {
 namespace {
 
-const char* const kPayers[] = {"Hotel Refund", "Holiday Let Rent", "Consulting Fee", "Overseas Dividend"};
-const char* const kPayees[] = {"Hotel Lumiere", "Car Hire", "Ferry Tickets", "Restaurant Porto",
+const char* const kForeignPayers[] = {"Hotel Refund", "Holiday Let Rent", "Consulting Fee", "Overseas Dividend"};
+const char* const kForeignPayees[] = {"Hotel Lumiere", "Car Hire", "Ferry Tickets", "Restaurant Porto",
                                "Ski Pass", "Museum Shop", "Taxi", "Online Bookshop"};
 
 QStringList CostCodesOf(data::TDM& dm, TDateTime date) {
@@ -69,7 +69,7 @@ SampleForeignSummary SampleForeignTransactions(data::TDM& dm, uint64_t seed, TDa
     e.acName = rnd.Pick(accounts).name;
     const QStringList types = form.TranTypes().items;
     e.tranType = types.isEmpty() ? QString(deposit ? "Paid In" : "Card Purchase") : rnd.Pick(types);
-    e.details = deposit ? rnd.Pick(kPayers) : rnd.Pick(kPayees);
+    e.details = deposit ? rnd.Pick(kForeignPayers) : rnd.Pick(kForeignPayees);
     e.costCode = SomeCostCode(dm, rnd, day, deposit ? 20 : 85);
     e.currency = rnd.Pick(currencies);
     e.amount = Money::FromRaw(rnd.Between(500, 90000) * 100);

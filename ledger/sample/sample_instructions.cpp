@@ -13,8 +13,8 @@
 namespace lark::ledger {
 namespace {
 
-const char* const kPayers[] = {"Employer Salary", "Pension Fund", "Rent From Lodger", "Interest", "Child Benefit"};
-const char* const kPayees[] = {"Council Tax", "Electricity", "Water Rates", "Mobile Phone", "Gym",
+const char* const kStandingPayers[] = {"Employer Salary", "Pension Fund", "Rent From Lodger", "Interest", "Child Benefit"};
+const char* const kStandingPayees[] = {"Council Tax", "Electricity", "Water Rates", "Mobile Phone", "Gym",
                                "Car Insurance", "Broadband", "Mortgage", "TV Licence", "Charity"};
 
 }  // namespace
@@ -49,7 +49,7 @@ SampleInstructionCount AddSampleInstructions(data::TDM& dm, uint64_t seed, TDate
           row.toAcCode = accounts[to].code;
           row.details = accounts[from].name + " > " + accounts[to].name;
         } else {
-          row.details = kind == AutoKind::Credit ? kPayers[rnd.Between(0, 4)] : kPayees[rnd.Between(0, 9)];
+          row.details = kind == AutoKind::Credit ? kStandingPayers[rnd.Between(0, 4)] : kStandingPayees[rnd.Between(0, 9)];
           row.costCode = costCodes[rnd.Between(0, static_cast<int>(costCodes.size()) - 1)];
         }
         row.amount = Money::FromRaw(static_cast<int64_t>(rnd.Between(500, 150000)) * 100);

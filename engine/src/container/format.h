@@ -23,6 +23,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kPartHeaderSize = 280;
 constexpr size_t kHeaderSize = 256;
 constexpr size_t kPageHeaderSize = 32;
+constexpr int32_t kMaxPageSize = 1 << 20;
 constexpr int64_t kMinPartSize = 380;
 constexpr uint32_t kNoPage = 0xFFFFFFFFu;
 

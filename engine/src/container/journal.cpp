@@ -15,7 +15,6 @@ constexpr char kFirstLayoutMagic[] = "LLWAL001";
 constexpr uint64_t kFirstLayoutFramesAt = 512;
 constexpr char kMarkMagic[] = "CKPT";
 constexpr size_t kNameAt = 312, kNameSpace = 56, kSequenceAt = 368, kCrcAt = 376, kFirstLayoutCrcAt = 368;
-constexpr int32_t kMaxPageSize = 1 << 20;
 
 uint32_t Crc(uint32_t crc, const uint8_t* d, size_t n) {
   return static_cast<uint32_t>(::crc32(crc, d, static_cast<uInt>(n)));

@@ -27,7 +27,6 @@ namespace {
 
 constexpr char kPartMagic[] = "AAMVHFSS";
 constexpr char kHeaderMagic[] = "AASFSSGN";
-constexpr int32_t kMaxPageSize = 1 << 20;
 constexpr int32_t kMaxExtentSize = 4096;
 // Dirty pages kept in memory before they are written out early.
 size_t g_spillBytes = 16u << 20;

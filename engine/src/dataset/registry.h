@@ -36,6 +36,10 @@ void CountChangeAsked();
 // and the storage goes back to its last commit (inside a batch, the batch's
 // end does it).
 void RollBackStorage(const std::shared_ptr<TTblDatabaseManager>& m);
+// Whether a database name is a folder path rather than an alias.
+inline bool IsDirectoryName(const std::string& n) {
+  return n.find(':') != std::string::npos || n.find('\\') != std::string::npos || n.find('/') != std::string::npos;
+}
 // A database object of that name in that session, or null.
 TTblDatabase* FindDatabaseObject(const std::string& name, const std::string& session);
 

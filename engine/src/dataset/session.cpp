@@ -169,10 +169,6 @@ std::vector<std::string> TTblDatabase::CheckStorage() const {
   return manager_ ? manager_->CheckStorage() : std::vector<std::string>{};
 }
 
-static bool IsDirectoryName(const std::string& n) {
-  return n.find(':') != std::string::npos || n.find('\\') != std::string::npos || n.find('/') != std::string::npos;
-}
-
 void TTblDatabase::Open() {
   std::lock_guard<std::recursive_mutex> g(SessionMutex());
   if (manager_) return;

@@ -100,10 +100,6 @@ void CopyValue(TTblField& src, TTblField& dst) {
   }
 }
 
-bool IsDirectoryName(const std::string& n) {
-  return n.find(':') != std::string::npos || n.find('\\') != std::string::npos || n.find('/') != std::string::npos;
-}
-
 }  // namespace
 
 TTblTable::TTblTable() {

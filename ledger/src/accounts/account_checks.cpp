@@ -11,16 +11,15 @@ std::optional<int> WholeNumber(const QString& text) {
   return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-AccountOutcome Warn(const char* text, AccountField field) { return AccountOutcome::Fail(BoxKind::Warning, text, field); }
 
 // A reminder day that is ticked: present, whole and 1 to 28.
 std::optional<AccountOutcome> CheckDay(bool on, const QString& text, AccountField field, const char* emptyMsg,
                                        const char* invalidMsg, const char* rangeMsg) {
   if (!on) return std::nullopt;
-  if (text.trimmed().isEmpty()) return Warn(emptyMsg, field);
+  if (text.trimmed().isEmpty()) return AccountOutcome::Warn(emptyMsg, field);
   const auto day = WholeNumber(text);
-  if (!day) return Warn(invalidMsg, field);
-  if (*day < 1 || *day > 28) return Warn(rangeMsg, field);
+  if (!day) return AccountOutcome::Warn(invalidMsg, field);
+  if (*day < 1 || *day > 28) return AccountOutcome::Warn(rangeMsg, field);
   return std::nullopt;
 }
 
@@ -50,24 +49,24 @@ LimitsCheck CheckAccountLimits(AccountLimitsInput& in) {
     return fail(*f);
 
   AccountLimits v;
-  if (in.creditLimit.trimmed().isEmpty()) return fail(Warn("Please give a credit limit", AccountField::CreditLimit));
+  if (in.creditLimit.trimmed().isEmpty()) return fail(AccountOutcome::Warn("Please give a credit limit", AccountField::CreditLimit));
   const auto limit = MoneyFromLocaleText(in.creditLimit.trimmed());
-  if (!limit) return fail(Warn("Invalid credit limit entered", AccountField::CreditLimit));
+  if (!limit) return fail(AccountOutcome::Warn("Invalid credit limit entered", AccountField::CreditLimit));
   v.creditLimit = *limit;
 
   if (in.warnNearCreditLimit && in.nearAmount.trimmed().isEmpty())
-    return fail(Warn("Please give an amount or turn off warnings for being near credit limit ",
+    return fail(AccountOutcome::Warn("Please give an amount or turn off warnings for being near credit limit ",
                      AccountField::NearAmount));
   if (!in.warnNearCreditLimit) in.nearAmount = "0";
   const auto near = MoneyFromLocaleText(in.nearAmount.trimmed());
-  if (!near) return fail(Warn("Invalid amount entered", AccountField::NearAmount));
+  if (!near) return fail(AccountOutcome::Warn("Invalid amount entered", AccountField::NearAmount));
   v.nearAmount = *near;
 
   const auto due = SettleDay(in.remindPayment, in.dueDay);
-  if (!due) return fail(Warn("Invalid Due Day entered", AccountField::DueDay));
+  if (!due) return fail(AccountOutcome::Warn("Invalid Due Day entered", AccountField::DueDay));
   v.dueDay = *due;
   const auto statement = SettleDay(in.remindStatement, in.statementDay);
-  if (!statement) return fail(Warn("Invalid Statement Day entered", AccountField::StatementDay));
+  if (!statement) return fail(AccountOutcome::Warn("Invalid Statement Day entered", AccountField::StatementDay));
   v.statementDay = *statement;
 
   r.limits = v;

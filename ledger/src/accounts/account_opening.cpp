@@ -10,11 +10,6 @@
 #include "data/src/whole_operation.h"
 
 namespace lark::ledger {
-namespace {
-
-AccountOutcome Warn(const char* text, AccountField field) { return AccountOutcome::Fail(BoxKind::Warning, text, field); }
-
-}  // namespace
 
 const QStringList& InvestGroups() {
   static const QStringList groups = {"[-none-]",           "Debts - Short Term",   "Debts - Medium Term",
@@ -41,12 +36,12 @@ std::optional<QString> AccountOpening::DefaultCurrency() const {
 
 AccountOutcome AccountOpening::Create(NewAccountInput& in) {
   return data::AsOneOperation(dm_, [&]() -> AccountOutcome {
-    if (IsReservedAccountName(in.name)) return Warn(kReservedNameMessage, AccountField::Name);
-    if (in.name.trimmed().isEmpty()) return Warn("Please give the account a name", AccountField::Name);
-    if (in.details.bank.isEmpty()) return Warn("Please give bank name", AccountField::Bank);
-    if (in.details.type.isEmpty()) return Warn("Please give account type", AccountField::Type);
+    if (IsReservedAccountName(in.name)) return AccountOutcome::Warn(kReservedNameMessage, AccountField::Name);
+    if (in.name.trimmed().isEmpty()) return AccountOutcome::Warn("Please give the account a name", AccountField::Name);
+    if (in.details.bank.isEmpty()) return AccountOutcome::Warn("Please give bank name", AccountField::Bank);
+    if (in.details.type.isEmpty()) return AccountOutcome::Warn("Please give account type", AccountField::Type);
     if (in.foreignCurrency && in.currency.isEmpty())
-      return Warn("Please give foreign Currency Details", AccountField::Currency);
+      return AccountOutcome::Warn("Please give foreign Currency Details", AccountField::Currency);
     if (data::FindAccountByName(dm_, in.name))
       return AccountOutcome::Fail(BoxKind::Error, "Account Name Already exists", AccountField::Name);
     const LimitsCheck check = CheckAccountLimits(in.details.limits);

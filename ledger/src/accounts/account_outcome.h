@@ -31,6 +31,7 @@ struct AccountOutcome {
   static AccountOutcome Fail(BoxKind box, const QString& text, AccountField field = AccountField::None) {
     return {false, box, text, field};
   }
+  static AccountOutcome Warn(const QString& text, AccountField field) { return Fail(BoxKind::Warning, text, field); }
 };
 
 }  // namespace lark::ledger

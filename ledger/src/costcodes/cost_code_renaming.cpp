@@ -25,8 +25,6 @@ constexpr char kCostCodeField[] = "CostCode";
 constexpr char kTranDateField[] = "TranDate";
 constexpr char kExpiredField[] = "Expired";
 
-std::string Win(const QString& s) { return QStringToWin1252(s); }
-
 // Sets CostCode to newName in every row of `table` that `matches`.
 template <class Pred>
 void RepointRows(data::TDM& dm, const char* object, const std::string& filter, const QString& oldName,
@@ -41,7 +39,7 @@ void RepointRows(data::TDM& dm, const char* object, const std::string& filter, c
   for (t->First(); !t->Eof(); t->Next()) {
     if (Text(*t, kCostCodeField) != oldName || !matches(*t)) continue;
     t->Edit();
-    t->FieldByName(kCostCodeField).SetAsString(Win(newName));
+    t->FieldByName(kCostCodeField).SetAsString(QStringToWin1252(newName));
     t->Post();
   }
 }
@@ -52,7 +50,7 @@ void CostCodeRename(data::TDM& dm, TTblTable& costCodes, const QString& finYear,
                     const QString& newName) {
   const QString group = Text(costCodes, data::costcode::kGroup);
   costCodes.Edit();
-  costCodes.FieldByName(data::costcode::kName).SetAsString(Win(newName));
+  costCodes.FieldByName(data::costcode::kName).SetAsString(QStringToWin1252(newName));
   SetCostCodeKeys(costCodes, newName, group, finYear);
   costCodes.Post();
   CostCodeRepoint(dm, finYear, oldName, newName);
@@ -69,7 +67,7 @@ void CostCodeMerge(data::TDM& dm, TTblTable& costCodes, const QString& finYear, 
   // loses nothing: the old row keeps its totals and its references.
   const engine::TBookmark source = costCodes.GetBookmark();
   costCodes.First();
-  const bool found = costCodes.Locate(data::costcode::kName, Win(targetName), engine::loCaseInsensitive);
+  const bool found = costCodes.Locate(data::costcode::kName, QStringToWin1252(targetName), engine::loCaseInsensitive);
   if (!found || costCodes.GetBookmark() == source) {
     costCodes.GotoBookmark(source);
     ErrorBox("CostCodeMerge cannot find record to merge with aborting");

@@ -19,18 +19,14 @@ using namespace lark::data::fields;
 using data::TableHandle;
 using engine::TTblTable;
 
-constexpr char kCostCodeField[] = "CostCode";
-
-std::string Win(const QString& s) { return QStringToWin1252(s); }
-
 void MoveTotals(data::TDM& dm, const QString& costCode, Money amount, TDateTime date, const char* operation) {
   const QString fy = FinYearOf(dm, date);
-  const std::string monthField = Win(numtosmonth(DecodeDate(date).month));
+  const std::string monthField = QStringToWin1252(numtosmonth(DecodeDate(date).month));
   TableHandle t(dm, data::costcode::kObject);
   t->Open();
   t->First();
   const std::string keys = std::string(data::costcode::kName) + ";" + data::costcode::kFinYear;
-  if (!t->Locate(keys, {Win(costCode), Win(fy)}, engine::loCaseInsensitive)) {
+  if (!t->Locate(keys, {QStringToWin1252(costCode), QStringToWin1252(fy)}, engine::loCaseInsensitive)) {
     ErrorBox(QString("CCUtil-%1: CostCode not found: %2").arg(operation, costCode));
     return;
   }
@@ -77,17 +73,17 @@ QString FullCostCodeOf(const QString& group, const QString& name) { return group
 QString FinYearCCOf(const QString& finYear, const QString& name) { return finYear + "-" + name; }
 
 void SetCostCodeKeys(TTblTable& costCodes, const QString& name, const QString& group, const QString& finYear) {
-  costCodes.FieldByName(data::costcode::kFullCostCode).SetAsString(Win(FullCostCodeOf(group, name)));
-  costCodes.FieldByName(data::costcode::kFinYearCC).SetAsString(Win(FinYearCCOf(finYear, name)));
+  costCodes.FieldByName(data::costcode::kFullCostCode).SetAsString(QStringToWin1252(FullCostCodeOf(group, name)));
+  costCodes.FieldByName(data::costcode::kFinYearCC).SetAsString(QStringToWin1252(FinYearCCOf(finYear, name)));
 }
 
 bool OpenCostCodeYear(TTblTable& costCodes, const QString& finYear, const QString& name) {
   costCodes.Close();
-  costCodes.SetFilter(engine::FilterEquals(data::costcode::kFinYear, Win(finYear)));
+  costCodes.SetFilter(engine::FilterEquals(data::costcode::kFinYear, QStringToWin1252(finYear)));
   costCodes.SetFiltered(true);
   costCodes.Open();
   costCodes.First();
-  return costCodes.Locate(data::costcode::kName, Win(name), engine::loCaseInsensitive);
+  return costCodes.Locate(data::costcode::kName, QStringToWin1252(name), engine::loCaseInsensitive);
 }
 
 bool CostCodeExistsInYear(data::TDM& dm, const QString& costCode, const QString& finYear) {
@@ -98,7 +94,7 @@ bool CostCodeExistsInYear(data::TDM& dm, const QString& costCode, const QString&
 bool CostCodeInUse(data::TDM& dm, const QString& costCode, const QString& finYear, CostCodeUse& use) {
   use = {};
   const std::string dates = FinYearDateFilter(dm, finYear);
-  const std::string code = " AND " + engine::FilterEquals(kCostCodeField, Win(costCode));
+  const std::string code = " AND " + engine::FilterEquals(data::transact::kCostCode, QStringToWin1252(costCode));
   use.transaction = AnyRow(dm, data::transact::kObject, dates + code);
   use.foreign = AnyRow(dm, "TForTransact", dates + code);
   const std::string live = dates + " AND EXPIRED = " + engine::FilterQuote("N") + code;

@@ -16,8 +16,6 @@ namespace {
 constexpr std::array<const char*, 12> kLongMonths = {"January", "Febuary", "March",     "April",   "May",      "June",
                                                      "July",    "August",  "September", "October", "November", "December"};
 
-std::string Win(const QString& s) { return QStringToWin1252(s); }
-
 }  // namespace
 
 QString numtosmonth(int month) {
@@ -49,7 +47,7 @@ int FinStartMonth(data::TDM& dm) {
     WarningBox("No financial year start month set so using April");
     return 4;
   }
-  const int month = data::MonthNumber(Win(name));
+  const int month = data::MonthNumber(QStringToWin1252(name));
   if (month == 0) {
     ErrorBox("Data Error getting start month so using April");
     return 4;
@@ -76,7 +74,7 @@ QString FinYearOf(data::TDM& dm, TDateTime date) {
 }
 
 FinYearSpan FinYearDates(data::TDM& dm, const QString& finYear) {
-  const int month = data::MonthNumber(Win(settingsDB::GetText(dm, "finmonth")));
+  const int month = data::MonthNumber(QStringToWin1252(settingsDB::GetText(dm, "finmonth")));
   if (month == 0) {
     ErrorBox("FinYearDates: Cannot find year start");
     Abort();
