@@ -6,6 +6,7 @@
 #include "common/src/text_case.h"
 #include "data/src/data_module.h"
 #include "data/src/definition_builders.h"
+#include "data/src/reminder_tables.h"
 #include "data/src/schema_catalogue.h"
 #include "data/src/short_code_table.h"
 
@@ -115,16 +116,16 @@ void Tdc::DeleteTable(const std::string& name) {
 
 void CreateWorkingTables(TDM& dm, Tdc& dc) {
   dc.CreateTable("TStateChk");
-  dc.CreateTable("TCacheReminders");
-  dc.Table("TCacheReminders").Open();
+  dc.CreateTable(reminderdisp::kCache);
+  dc.Table(reminderdisp::kCache).Open();
   dc.CreateTable("TCacheCostCodes");
   dc.CreateTable("TCacheFastCodes");
   RebuildShortCodeCache(dm, dc);
 }
 
 void DropWorkingTables(Tdc& dc) {
-  dc.Table("TCacheReminders").Close();
-  for (const char* n : {"TStateChk", "TCacheReminders", "TCacheCostCodes", "TCacheFastCodes"}) dc.DeleteTable(n);
+  dc.Table(reminderdisp::kCache).Close();
+  for (const char* n : {"TStateChk", reminderdisp::kCache, "TCacheCostCodes", "TCacheFastCodes"}) dc.DeleteTable(n);
 }
 
 void RebuildShortCodeCache(TDM& dm, Tdc& dc) {

@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <zlib.h>
 
 namespace lark::engine::container {
 
