@@ -2,6 +2,7 @@
 // of its own whose books agree with its rows; a folder that holds a data set
 // file already is refused and left as it was.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,21 @@ void PostForever(const std::string& dir) {
 
 std::string Password() { return QStringToWin1252(DatabasePassword()); }
 
+// Kills and reaps the posting child however the test ends: a failed
+// assertion must not leave it running, holding the test's output open.
+struct KilledAtEnd {
+  pid_t pid;
+  bool stopped = false;
+  void Stop() {
+    if (stopped) return;
+    stopped = true;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  ~KilledAtEnd() { Stop(); }
+};
+
 std::vector<QString> ProblemsOf(const std::string& dir) {
   data::TDM dm;
   dm.BindDatabases(dir);
@@ -78,6 +94,7 @@ TEST(Backup, ACopyTakenWhileAnotherProcessPostsIsWholeAndChecked) {
   data.ds.dm.reset();
   const pid_t child = fork();
   if (child == 0) PostUntilKilled(dir);
+  KilledAtEnd poster{child};
   QTemporaryDir backups;
   size_t rows = 0;
   for (int k = 0; k < 4; ++k) {
@@ -94,9 +111,7 @@ TEST(Backup, ACopyTakenWhileAnotherProcessPostsIsWholeAndChecked) {
     EXPECT_GE(now, rows);
     rows = now;
   }
-  ::kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
+  poster.Stop();
   EXPECT_GT(rows, 0u);
   EXPECT_TRUE(ProblemsOf(dir).empty());
 }
