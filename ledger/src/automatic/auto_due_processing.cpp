@@ -141,6 +141,15 @@ bool ProcessDue(data::TDM& dm, AutoKind kind, TDateTime today, PostingEngine& en
       // moves or hides its row cannot make the walk skip or repeat one.
       for (const AutoInstruction& row : Instructions(dm, kind, live)) {
         if (!(row.tranDate < tomorrow) || !row.IsLive()) continue;
+        if (RunsOut(row, row.tranDate)) {
+          // A first due date on or after the stop date (a start shortly
+          // before the stop): the instruction has run out without an
+          // occurrence, as one whose next date passes the stop does.
+          AutoInstruction stopped = row;
+          stopped.expired = kStopped;
+          UpdateInstruction(dm, kind, stopped);
+          continue;
+        }
         posted = true;
         const bool ok = kind == AutoKind::Transfer ? PostDueTransfer(dm, row, engine)
                                                    : PostDueSingle(dm, kind, row, today, engine);
@@ -162,8 +171,12 @@ DueRunReport ProcessDueInstructions(data::TDM& dm, const RunContext& run, TDateT
     WarningBox(
         "Automatic Transactions not run for over 6 months - check system date is correct - Aborting "
         "AutoTransactions");
-    report.outcome = DueRunOutcome::NotRunForSixMonths;
-    return report;
+    // Without a way on, the date tested is never moved and nothing would
+    // ever be posted again: a user whose date is right catches up now.
+    if (WarnYesNo(kCatchUpQuestion) != Answer::Yes) {
+      report.outcome = DueRunOutcome::NotRunForSixMonths;
+      return report;
+    }
   }
   WriteLastAcRun(run, today);
   const bool bound = hooks.rebind ? hooks.rebind()

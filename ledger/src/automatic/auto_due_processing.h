@@ -27,6 +27,10 @@ namespace lark::ledger {
 inline constexpr int kWatchdogPasses = 40;
 // Last run further back than this: nothing is posted.
 inline constexpr int kLastRunGuardDays = 182;
+// Asked after the warning that the last run lies further back: Yes posts
+// what is due and catches up, No leaves it for the next start.
+inline constexpr char kCatchUpQuestion[] =
+    "If the system date is correct, post the automatic transactions that are due up to today now?";
 
 // What the caller plugs in; every member may be left empty.
 struct DueRunHooks {

@@ -148,7 +148,7 @@ AutoResult AutoEditForm::Save(const AutoEditInput& in) {
     if (row.period == kMonthly) {
       if (!CheckDayOfMonth(in.dayText, true)) return AutoResult::Stop(AutoField::DayOfMonth, true);
       row.dayOfMonth = in.dayText.trimmed().toInt();
-      row.tranDate = MonthlyDueFrom(today_, row.dayOfMonth);
+      row.tranDate = MonthlyDueFrom(today_, row.startDate, row.dayOfMonth);
     }
     row.amount = *amount;
     if (info_.HasCostCode()) row.costCode = in.costCode;

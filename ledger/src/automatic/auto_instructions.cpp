@@ -160,7 +160,9 @@ TDateTime FirstDueDate(const QString& period, TDateTime start, int dayOfMonth) {
   return first < DateOf(start) ? SameDayNextMonth(d.year, d.month, dayOfMonth) : first;
 }
 
-TDateTime MonthlyDueFrom(TDateTime today, int dayOfMonth) { return FirstDueDate(kMonthly, today, dayOfMonth); }
+TDateTime MonthlyDueFrom(TDateTime today, TDateTime start, int dayOfMonth) {
+  return FirstDueDate(kMonthly, std::max(DateOf(today), DateOf(start)), dayOfMonth);
+}
 
 bool RunsOut(const AutoInstruction& row, TDateTime newDue) { return !row.continuous && newDue >= row.stopDate; }
 

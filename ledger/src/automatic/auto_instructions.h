@@ -116,9 +116,10 @@ TDateTime NextDueDate(const QString& period, TDateTime due, int dayOfMonth = 0);
 // ones day `dayOfMonth` of the start date's month, the next month when that
 // is before the start date.
 TDateTime FirstDueDate(const QString& period, TDateTime start, int dayOfMonth);
-// Day `dayOfMonth` of today's month, or of the next month when that is
-// before today: the due date a monthly instruction gets when saved.
-TDateTime MonthlyDueFrom(TDateTime today, int dayOfMonth);
+// The due date a monthly instruction gets when saved: day `dayOfMonth` of
+// the month of today or of its start, whichever is later, or of the month
+// after when that day is already past; never before the start.
+TDateTime MonthlyDueFrom(TDateTime today, TDateTime start, int dayOfMonth);
 // The run-out rule after a posting advanced the due date to `newDue`.
 bool RunsOut(const AutoInstruction& row, TDateTime newDue);
 

@@ -54,10 +54,20 @@ TEST(DueDates, FirstAndNext) {
   }
 }
 
-TEST(DueDates, SavingAMonthlyInstructionDuesFromToday) {
-  EXPECT_EQ(MonthlyDueFrom(Day(2010, 5, 20), 15), Day(2010, 6, 15));
-  EXPECT_EQ(MonthlyDueFrom(Day(2010, 5, 10), 15), Day(2010, 5, 15));
-  EXPECT_EQ(MonthlyDueFrom(Day(2010, 12, 20), 15), Day(2011, 1, 15));
+TEST(DueDates, SavingAMonthlyInstructionDuesFromTodayButNeverBeforeItsStart) {
+  const struct {
+    const char* what;
+    TDateTime today, start;
+    int day;
+    TDateTime due;
+  } cases[] = {
+      {"day past this month", Day(2010, 5, 20), Day(2010, 1, 1), 15, Day(2010, 6, 15)},
+      {"day still to come", Day(2010, 5, 10), Day(2010, 1, 1), 15, Day(2010, 5, 15)},
+      {"over the year end", Day(2010, 12, 20), Day(2010, 1, 1), 15, Day(2011, 1, 15)},
+      {"start months ahead", Day(2010, 5, 20), Day(2010, 9, 15), 15, Day(2010, 9, 15)},
+      {"start ahead, day before it", Day(2010, 5, 20), Day(2010, 9, 16), 15, Day(2010, 10, 15)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MonthlyDueFrom(c.today, c.start, c.day), c.due) << c.what;
 }
 
 TEST(DueDates, RunsOutOnItsStopDateUnlessContinuous) {
@@ -155,28 +165,51 @@ TEST_F(DueRunTest, ExpiresOnItsStopDateWithoutPostingIt) {
   EXPECT_EQ(Only(AutoKind::Credit).tranDate, today);
 }
 
+TEST_F(DueRunTest, AFirstDueDateAfterItsStopDatePostsNothing) {
+  const TDateTime today = Day(2010, 1, 31);
+  data.Add("Current", 7);
+  AutoInstruction row = Instruction(7, "Monthly", Day(2010, 1, 25), Units(10));
+  row.dayOfMonth = 25;
+  row.startDate = Day(2010, 1, 10);
+  row.continuous = false;
+  row.stopDate = Day(2010, 1, 20);
+  Add(AutoKind::Debit, row);
+
+  const DueRunReport report = Run(today);
+
+  EXPECT_EQ(report.postings, 0);
+  EXPECT_TRUE(data.Rows().empty());
+  EXPECT_EQ(data.Balance("Current"), Money());
+  EXPECT_EQ(Only(AutoKind::Debit).expired, "Y");
+}
+
 TEST_F(DueRunTest, LastRunGuard) {
   const TDateTime today = Day(2010, 6, 30);
+  const QString warning =
+      "Automatic Transactions not run for over 6 months - check system date is correct - Aborting "
+      "AutoTransactions";
   const struct {
     const char* what;
     TDateTime lastRun;
+    bool asked;
+    Answer answer;
     bool runs;
-  } cases[] = {{"183 days ago", today - 183, false},
-               {"182 days ago", today - 182, true},
-               {"never", *EncodeDate(1900, 1, 1), true}};
+  } cases[] = {{"183 days ago, left for the next start", today - 183, true, Answer::No, false},
+               {"183 days ago, caught up now", today - 183, true, Answer::Yes, true},
+               {"182 days ago", today - 182, false, Answer::No, true},
+               {"never", *EncodeDate(1900, 1, 1), false, Answer::No, true}};
   data.Add("Current", 7);
   for (const auto& c : cases) {
     AutoTest::Reset();
+    if (c.asked) prompter.AddAnswers({c.answer});
     Add(AutoKind::Credit, Instruction(7, "Weekly", today, Units(10)));
     WriteLastAcRun(run, c.lastRun);
     const DueRunReport report = Run(today);
     EXPECT_EQ(report.postings, c.runs ? 1 : 0) << c.what;
     EXPECT_EQ(ReadLastAcRun(run), c.runs ? today : c.lastRun) << c.what;
-    const std::vector<QString> warned = c.runs ? std::vector<QString>{}
-                                               : std::vector<QString>{
-                                                     "Automatic Transactions not run for over 6 months - check "
-                                                     "system date is correct - Aborting AutoTransactions"};
-    EXPECT_EQ(prompter.texts(), warned) << c.what;
+    const std::vector<QString> shown =
+        c.asked ? std::vector<QString>{warning, kCatchUpQuestion} : std::vector<QString>{};
+    EXPECT_EQ(prompter.texts(), shown) << c.what;
   }
 }
 
