@@ -50,7 +50,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     dc_ = std::make_unique<data::Tdc>();
     // The buttons stay hidden until the data set is open and checked.
     view_.HideButtons();
-    if (!FirstRun()) return StartupResult::Fatal;
+    if (!FirstRun(firstArgument)) return StartupResult::Fatal;
     if (!SetDir(firstArgument)) return StartupResult::Fatal;
     if (!readOnly_) {
       marker_ = std::make_unique<RunMarker>(run_.dataDir);
@@ -102,9 +102,15 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
   }
 }
 
-bool StartupSequence::FirstRun() {
+bool StartupSequence::FirstRun(const std::optional<QString>& firstArgument) {
   const QString path = RegReadString("HKCU", run_.registryKey, "DataPath");
   if (path != "ERROR" && !path.isEmpty()) return true;
+  // A data set named on the command line opens for this run on a machine
+  // that has none recorded yet, without setting one up.
+  if (firstArgument && !firstArgument->isEmpty()) {
+    const QString dir = firstArgument->endsWith('/') ? *firstArgument : *firstArgument + '/';
+    if (QFileInfo::exists(dir + data::kMarkerFile)) return true;
+  }
   const QString v5 = RegReadString("HKLM", "Ledgerlark", "DataPath");
   if (!hooks_.firstTimeSetup) return true;
   // The wizard makes the data set with a data module of its own.

@@ -103,7 +103,7 @@ class StartupSequence {
   bool ReadOnly() const { return readOnly_; }
 
  private:
-  bool FirstRun();
+  bool FirstRun(const std::optional<QString>& firstArgument);
   bool OpenDataSet(const QString& dir);
   bool SetDir(const std::optional<QString>& firstArgument);
   void UpgradeCheck();

@@ -148,6 +148,19 @@ TEST_F(StartupTest, DebugOverrideForThisRunOnly) {
   EXPECT_EQ(Reg("HKCU", "Installed/Ledgerlark", "DataPath"), Dir());
 }
 
+TEST_F(StartupTest, AFolderOnTheCommandLineOpensWithoutSetupOnAMachineWithoutSettings) {
+  const QString arg = Dir().chopped(1);
+  EXPECT_EQ(Run(arg), StartupResult::Ready);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "firstTimeSetup"), 0);
+  EXPECT_EQ(lastRun.dataDir, Dir());
+  // For this run only: the next start without it still offers setup.
+  EXPECT_EQ(Reg("HKCU", "Ledgerlark6", "DataPath"), "ERROR");
+  // A folder that holds no data set leaves the choice to setup, as before.
+  calls.clear();
+  EXPECT_EQ(Run(QDir::tempPath() + "/ll_no_data_here/"), StartupResult::Fatal);
+  EXPECT_EQ(calls, std::vector<std::string>{"firstTimeSetup"});
+}
+
 TEST_F(StartupTest, AWrongDebugPathIsReportedThenEndsAtTheMarkerTest) {
   SetDataPath(Dir());
   const QString wrong = QDir::tempPath() + "/ll_wrong_debug/";
