@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,11 @@ struct WindowSteps {
     if (!e) return;
     EXPECT_EQ(e->maxLength(), maxLength) << name;
     EXPECT_EQ(e->echoMode() == QLineEdit::Password, password) << name;
+  }
+  // A key pressed on the window itself (Escape, Return), as the user would.
+  static void PressKey(QWidget& w, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
   }
   static QString Caption(QWidget& w, const char* label) { return Find<QLabel>(w, label)->text(); }
 

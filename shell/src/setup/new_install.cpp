@@ -45,11 +45,15 @@ const QStringList& MonthNames() {
   return names;
 }
 
-StepResult SetDataLocation(RunContext& run, QString& directory) {
+StepResult MakeDataFolder(QString& directory) {
   if (!directory.endsWith('/')) directory += '/';
   if (!QDir().mkpath(directory))
     return {false, "Cannot create the data directory " + directory +
                        ". Choose a folder you may write to with \"Change Location\"."};
+  return {};
+}
+
+StepResult SetDataLocation(RunContext& run, const QString& directory) {
   run.dataDir = directory;
   if (!KLVRegUtils::RegWriteString("HKCU", run.registryKey, "DataPath", true, directory))
     return {true, "Registry Error - Unable to create datapath info"};

@@ -43,10 +43,12 @@ struct StepResult {
   QString error;  // shown as an error box when not empty
 };
 
-// Makes the directory (with its parents) and records it as the data
-// directory: in the run's context and in the registry ("DataPath"). A failed
-// registry write is reported in error with ok still true: setup goes on.
-StepResult SetDataLocation(RunContext& run, QString& directory);
+// Makes the directory (with its parents); directory gets its final "/".
+StepResult MakeDataFolder(QString& directory);
+// Records the directory, once its data set is made, as the data directory:
+// in the run's context and in the registry ("DataPath"). A failed registry
+// write is reported in error with ok still true: setup goes on.
+StepResult SetDataLocation(RunContext& run, const QString& directory);
 // Creates the eight database files with their first rows and the start month
 // in directory. status receives the texts of the creating-files panel.
 // Nothing is overwritten: files in the way are refused with a message.

@@ -155,7 +155,14 @@ TNewInstallForm::TNewInstallForm(RunContext& run, bool v5Installed, QWidget* par
 
 int TNewInstallForm::CurrentPanel() const { return panels_->currentIndex(); }
 
-void TNewInstallForm::Show(Panel p) { panels_->setCurrentIndex(p); }
+void TNewInstallForm::Show(Panel p) {
+  panels_->setCurrentIndex(p);
+  // Return presses the button that leads on from the panel shown.
+  static const char* const kForward[] = {"ButPan1Next", "ButPan5Next", "ButPan2Next",
+                                         "ButPan3Next", "ButPan4Next", "Butpan5Complete"};
+  for (int i = 0; i < int(std::size(kForward)); ++i)
+    if (auto* b = findChild<QPushButton*>(kForward[i])) b->setDefault(i == p);
+}
 
 void TNewInstallForm::ButPan1NextClick() {
   Show(FinancialYear);
@@ -189,9 +196,11 @@ void TNewInstallForm::ButChangeLocClick() {
 
 void TNewInstallForm::ButPan2NextClick() {
   QString dir = dataPath_->text().trimmed();
-  const shell::StepResult location = shell::SetDataLocation(run_, dir);
-  if (!location.error.isEmpty()) ErrorBox(location.error);
-  if (!location.ok) return;
+  const shell::StepResult folder = shell::MakeDataFolder(dir);
+  if (!folder.ok) {
+    ErrorBox(folder.error);
+    return;
+  }
   dataPath_->setText(dir);
   Show(CreatingFiles);
   repaint();
@@ -206,7 +215,12 @@ void TNewInstallForm::ButPan2NextClick() {
     Show(DataLocation);
     return;
   }
+  // Only a folder that now holds the data set becomes the data directory.
+  dataSetMade_ = true;
+  const shell::StepResult location = shell::SetDataLocation(run_, dir);
+  if (!location.error.isEmpty()) ErrorBox(location.error);
   butPan3Next_->setVisible(true);
+  butPan3Next_->setDefault(true);
 }
 
 void TNewInstallForm::ButPan3NextClick() { Show(FirstUser); }
@@ -238,14 +252,21 @@ void TNewInstallForm::ButPan4NextClick() {
 
 void TNewInstallForm::Butpan5CompleteClick() { accept(); }
 
+bool TNewInstallForm::MayClose() const {
+  // Before the data set is made, leaving ends the program with nothing
+  // written; once it is made, the first user must exist before the window
+  // may go, or nobody could ever log in to it.
+  return closeOk_->isChecked() || !dataSetMade_;
+}
+
 void TNewInstallForm::done(int result) {
   // Escape and the window's close button come here too.
-  if (!closeOk_->isChecked()) return;
+  if (!MayClose()) return;
   QDialog::done(result);
 }
 
 void TNewInstallForm::closeEvent(QCloseEvent* e) {
-  if (!closeOk_->isChecked()) {
+  if (!MayClose()) {
     e->ignore();
     return;
   }
@@ -253,7 +274,7 @@ void TNewInstallForm::closeEvent(QCloseEvent* e) {
 }
 
 void TNewInstallForm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && !closeOk_->isChecked()) return;
+  if (e->key() == Qt::Key_Escape && !MayClose()) return;
   QDialog::keyPressEvent(e);
 }
 

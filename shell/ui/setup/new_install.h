@@ -54,6 +54,7 @@ class TNewInstallForm : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  bool MayClose() const;
   void Show(Panel p);
 
   RunContext& run_;
@@ -72,6 +73,7 @@ class TNewInstallForm : public QDialog {
   QLabel* labPass_ = nullptr;
   QCheckBox* closeOk_ = nullptr;
   bool importChosen_ = false;
+  bool dataSetMade_ = false;
 };
 
 }  // namespace lark

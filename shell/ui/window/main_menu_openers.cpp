@@ -277,8 +277,9 @@ void InstallStartupWindows(Tmain1& w) {
   shell::StartupHooks& h = w.Hooks();
   h.firstTimeSetup = [mw](bool v5Installed) {
     TNewInstallForm f(mw->Context(), v5Installed, mw);
-    f.exec();
-    return !f.ImportChosen();
+    // Closed before the data set was made, or left for the import: the
+    // program ends.
+    return f.exec() == QDialog::Accepted && !f.ImportChosen();
   };
   h.updateAccounts = [mw] {
     ledger::TUpdateAccountsForm f(*mw->DataModule(), mw->Context(), data::Today(), {}, mw);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +106,49 @@ TEST(NewInstall, TheWizardMakesADataSetWithItsStartMonthAndOneAdmin) {
   EXPECT_TRUE(data::PasswordMatches(*ann, "abcde"));
   EXPECT_TRUE(data::AnswerMatches(*ann, " rex "));
   dm.Session().Close();
+}
+
+TEST(NewInstall, TheWizardCanBeLeftUntilTheDataSetIsMadeAndWritesNothing) {
+  for (const char* how : {"close", "escape"}) {
+    SCOPED_TRACE(how);
+    Wizard w;
+    w.form->show();
+    w.Click("ButPan1Next");
+    w.Click("ButPan5Next");
+    w.Type("EdDataPath", w.Dir());
+    if (QString(how) == "close") w.form->close();
+    else fixture::WindowSteps::PressKey(*w.form, Qt::Key_Escape);
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(w.form->result(), QDialog::Rejected);
+    EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), "ERROR");
+    EXPECT_FALSE(QFileInfo::exists(w.Dir()));
+    EXPECT_TRUE(w.prompter.shown().empty());
+  }
+}
+
+TEST(NewInstall, ReturnPressesTheButtonThatLeadsOn) {
+  Wizard w;
+  w.form->show();
+  fixture::WindowSteps::PressKey(*w.form, Qt::Key_Return);
+  EXPECT_EQ(w.form->CurrentPanel(), TNewInstallForm::FinancialYear);
+  w.Get<QComboBox>("CBFinYear")->setCurrentText("May");
+  fixture::WindowSteps::PressKey(*w.form, Qt::Key_Return);
+  EXPECT_EQ(w.form->CurrentPanel(), TNewInstallForm::DataLocation);
+}
+
+TEST(NewInstall, ARefusedFolderIsNotRecordedAsTheDataDirectory) {
+  Wizard w;
+  QDir().mkpath(w.Dir());
+  QFile f(w.Dir() + "Accounts.sdb");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  w.Click("ButPan1Next");
+  w.Click("ButPan5Next");
+  w.Type("EdDataPath", w.Dir());
+  w.Click("ButPan2Next");
+  EXPECT_EQ(w.form->CurrentPanel(), TNewInstallForm::DataLocation);
+  EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), "ERROR");
+  EXPECT_NE(w.run.dataDir, w.Dir());
 }
 
 TEST(NewInstall, FirstUserChecksInOrder) {
