@@ -1,6 +1,7 @@
 #include "shell/src/setup/new_install.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <exception>
@@ -11,6 +12,7 @@
 #include "common/qt/text_qt.h"
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
+#include "data/src/schema_catalogue.h"
 #include "data/src/secure_table.h"
 
 namespace lark::shell {
@@ -43,6 +45,17 @@ const QStringList& MonthNames() {
   static const QStringList names = {"January", "February", "March",     "April",   "May",      "June",
                                     "July",    "August",   "September", "October", "November", "December"};
   return names;
+}
+
+bool HoldsWholeDataSet(const QString& directory) {
+  for (const data::DatabaseDef& d : data::Databases())
+    if (!QFileInfo::exists(directory + QStringFromWin1252(d.fileName))) return false;
+  return true;
+}
+
+QString AdoptQuestion(const QString& directory) {
+  return "The folder " + directory +
+         " already holds a whole data set. Use it as your data set and go on to the login?";
 }
 
 StepResult MakeDataFolder(QString& directory) {

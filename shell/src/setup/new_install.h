@@ -43,6 +43,13 @@ struct StepResult {
   QString error;  // shown as an error box when not empty
 };
 
+// Whether directory (ending in "/") holds all eight files of a data set: a
+// reinstalled machine, a second one or a restored backup, which setup
+// offers to adopt instead of making a new one.
+bool HoldsWholeDataSet(const QString& directory);
+// The question that offers it.
+QString AdoptQuestion(const QString& directory);
+
 // Makes the directory (with its parents); directory gets its final "/".
 StepResult MakeDataFolder(QString& directory);
 // Records the directory, once its data set is made, as the data directory:

@@ -201,6 +201,15 @@ void TNewInstallForm::ButPan2NextClick() {
     ErrorBox(folder.error);
     return;
   }
+  if (shell::HoldsWholeDataSet(dir)) {
+    dataPath_->setText(dir);
+    if (ConfirmYesNo(shell::AdoptQuestion(dir)) != Answer::Yes) return;
+    const shell::StepResult location = shell::SetDataLocation(run_, dir);
+    if (!location.error.isEmpty()) ErrorBox(location.error);
+    closeOk_->setChecked(true);
+    accept();
+    return;
+  }
   dataPath_->setText(dir);
   Show(CreatingFiles);
   repaint();

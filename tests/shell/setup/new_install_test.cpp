@@ -18,6 +18,7 @@
 #include "common/qt/scripted_prompter.h"
 #include "common/src/password_hash.h"
 #include "data/src/data_module.h"
+#include "data/src/new_dataset.h"
 #include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
 #include "shell/src/setup/new_install.h"
@@ -151,6 +152,30 @@ TEST(NewInstall, ARefusedFolderIsNotRecordedAsTheDataDirectory) {
   EXPECT_NE(w.run.dataDir, w.Dir());
 }
 
+TEST(NewInstall, AFolderHoldingAWholeDataSetIsAdoptedWhenTheUserSaysSo) {
+  for (const Answer answer : {Answer::No, Answer::Yes}) {
+    Wizard w;
+    std::string error;
+    ASSERT_TRUE(data::MakeNewDataset(w.Dir().toStdString(), "June", &error)) << error;
+    w.prompter.AddAnswers({answer});
+    w.form->show();
+    w.Click("ButPan1Next");
+    w.Click("ButPan5Next");
+    w.Type("EdDataPath", w.Dir());
+    w.Click("ButPan2Next");
+    EXPECT_EQ(w.prompter.texts(), std::vector<QString>{shell::AdoptQuestion(w.Dir())});
+    if (answer == Answer::Yes) {
+      EXPECT_EQ(w.form->result(), QDialog::Accepted);
+      EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), w.Dir());
+      EXPECT_EQ(w.run.dataDir, w.Dir());
+    } else {
+      EXPECT_TRUE(w.form->isVisible());
+      EXPECT_EQ(w.form->CurrentPanel(), TNewInstallForm::DataLocation);
+      EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), "ERROR");
+    }
+  }
+}
+
 TEST(NewInstall, FirstUserChecksInOrder) {
   struct Case {
     const char *user, *pass, *pass2, *question, *answer, *message;
@@ -181,7 +206,8 @@ TEST(NewInstall, FilesInTheWayAreRefusedAndTheLocationCanBeChosenAgain) {
   w.Click("ButPan2Next");
   ASSERT_EQ(w.prompter.shown().size(), 1u);
   EXPECT_EQ(w.prompter.shown()[0].kind, BoxKind::Error);
-  EXPECT_TRUE(w.prompter.shown()[0].text.contains("Accounts.sdb"));
+  EXPECT_TRUE(w.prompter.shown()[0].text.contains("Accounts.sdb"));  // what is there
+  EXPECT_TRUE(w.prompter.shown()[0].text.contains("Lookups.sdb"));   // and what is missing
   EXPECT_EQ(w.form->CurrentPanel(), TNewInstallForm::DataLocation);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "precious");
