@@ -41,9 +41,10 @@ QString ReportButtonFor(const QString& caption) {
   return {};
 }
 
-FavouriteChoice FavouriteChoiceFor(const Favourites& current) {
+FavouriteChoice FavouriteChoiceFor(const Favourites& current, const QStringList& available) {
   FavouriteChoice c;
-  c.items = FavouriteFunctions();
+  for (const QString& f : FavouriteFunctions())
+    if (available.isEmpty() || available.contains(f)) c.items << f;
   for (int i = 0; i < 4; ++i) c.selected[i] = c.items.indexOf(current[i]);
   return c;
 }

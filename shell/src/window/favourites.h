@@ -29,12 +29,13 @@ void SaveFavourites(data::TDM& dm, const Favourites& favourites);
 // none does (such a favourite does nothing).
 QString ReportButtonFor(const QString& caption);
 
-// TFavouriteButtonsChangeForm: each list holds the twelve functions and
-// starts on the current favourite (-1 when it is none of them).
+// TFavouriteButtonsChangeForm: each list holds those of the twelve functions
+// that can open (all of them when `available` is empty) and starts on the
+// current favourite (-1 when it is none of them).
 struct FavouriteChoice {
   QStringList items;
   std::array<int, 4> selected{};
 };
-FavouriteChoice FavouriteChoiceFor(const Favourites& current);
+FavouriteChoice FavouriteChoiceFor(const Favourites& current, const QStringList& available = {});
 
 }  // namespace lark::shell

@@ -10,13 +10,13 @@
 namespace lark {
 
 TFavouriteButtonsChangeForm::TFavouriteButtonsChangeForm(data::TDM& dm, const shell::Favourites& current,
-                                                         QWidget* parent)
+                                                         const QStringList& available, QWidget* parent)
     : QDialog(parent), dm_(dm), chosen_(current) {
   setObjectName("FavouriteButtonsChangeForm");
   setWindowTitle("Favourite Report Buttons");
   auto* l = new QVBoxLayout(this);
   auto* form = new QFormLayout();
-  const shell::FavouriteChoice choice = shell::FavouriteChoiceFor(current);
+  const shell::FavouriteChoice choice = shell::FavouriteChoiceFor(current, available);
   for (int i = 0; i < 4; ++i) {
     const QByteArray name = "CBFav" + QByteArray::number(i + 1);
     lists_[i] = ui::MakeList(this, name.constData());

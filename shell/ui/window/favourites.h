@@ -13,7 +13,9 @@ namespace lark {
 class TFavouriteButtonsChangeForm : public QDialog {
   Q_OBJECT
  public:
-  TFavouriteButtonsChangeForm(data::TDM& dm, const shell::Favourites& current, QWidget* parent = nullptr);
+  // available: the functions that can open, the only ones offered.
+  TFavouriteButtonsChangeForm(data::TDM& dm, const shell::Favourites& current, const QStringList& available,
+                              QWidget* parent = nullptr);
   // The four choices stored by "Save".
   const shell::Favourites& Chosen() const { return chosen_; }
 

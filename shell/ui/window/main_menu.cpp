@@ -229,6 +229,7 @@ QWidget* Tmain1::BuildReportsPanel(QWidget* parent) {
 void Tmain1::SetFunctionEnabled(const QString& key, bool on) {
   if (QAction* a = actions_.value(key)) a->setEnabled(on);
   for (QPushButton* b : buttons_.values(key)) b->setEnabled(on);
+  if (favButtons_[0]) RefreshFavouriteButtons();
 }
 
 void Tmain1::Connect(const QString& key, Opener opener) {
@@ -267,6 +268,25 @@ void Tmain1::RunFunction(const QString& key) {
 }
 
 void Tmain1::LoadFavourites() { favourites_ = shell::LoadFavourites(*DataModule()); }
+
+QStringList Tmain1::AvailableFavourites() const {
+  QStringList available;
+  for (const QString& caption : shell::FavouriteFunctions()) {
+    const QString button = shell::ReportButtonFor(caption);
+    for (auto it = buttons_.begin(); it != buttons_.end(); ++it)
+      if (it.value()->objectName() == button && openers_.contains(it.key()) && it.value()->isEnabled())
+        available << caption;
+  }
+  return available;
+}
+
+void Tmain1::RefreshFavouriteButtons() {
+  const QStringList available = AvailableFavourites();
+  for (int i = 0; i < 4; ++i) {
+    favButtons_[i]->setText(favourites_[i]);
+    favButtons_[i]->setEnabled(available.contains(favourites_[i]));
+  }
+}
 
 void Tmain1::FavButtonCall(int index) {
   const QString button = shell::ReportButtonFor(favButtons_[index]->text());
@@ -377,7 +397,7 @@ void Tmain1::ShowButtons() {
       if (shell::IsAdminOnly(key)) SetFunctionEnabled(key, false);
   }
   ShowWatch();
-  for (int i = 0; i < 4; ++i) favButtons_[i]->setText(favourites_[i]);
+  RefreshFavouriteButtons();
 }
 
 void Tmain1::ShowWatch() {

@@ -66,9 +66,17 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   QAction* ActionFor(const QString& key) const { return actions_.value(key); }
 
   void FavButtonCall(int index);  // 0..3
+  // Each favourite shows its function's caption and is enabled only when
+  // that function can open: a favourite never does nothing.
+  void RefreshFavouriteButtons();
   void LoadFavourites();
   const shell::Favourites& favourites() const { return favourites_; }
-  void SetFavourites(const shell::Favourites& f) { favourites_ = f; }
+  void SetFavourites(const shell::Favourites& f) {
+    favourites_ = f;
+    RefreshFavouriteButtons();
+  }
+  // The favourite functions whose report can open now.
+  QStringList AvailableFavourites() const;
   // The balance-watch list shown in the watch area; postings keep it current.
   ledger::TBalanceWatchs& Watch() { return watch_; }
   // Shows the overdrawn accounts whose warning is set; no window when none.

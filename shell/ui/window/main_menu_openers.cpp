@@ -152,7 +152,7 @@ void ConnectWindows(Tmain1& w) {
   });
   w.Connect("Bdispbal", [mw] { Modal([&] { return std::make_unique<TBalanceForm>(*mw->DataModule(), mw); }); });
   w.Connect("BEditFavs", [mw] {
-    TFavouriteButtonsChangeForm f(*mw->DataModule(), mw->favourites(), mw);
+    TFavouriteButtonsChangeForm f(*mw->DataModule(), mw->favourites(), mw->AvailableFavourites(), mw);
     if (f.exec() == QDialog::Accepted) mw->SetFavourites(f.Chosen());
   });
 

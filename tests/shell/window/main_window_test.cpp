@@ -303,26 +303,32 @@ TEST(MainWindowFunctions, FavouritesStartWithTheDefaultsAndRunTheirReportButton)
   auto* fav2 = r.w().findChild<QPushButton*>("BFav2");
   ASSERT_NE(fav2, nullptr);
   EXPECT_EQ(fav2->text(), "Statement");
+  // A favourite whose report cannot open yet is disabled, never a button that does nothing.
+  EXPECT_FALSE(fav2->isEnabled());
   int statements = 0;
   r.w().Connect("Bstatement", [&] { ++statements; });
+  EXPECT_TRUE(fav2->isEnabled());
   fav2->click();
   EXPECT_EQ(statements, 1);
-  // A stored name that is none of the twelve gives a button that does nothing.
+  EXPECT_EQ(r.w().AvailableFavourites(), QStringList{"Statement"});
+  // A stored name that is none of the twelve is disabled too.
   r.w().SetFavourites({"Display Balances", "Not A Report", "Statement", "Balance Forecast"});
   r.w().ShowButtons();
-  fav2->click();
-  EXPECT_EQ(statements, 1);
+  EXPECT_FALSE(fav2->isEnabled());
+  EXPECT_TRUE(r.w().findChild<QPushButton*>("BFav3")->isEnabled());
 }
 
 TEST(MainWindowFunctions, TheFavouritesWindowStoresTheFourChoices) {
   TheApp();
   fixture::DataSet ds;
   data::TDM& dm = ds.Bind();
-  TFavouriteButtonsChangeForm f(dm, shell::LoadFavourites(dm));
+  // Only the functions that can open are offered.
+  TFavouriteButtonsChangeForm f(dm, shell::LoadFavourites(dm), {"Statement", "Find Transactions", "Balance Forecast"});
   auto* list3 = f.findChild<QComboBox*>("CBFav3");
   ASSERT_NE(list3, nullptr);
-  EXPECT_EQ(list3->count(), 12);
+  EXPECT_EQ(list3->count(), 3);
   EXPECT_EQ(list3->currentText(), "Find Transactions");
+  EXPECT_EQ(f.findChild<QComboBox*>("CBFav4")->currentIndex(), -1);  // "Cost Code In Detail" is not offered
   list3->setCurrentText("Balance Forecast");
   f.findChild<QPushButton*>("BSave")->click();
   EXPECT_EQ(f.result(), QDialog::Accepted);
