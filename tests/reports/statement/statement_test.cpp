@@ -6,6 +6,7 @@
 
 #include "common/qt/locale_format.h"
 #include "data/src/caching.h"
+#include "data/src/foreign_transaction_table.h"
 #include "data/src/transaction_table.h"
 #include "ledger/src/automatic/auto_instructions.h"
 #include "reports/src/reconcile/state_chk_rows.h"
@@ -141,6 +142,28 @@ TEST_F(StatementTest, PendingRowsWhenTheRangeEndsToday) {
   EXPECT_EQ(rows[2].acOut, Units(40));
   // Without the setting only rows dated before today are pending.
   EXPECT_EQ(BuildStatement(data.dm, chk, {"Visa", today - 60, today, today, 0}).pendingBalance, Units(120));
+}
+
+TEST_F(StatementTest, ForeignRowsArePendingUpToTheDayBeforeTheLimitAndLeaveThePendingBalance) {
+  const TDateTime today = Day(2025, 6, 10);
+  for (const int ahead : {6, 7}) {
+    data::ForeignTransactionRow f;
+    f.postStamp = today + ahead + 0.5;
+    f.acCode = 2;
+    f.acName = "Visa";
+    f.amount = Units(ahead);
+    f.details = "hotel";
+    f.tranDate = today + ahead;
+    f.currencyType = "Euro";
+    data::AppendForeignTransaction(data.dm, f);
+  }
+  const StatementOutcome out = BuildStatement(data.dm, chk, {"Visa", today - 60, today, today, 7});
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.pendingBalance, Units(100));
+  const auto rows = StateChkRows(chk);
+  ASSERT_EQ(rows.size(), 1u);  // the one dated today + 7 is on the limit, not before it
+  EXPECT_EQ(rows[0].tranDate, today + 6);
+  EXPECT_EQ(rows[0].details, "[Pending]-- in Euro-hotel");
 }
 
 TEST(StatementText, ClipboardAndPageOfHostileDetails) {
