@@ -275,6 +275,29 @@ INSTANTIATE_TEST_SUITE_P(Entry, SimilarTest,
                                            SimilarCase{-13, false, true}, SimilarCase{-14, false, false},
                                            SimilarCase{0, true, false}));
 
+TEST_F(EntryTest, SimilarSearchFindsAFractionalAmountWhereTheLocaleWritesADecimalComma) {
+  engine::EngineLocale comma = engine::CurrentEngineLocale();
+  comma.decimalSeparator = ',';
+  engine::SetEngineLocale(comma);
+  struct Restore {
+    engine::EngineLocale was;
+    ~Restore() { engine::SetEngineLocale(was); }
+  } restore{engine::DefaultEngineLocale()};
+  settingsDB::SetBool(data.dm, "simwarn", true);
+  DepositWithdrawForm form = Form(EntryDirection::Deposit);
+  MoneyEntryInput in = Input(EntryDirection::Deposit, "12.50");
+  int asked = 0;
+  MoneyEntryHooks hooks;
+  hooks.confirmSimilar = [&](const EnteredTransaction&, const std::vector<data::TransactionRow>& rows) {
+    ++asked;
+    EXPECT_EQ(rows.size(), 1u);
+    return true;
+  };
+  ASSERT_TRUE(form.Ok(in, hooks).posted);
+  ASSERT_TRUE(form.Ok(in, hooks).posted);
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(EntryTest, SimilarSearchTakesQuotesInNamesAndDetails) {
   settingsDB::SetBool(data.dm, "simwarn", true);
   data.Add("O'Brien's", 11, Units(10));
