@@ -48,24 +48,24 @@ inline void AddButtonRow(QBoxLayout* outer, std::initializer_list<QPushButton*> 
 // puts the line under `outer`. The accepting button is left for the window
 // to connect to its handler.
 inline AcceptCancelButtons AddAcceptCancelRow(QDialog* dialog, QWidget* parent, QBoxLayout* outer,
-                                              const AcceptCancelRow& spec) {
+                                              const AcceptCancelRow& wanted) {
   AcceptCancelButtons b;
-  b.accept = MakeButton(parent, spec.acceptName, spec.acceptCaption);
-  b.accept->setDefault(spec.acceptIsDefault);
-  b.cancel = MakeButton(parent, spec.cancelName, spec.cancelCaption);
+  b.accept = MakeButton(parent, wanted.acceptName, wanted.acceptCaption);
+  b.accept->setDefault(wanted.acceptIsDefault);
+  b.cancel = MakeButton(parent, wanted.cancelName, wanted.cancelCaption);
   b.row = new QHBoxLayout();
-  for (QPushButton* l : spec.leading) b.row->addWidget(l);
+  for (QPushButton* l : wanted.leading) b.row->addWidget(l);
   b.row->addStretch();
-  for (QPushButton* x : spec.before) b.row->addWidget(x);
+  for (QPushButton* x : wanted.before) b.row->addWidget(x);
   b.row->addWidget(b.accept);
   b.row->addWidget(b.cancel);
   outer->addLayout(b.row);
-  if (spec.cancelRejects) QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  if (wanted.cancelRejects) QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   return b;
 }
 
-inline AcceptCancelButtons AddAcceptCancelRow(QDialog* dialog, QBoxLayout* outer, const AcceptCancelRow& spec) {
-  return AddAcceptCancelRow(dialog, dialog, outer, spec);
+inline AcceptCancelButtons AddAcceptCancelRow(QDialog* dialog, QBoxLayout* outer, const AcceptCancelRow& wanted) {
+  return AddAcceptCancelRow(dialog, dialog, outer, wanted);
 }
 
 }  // namespace lark::ui
