@@ -86,6 +86,14 @@ bool MoveIntoPlace(const std::string& dir, std::string* error) {
 
 }  // namespace
 
+std::vector<std::string> MissingDataSetFiles(const std::string& dir) {
+  std::vector<std::string> missing;
+  std::error_code ec;
+  for (const std::string& f : FileNames())
+    if (!fs::exists(dir + f, ec)) missing.push_back(f);
+  return missing;
+}
+
 bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::string* error,
                     const NewUser* firstUser) {
   std::string dir = dirIn;

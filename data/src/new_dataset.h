@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lark::data {
 
@@ -23,6 +24,10 @@ std::string StartMonthName(const std::string& text);
 // it; a user that cannot be stored makes the whole run fail. A rerun that
 // finishes a stopped move keeps the user the stopped run stored. Needs no data
 // module to exist; makes and drops one of its own.
+// The files of a data set that `dir` (ending in "/") lacks; all eight for a
+// folder without one, none for a whole data set.
+std::vector<std::string> MissingDataSetFiles(const std::string& dir);
+
 bool MakeNewDataset(const std::string& dir, const std::string& month, std::string* error,
                     const NewUser* firstUser = nullptr);
 

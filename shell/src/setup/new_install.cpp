@@ -1,7 +1,6 @@
 #include "shell/src/setup/new_install.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <exception>
@@ -12,7 +11,6 @@
 #include "common/qt/text_qt.h"
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
-#include "data/src/schema_catalogue.h"
 #include "data/src/secure_table.h"
 
 namespace lark::shell {
@@ -48,9 +46,7 @@ const QStringList& MonthNames() {
 }
 
 bool HoldsWholeDataSet(const QString& directory) {
-  for (const data::DatabaseDef& d : data::Databases())
-    if (!QFileInfo::exists(directory + QStringFromWin1252(d.fileName))) return false;
-  return true;
+  return data::MissingDataSetFiles(QStringToWin1252(directory)).empty();
 }
 
 QString AdoptQuestion(const QString& directory) {

@@ -21,6 +21,9 @@
 namespace lark::shell {
 namespace {
 
+// File names are appended to the data directory directly.
+QString WithSlash(const QString& dir) { return dir.endsWith('/') ? dir : dir + '/'; }
+
 using namespace lark::KLVRegUtils;
 
 // Thrown inside Run to end start-up after a fatal failure (already reported).
@@ -107,10 +110,8 @@ bool StartupSequence::FirstRun(const std::optional<QString>& firstArgument) {
   if (path != "ERROR" && !path.isEmpty()) return true;
   // A data set named on the command line opens for this run on a machine
   // that has none recorded yet, without setting one up.
-  if (firstArgument && !firstArgument->isEmpty()) {
-    const QString dir = firstArgument->endsWith('/') ? *firstArgument : *firstArgument + '/';
-    if (QFileInfo::exists(dir + data::kMarkerFile)) return true;
-  }
+  if (firstArgument && !firstArgument->isEmpty() && QFileInfo::exists(WithSlash(*firstArgument) + data::kMarkerFile))
+    return true;
   const QString v5 = RegReadString("HKLM", "Ledgerlark", "DataPath");
   if (!hooks_.firstTimeSetup) return true;
   // The wizard makes the data set with a data module of its own.
@@ -132,9 +133,7 @@ bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
   if (dir != "ERROR" && !dir.isEmpty() && !RegWriteString("HKCU", run_.registryKey, "DataPath", true, dir))
     PlainMessage("Registry Error - Unable to write data location");
   if (firstArgument && !firstArgument->isEmpty()) {
-    // File names are appended to the data directory directly.
-    dir = *firstArgument;
-    if (!dir.endsWith('/')) dir += '/';
+    dir = WithSlash(*firstArgument);
     WarningBox("Debug Override - Datapath forced to: " + *firstArgument);
     if (!QFileInfo::exists(dir + data::kMarkerFile)) ErrorBox("Debug path incorrect");
   }

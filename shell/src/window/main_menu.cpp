@@ -120,6 +120,13 @@ bool IsAdminOnly(const QString& key) {
   return false;
 }
 
+bool IsReportButtonKey(const QString& key) {
+  for (const ReportPage& p : ReportPages())
+    for (const ButtonEntry& b : p.buttons)
+      if (key == b.key) return true;
+  return false;
+}
+
 bool IsAdminLevel(const QString& level) { return level.toLower() == "admin"; }
 
 namespace {

@@ -54,6 +54,8 @@ const std::vector<ReportPage>& ReportPages();
 // Every function key of the menus and buttons, each once.
 std::vector<QString> AllFunctionKeys();
 bool IsAdminOnly(const QString& key);
+// Whether the key is that of a button on a report page.
+bool IsReportButtonKey(const QString& key);
 
 // "admin" in any case.
 bool IsAdminLevel(const QString& level);

@@ -229,7 +229,8 @@ QWidget* Tmain1::BuildReportsPanel(QWidget* parent) {
 void Tmain1::SetFunctionEnabled(const QString& key, bool on) {
   if (QAction* a = actions_.value(key)) a->setEnabled(on);
   for (QPushButton* b : buttons_.values(key)) b->setEnabled(on);
-  if (favButtons_[0]) RefreshFavouriteButtons();
+  // Only a report button can be a favourite's.
+  if (favButtons_[0] && shell::IsReportButtonKey(key)) RefreshFavouriteButtons();
 }
 
 void Tmain1::Connect(const QString& key, Opener opener) {
