@@ -1,5 +1,7 @@
 #include "data/ui/tbl_table_model.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QEvent>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 
 #include "common/qt/locale_format.h"
 #include "common/qt/text_qt.h"
+#include "data/ui/window_size.h"
 
 namespace lark::data {
 
@@ -162,26 +165,45 @@ bool TblTableModel::setData(const QModelIndex& index, const QVariant& value, int
 
 namespace {
 
+// Each column takes its share of the grid's width, and never less than its
+// header and the rows in view need, so dates, amounts and periods show whole;
+// a grid narrower than its columns scrolls sideways instead of cutting them.
 void SetPercentWidths(QTableView* view, const std::vector<int>& percents) {
+  if (!view->model()) return;
   const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
   const int usable = view->width() - scrollBar;
-  for (size_t i = 0; i < percents.size(); ++i)
-    if (percents[i] > 0) view->setColumnWidth(static_cast<int>(i), usable * percents[i] / 100);
+  QHeaderView* header = view->horizontalHeader();
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) * 2 + 6;
+  for (int i = 0; i < view->model()->columnCount(); ++i) {
+    if (view->isColumnHidden(i)) continue;
+    const int percent = i < static_cast<int>(percents.size()) ? percents[static_cast<size_t>(i)] : 0;
+    const int needed = std::max(header->sectionSizeFromContents(i).width(), view->sizeHintForColumn(i)) + margin;
+    const int share = percent > 0 ? usable * percent / 100 : 0;
+    view->setColumnWidth(i, std::max(share, needed));
+  }
 }
 
-// Child of a grid that keeps its column widths at their percentages.
+// Child of a grid that keeps its column widths when the grid is resized and
+// when its rows are read again.
 class ColumnPercentKeeper : public QObject {
  public:
   ColumnPercentKeeper(QTableView* view, std::vector<int> percents)
       : QObject(view), view_(view), percents_(std::move(percents)) {
     setObjectName("ColumnPercentKeeper");
     view->installEventFilter(this);
+    if (QAbstractItemModel* m = view->model()) {
+      auto again = [this] { SetPercentWidths(view_, percents_); };
+      connect(m, &QAbstractItemModel::modelReset, this, again);
+      connect(m, &QAbstractItemModel::rowsInserted, this, again);
+      connect(m, &QAbstractItemModel::layoutChanged, this, again);
+    }
   }
   void SetPercents(std::vector<int> percents) { percents_ = std::move(percents); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == view_ && event->type() == QEvent::Resize) SetPercentWidths(view_, percents_);
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+      SetPercentWidths(view_, percents_);
     return false;
   }
 
@@ -195,11 +217,13 @@ class ColumnPercentKeeper : public QObject {
 void ApplyColumnWidths(QTableView* view, const std::vector<GridColumn>& columns) {
   std::vector<int> percents;
   for (const GridColumn& c : columns) percents.push_back(c.widthPercent);
+  view->setWordWrap(false);
   SetPercentWidths(view, percents);
   if (auto* keeper = view->findChild<ColumnPercentKeeper*>("ColumnPercentKeeper", Qt::FindDirectChildrenOnly))
     keeper->SetPercents(std::move(percents));
   else
     new ColumnPercentKeeper(view, std::move(percents));
+  ui::RememberWindowSize(view->window());
 }
 
 }  // namespace lark::data

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QPlainTextEdit>
@@ -31,6 +36,7 @@
 #include "shell/ui/window/main_menu.h"
 #include "shell/ui/window/overdrawn.h"
 #include "shell/src/window/favourites.h"
+#include "shell/src/window/main_menu.h"
 #include "data/src/account_table.h"
 #include "ledger/src/watch/balance_watch_utils.h"
 
@@ -293,6 +299,69 @@ TEST(MainWindowFunctions, AdminOnlyActionsAreDisabledForOtherLevels) {
     EXPECT_EQ(r.w().ActionFor("CloseAccount")->isEnabled(), enabled);
     EXPECT_TRUE(r.w().ActionFor("openaccount")->isEnabled());
   }
+}
+
+// Another copy of the program holding the data set's files.
+struct OtherCopyHolding {
+  std::vector<int> fds;
+  explicit OtherCopyHolding(const std::string& dir) {
+    for (const QFileInfo& f : QDir(QString::fromStdString(dir)).entryInfoList({"*.sdb"}, QDir::Files)) {
+      const int fd = ::open(QFile::encodeName(f.filePath()).constData(), O_RDWR);
+      if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) fds.push_back(fd);
+    }
+  }
+  ~OtherCopyHolding() {
+    for (int fd : fds) ::close(fd);
+  }
+};
+
+TEST(MainWindowFunctions, AReadOnlyRunDisablesEveryFunctionThatWritesAndSaysWhy) {
+  TheApp();
+  fixture::DataSet ds;
+  OtherCopyHolding other(ds.Path());
+  ASSERT_FALSE(other.fds.empty());
+  StartedWindow sw(ds);
+  Tmain1& w = sw.w;
+  WaitFor([&] { return w.activated() && w.CacheModule(); });
+  ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
+  ASSERT_TRUE(w.Context().dataSetReadOnly);
+  w.SetLevelField("admin");
+  QStringList opened;
+  for (const QString& key : shell::AllFunctionKeys())
+    if (key != "FileExit1") w.Connect(key, [&opened, key] { opened << key; });
+  w.ShowButtons();
+  for (const QString& key : shell::AllFunctionKeys()) {
+    SCOPED_TRACE(key.toStdString());
+    if (key.startsWith("BFav")) continue;  // a favourite follows the report it runs
+    const bool writes = shell::WritesData(key);
+    if (QAction* a = w.ActionFor(key)) {
+      EXPECT_EQ(a->isEnabled(), !writes);
+      if (writes) {
+        EXPECT_EQ(a->toolTip(), shell::ReadOnlyReason());
+      }
+    }
+    for (QPushButton* b : w.findChildren<QPushButton*>(key)) {
+      EXPECT_EQ(b->isEnabled(), !writes);
+      if (writes) {
+        EXPECT_EQ(b->toolTip(), shell::ReadOnlyReason());
+      }
+    }
+    // Reached past its disabled entry, a writing function refuses with the sentence.
+    if (key == "FileExit1" || key == "FileBackup") continue;
+    sw.p.clear();
+    opened.clear();
+    w.RunFunction(key);
+    if (writes) {
+      EXPECT_TRUE(opened.isEmpty());
+      EXPECT_EQ(sw.p.texts(), std::vector<QString>{shell::ReadOnlyReason()});
+    } else {
+      EXPECT_TRUE(sw.p.texts().empty() || sw.p.texts()[0] != shell::ReadOnlyReason());
+    }
+  }
+  for (const char* writer : {"depositbut", "openaccount", "TranEdit", "Breconcile", "BEditFavs", "sysdefaults"})
+    EXPECT_TRUE(shell::WritesData(writer)) << writer;
+  for (const char* reader : {"Bstatement", "BFindtrans", "Bdispbal", "Helpabout"})
+    EXPECT_FALSE(shell::WritesData(reader)) << reader;
 }
 
 TEST(MainWindowFunctions, FavouritesStartWithTheDefaultsAndRunTheirReportButton) {
