@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "tests/support/test_application.h"
 #include "data/ui/tbl_table_model.h"
@@ -140,6 +141,32 @@ TEST_F(ModelTest, ATextColumnTakesNoMoreThanItsFieldStores) {
   EXPECT_FALSE(m.setData(m.index(0, 1), QString(21, 'x')));
   EXPECT_EQ(m.index(0, 1).data().toString(), "Rent");
   EXPECT_TRUE(m.setData(m.index(0, 1), QString(20, 'x')));
+}
+
+TEST_F(ModelTest, AWindowWithAGridComesBackAtTheSizeItsUserGaveIt) {
+  QTemporaryDir config;
+  qputenv("LEDGERLARK_CONFIG_DIR", config.path().toLocal8Bit());
+  TblTableModel m(t, Columns());
+  auto open = [&m] {
+    auto w = std::make_unique<QWidget>();
+    w->setObjectName("GridProbeWindow");
+    auto* grid = new QTableView(w.get());
+    grid->setModel(&m);
+    ApplyColumnWidths(grid, m.Columns());
+    return w;
+  };
+  {
+    auto w = open();
+    w->resize(300, 200);
+    w->show();
+    w->resize(640, 410);
+    w->hide();
+  }
+  auto again = open();
+  again->show();
+  EXPECT_EQ(again->size(), QSize(640, 410));
+  again->hide();
+  qunsetenv("LEDGERLARK_CONFIG_DIR");
 }
 
 }  // namespace
