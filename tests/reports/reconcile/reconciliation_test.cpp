@@ -133,4 +133,44 @@ TEST_F(ReconcileTest, TheWindowsReconciliationNormalisesMarksAndClosesItsTable) 
   EXPECT_EQ(Marks(), (std::vector<QString>{"y", "n"}));
 }
 
+TEST_F(ReconcileTest, TickingByToggleAndTheDifferenceToTheBanksClosingBalance) {
+  Post("Visa", 2, 10, 0, 10, "n", "a");
+  Post("Visa", 2, 0, 3, 7, "n", "b");
+  Reconciliation rec(data.dm, chk);
+  ASSERT_TRUE(rec.Load("Visa").ok());
+  rec.Rows().First();
+  rec.ToggleCurrentMark();
+  EXPECT_EQ(StateChkRows(chk)[0].onStatement, kSeen);
+  rec.Rows().First();
+  rec.ToggleCurrentMark();
+  EXPECT_EQ(StateChkRows(chk)[0].onStatement, kNotSeen);
+  Mark({"Y", "n"});  // typed upper case counts as ticked
+  rec.Rows().First();
+  rec.ToggleCurrentMark();
+  EXPECT_EQ(StateChkRows(chk)[0].onStatement, kNotSeen);
+
+  Mark({"y", "n"});
+  const RecTotals t = rec.Totals();  // 100 less "b" (out 3): 103
+  const struct {
+    const char* closing;
+    bool given;
+    Money difference;
+    bool error;
+  } cases[] = {{"", false, Money(), false},
+               {"103.00", true, Money(), false},
+               {"100", true, Units(-3), false},
+               {" 110.50 ", true, Money::FromRaw(75000), false},
+               {"-5", true, Units(-108), false},
+               {"twelve", false, Money(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closing);
+    const ClosingCheck check = CheckAgainstClosing(c.closing, t);
+    EXPECT_EQ(check.given, c.given);
+    EXPECT_EQ(!check.error.isEmpty(), c.error);
+    if (c.given) {
+      EXPECT_EQ(check.difference, c.difference);
+    }
+  }
+}
+
 }  // namespace

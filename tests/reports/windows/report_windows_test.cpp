@@ -2,6 +2,9 @@
 // one path through each, with their boxes answered by a scripted prompter.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
@@ -139,6 +142,41 @@ TEST_F(WindowTest, ReconciliationMarksAndSaves) {
   TStateChkForm missing(data.dm, dc);
   missing.Acc_Nameedit->setText("Nope");
   EXPECT_FALSE(missing.ShowForm());
+}
+
+TEST_F(WindowTest, ReconciliationTicksByClickAndSpaceAndShowsTheDifferenceToTheClosingBalance) {
+  ScriptedPrompter prompter;
+  TStateChkForm w(data.dm, dc);
+  w.Acc_Nameedit->setText("Visa");
+  ASSERT_TRUE(w.ShowForm());
+  w.show();
+  auto* grid = w.findChild<QTableView*>("DBGrid1");
+  QAbstractItemModel* m = grid->model();
+  auto* closing = w.findChild<QLineEdit*>("EdClosingBalance");
+  auto* difference = w.findChild<QLineEdit*>("EdDifference");
+  ASSERT_TRUE(closing && difference);
+  EXPECT_EQ(difference->text(), "");
+  closing->setText("103.00");
+  EXPECT_EQ(difference->text(), "10.00");  // reconciled 93.00
+  const QRect cell = grid->visualRect(m->index(0, 7));
+  const QPointF at = cell.center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(grid->viewport(), &press);
+  QCoreApplication::sendEvent(grid->viewport(), &release);
+  EXPECT_EQ(m->index(0, 7).data().toString(), "y");
+  EXPECT_EQ(w.findChild<QLineEdit*>("EDRecBalance")->text(), "103.00");
+  EXPECT_EQ(difference->text(), "0.00");
+  grid->setFocus();
+  grid->setCurrentIndex(m->index(0, 2));
+  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QCoreApplication::sendEvent(grid, &space);
+  EXPECT_EQ(m->index(0, 7).data().toString(), "n");
+  EXPECT_EQ(difference->text(), "10.00");
+  closing->setText("lots");
+  EXPECT_TRUE(difference->text().contains("is not an amount"));
 }
 
 TEST_F(WindowTest, FinderShowsDetailsHits) {
