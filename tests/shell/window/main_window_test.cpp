@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <tuple>
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
@@ -37,6 +38,7 @@
 #include "shell/ui/window/overdrawn.h"
 #include "shell/src/window/favourites.h"
 #include "shell/src/window/main_menu.h"
+#include "shell/src/window/balances.h"
 #include "data/src/account_table.h"
 #include "ledger/src/watch/balance_watch_utils.h"
 
@@ -469,8 +471,46 @@ TEST(MainWindowFunctions, BalancesShowActiveAccountsWithNegativeRedAndFastPayBlu
   ASSERT_EQ(m->rowCount(), 2);  // "Card" and the sample account
   EXPECT_EQ(m->data(m->index(0, 0)).toString(), "Card");
   EXPECT_EQ(m->data(m->index(0, 2), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
-  EXPECT_EQ(m->data(m->index(0, 4), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
-  EXPECT_FALSE(m->data(m->index(1, 4), Qt::ForegroundRole).isValid());
+  EXPECT_EQ(m->data(m->index(0, 5), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+  EXPECT_FALSE(m->data(m->index(1, 5), Qt::ForegroundRole).isValid());
+}
+
+TEST(MainWindowFunctions, BalancesAreTotalledPerCurrencyAndShowTheCurrencyOfForeignAccounts) {
+  TheApp();
+  fixture::DataSet ds;
+  data::TDM& dm = ds.Bind();
+  AddAccount(dm, "Current", Money::FromRaw(1234500));
+  AddAccount(dm, "Card", Money::FromRaw(-200000));
+  AddAccount(dm, "Gone", Money::FromUnits(999), false, false, "Closed");
+  for (const auto& [name, currency, units] : {std::tuple{"Paris", "Euro", 40}, {"Lyon", "Euro", -15},
+                                              {"Boston", "Dollar", 7}}) {
+    data::AccountRow a;
+    a.code = data::NextAccountCode(dm);
+    a.name = name;
+    a.status = "Active";
+    a.homeCurrency = false;
+    a.currencyType = currency;
+    a.balance = Money::FromUnits(units);
+    data::AppendAccount(dm, a);
+  }
+  const std::vector<shell::CurrencyTotal> totals = shell::BalanceTotals(dm);
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_EQ(totals[0].currency, "Home Currency");
+  EXPECT_EQ(totals[0].total, Money::FromRaw(1034500));  // the sample account holds 0
+  EXPECT_EQ(totals[0].accounts, 3);
+  EXPECT_EQ(totals[1].currency, "Dollar");
+  EXPECT_EQ(totals[1].total, Money::FromUnits(7));
+  EXPECT_EQ(totals[2].currency, "Euro");
+  EXPECT_EQ(totals[2].total, Money::FromUnits(25));
+  TBalanceForm f(dm);
+  EXPECT_EQ(f.findChild<QLabel*>("LabTotals")->text(),
+            "Total Home Currency 103.45    Total Dollar 7.00    Total Euro 25.00");
+  QAbstractItemModel* m = f.Grid()->model();
+  EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Currency");
+  // By name: Boston, Card, Current, Lyon...; a home-currency account shows none.
+  EXPECT_EQ(m->data(m->index(0, 3)).toString(), "Dollar");
+  EXPECT_EQ(m->data(m->index(2, 3)).toString(), "");
+  EXPECT_EQ(m->data(m->index(3, 3)).toString(), "Euro");
 }
 
 }  // namespace
