@@ -2,6 +2,8 @@
 // marks, and the marks written back to the transactions.
 #include <gtest/gtest.h>
 
+#include "common/qt/locale_format.h"
+
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
 #include "reports/src/reconcile/reconciliation.h"
@@ -151,19 +153,21 @@ TEST_F(ReconcileTest, TickingByToggleAndTheDifferenceToTheBanksClosingBalance) {
 
   Mark({"y", "n"});
   const RecTotals t = rec.Totals();  // 100 less "b" (out 3): 103
+  // Typed as the user's locale writes amounts.
+  const auto typed = [](int64_t raw) { return MoneyToFixed2Text(Money::FromRaw(raw)); };
   const struct {
-    const char* closing;
+    QString closing;
     bool given;
     Money difference;
     bool error;
   } cases[] = {{"", false, Money(), false},
-               {"103.00", true, Money(), false},
-               {"100", true, Units(-3), false},
-               {" 110.50 ", true, Money::FromRaw(75000), false},
-               {"-5", true, Units(-108), false},
+               {typed(1030000), true, Money(), false},
+               {typed(1000000), true, Units(-3), false},
+               {" " + typed(1105000) + " ", true, Money::FromRaw(75000), false},
+               {typed(-50000), true, Units(-108), false},
                {"twelve", false, Money(), true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.closing);
+    SCOPED_TRACE(c.closing.toStdString());
     const ClosingCheck check = CheckAgainstClosing(c.closing, t);
     EXPECT_EQ(check.given, c.given);
     EXPECT_EQ(!check.error.isEmpty(), c.error);
