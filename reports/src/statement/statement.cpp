@@ -176,9 +176,11 @@ StatementOutcome BuildStatement(data::TDM& dm, engine::TTblTable& stateChk, cons
   }
   FillRunningBalance(stateChk, out.openingBalance, foreignStamps);
   out.title = "Statement of Account for " + req.account;
-  out.balanceText = "Account Balance is " + Fixed2(out.balance);
+  if (!account->homeCurrency) out.currency = account->currencyType.trimmed();
+  const QString in = out.currency.isEmpty() ? QString() : " " + out.currency;
+  out.balanceText = "Account Balance is " + Fixed2(out.balance) + in;
   out.pendingText =
-      "Balance including all pending transactions (except foreign ones) is " + Fixed2(out.pendingBalance);
+      "Balance including all pending transactions (except foreign ones) is " + Fixed2(out.pendingBalance) + in;
   return out;
 }
 

@@ -43,6 +43,9 @@ struct StatementOutcome {
   Money openingBalance;
   Money pendingBalance;
   QString title, balanceText, pendingText;
+  // A foreign-currency account's currency, named after its balances; empty
+  // for the home currency.
+  QString currency;
   bool ok() const { return error.isEmpty(); }
 };
 

@@ -181,6 +181,24 @@ TEST_F(StatementTest, ForeignRowsArePendingUpToTheDayBeforeTheLimitAndLeaveThePe
   EXPECT_EQ(RunningBalances(), (std::vector<std::optional<Money>>{std::nullopt}));
 }
 
+TEST_F(StatementTest, AForeignAccountsBalancesNameItsCurrency) {
+  data::AccountRow euro = fixture::ActiveAccount("Euro Account", 4);
+  euro.homeCurrency = false;
+  euro.currencyType = "Euro";
+  euro.balance = Units(40);
+  data.AddAccount(euro);
+  const StatementOutcome out =
+      BuildStatement(data.dm, chk, {"Euro Account", Day(2025, 1, 1), Day(2025, 2, 1), Day(2025, 6, 1), 0});
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.currency, "Euro");
+  EXPECT_EQ(out.balanceText, "Account Balance is " + MoneyToFixed2Text(Units(40)) + " Euro");
+  EXPECT_TRUE(out.pendingText.endsWith(" Euro"));
+  const StatementOutcome home =
+      BuildStatement(data.dm, chk, {"Visa", Day(2025, 1, 1), Day(2025, 2, 1), Day(2025, 6, 1), 0});
+  EXPECT_EQ(home.currency, "");
+  EXPECT_EQ(home.balanceText, "Account Balance is " + MoneyToFixed2Text(Units(100)));
+}
+
 TEST(StatementText, ClipboardAndPageOfHostileDetails) {
   data::TransactionRow r;
   r.tranDate = Day(2025, 2, 3);
