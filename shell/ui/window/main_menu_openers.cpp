@@ -140,7 +140,7 @@ void ConnectWindows(Tmain1& w) {
   // Help and support.
   // Help always answers: the page opens, or a box says where it is.
   w.Connect("HelpContents1", [mw] {
-    const QString page = mw->Context().programDir + shell::kHelpPage;
+    const QString page = shell::HelpPagePath(mw->Context().programDir);
     if (!QFileInfo::exists(page)) {
       ErrorBox("The help file " + page + " is missing. Reinstall Ledgerlark to restore it.");
       return;

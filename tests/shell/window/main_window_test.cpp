@@ -3,6 +3,7 @@
 #include <QAction>
 #include <tuple>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,6 +40,7 @@
 #include "shell/src/window/favourites.h"
 #include "shell/src/window/main_menu.h"
 #include "shell/src/window/balances.h"
+#include "shell/src/window/support.h"
 #include "data/src/account_table.h"
 #include "ledger/src/watch/balance_watch_utils.h"
 
@@ -516,6 +518,22 @@ TEST(MainWindowFunctions, BalancesAreTotalledPerCurrencyAndShowTheCurrencyOfFore
 }  // namespace
 
 namespace {
+
+TEST(SmallWindows, HelpIsFoundBesideTheProgramOrInTheInstalledShareFolder) {
+  QTemporaryDir root;
+  const QString bin = root.path() + "/usr/bin/";
+  QDir().mkpath(bin);
+  QDir().mkpath(root.path() + "/usr/share/ledgerlark/help");
+  EXPECT_EQ(shell::HelpPagePath(bin), bin + "ledgerlark.html");  // neither: the one a box names
+  QFile installed(root.path() + "/usr/share/ledgerlark/help/ledgerlark.html");
+  ASSERT_TRUE(installed.open(QIODevice::WriteOnly));
+  installed.close();
+  EXPECT_EQ(shell::HelpPagePath(bin), QFileInfo(installed).absoluteFilePath());
+  QFile beside(bin + "ledgerlark.html");
+  ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+  beside.close();
+  EXPECT_EQ(shell::HelpPagePath(bin), bin + "ledgerlark.html");
+}
 
 TEST(SmallWindows, TheDirectoryChooserAddsTheDataFolderBelowTheChosenDirectory) {
   TheApp();
