@@ -74,6 +74,8 @@ class ArchiveRun {
 // The counter texts of the window: "Wait" until a count is known.
 inline constexpr char kWaitText[] = "Wait";
 inline constexpr char kProcessingText[] = "Processing";
+// The box after a cancelled run.
+inline constexpr char kCancelledText[] = "Archiving cancelled. The transactions archived so far stay in the archive.";
 // The error box after a run that stopped on a failure.
 QString ArchiveFailureText(const QString& reason);
 

@@ -26,6 +26,7 @@ struct PlannedRow {
   int acCode;
   TDateTime date;
   int64_t units;  // paid in when positive, out when negative
+  QString costCode = "[none]";
 };
 
 // Where each key is, as read back row by row from the four tables.
@@ -105,7 +106,7 @@ struct ArchiveData {
         r.acName = names[p.acCode];
         r.tranDate = p.date;
         r.tranType = p.units >= 0 ? "Deposit" : "Withdrawal";
-        r.costCode = "[none]";
+        r.costCode = p.costCode;
         r.onStatement = "n";
         (p.units >= 0 ? r.acIn : r.acOut) = Money::FromUnits(p.units >= 0 ? p.units : -p.units);
         balances[p.acCode] = balances[p.acCode] + Money::FromUnits(p.units);
