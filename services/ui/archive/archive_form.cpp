@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QProgressBar>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/qt/handler.h"
 #include "data/ui/button_row.h"
@@ -46,6 +48,11 @@ TArchiveForm::TArchiveForm(data::TDM& dm, TDateTime today, QWidget* parent)
   counters->addRow("New Total Live Transaction Records", EdNewRec);
   counters->addRow("Closed Account Details Archived ", EdAccCount);
   outer->addLayout(counters);
+  PBArchive = new QProgressBar(this);
+  PBArchive->setObjectName("PBArchive");
+  PBArchive->setRange(0, 1);
+  PBArchive->setValue(0);
+  outer->addWidget(PBArchive);
   CBThreadRun = MakeCheck(this, "CBThreadRun", "");
   CBThreadRun->setVisible(false);
   CBThreadRun->setChecked(true);
@@ -86,7 +93,9 @@ void TArchiveForm::TimerWaitTimer() {
 
 void TArchiveForm::StartRun() {
   if (worker_) return;
-  EdRectot->setText(QString::number(run_.LiveCount()));
+  const int live = run_.LiveCount();
+  EdRectot->setText(QString::number(live));
+  PBArchive->setRange(0, std::max(live, 1));
   EdNewRec->setText(services::kProcessingText);
   ShowProgress(0, 0);
   worker_ = QThread::create([this] {
@@ -106,6 +115,7 @@ void TArchiveForm::StartRun() {
 void TArchiveForm::ShowProgress(int processed, int archived) {
   EDRecDone->setText(QString::number(processed));
   EdRecArch->setText(QString::number(archived));
+  PBArchive->setValue(std::min(processed, PBArchive->maximum()));
 }
 
 void TArchiveForm::Finish() {
@@ -113,6 +123,7 @@ void TArchiveForm::Finish() {
   ShowProgress(outcome_.counts.processed, outcome_.counts.archived);
   EdNewRec->setText(QString::number(outcome_.liveAfter));
   EdAccCount->setText(QString::number(outcome_.accountsArchived));
+  if (outcome_.Finished()) PBArchive->setValue(PBArchive->maximum());
   BCancel->setEnabled(false);
   CBThreadRun->setChecked(false);
   if (outcome_.error) ErrorBox(*outcome_.error);

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QThread;
 class QTimer;
@@ -47,6 +48,8 @@ class TArchiveForm : public QDialog {
   QLineEdit* EdRecArch = nullptr;
   QLineEdit* EdNewRec = nullptr;
   QLineEdit* EdAccCount = nullptr;
+  // Transactions processed of those live at the start.
+  QProgressBar* PBArchive = nullptr;
   QCheckBox* CBThreadRun = nullptr;
   QTimer* TimerWait = nullptr;
   QPushButton* BCancel = nullptr;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -117,6 +118,8 @@ TEST_F(ArchiveWindowsTest, TheProgressWindowRunsTheArchiveAndClosesItself) {
   EXPECT_EQ(w.EdRecArch->text(), "3");
   EXPECT_EQ(w.EdNewRec->text(), "1");
   EXPECT_EQ(w.EdAccCount->text(), "1");
+  EXPECT_EQ(w.PBArchive->maximum(), 4);
+  EXPECT_EQ(w.PBArchive->value(), 4);
   EXPECT_FALSE(w.CBThreadRun->isChecked());
   EXPECT_EQ(prompter.shown(), std::vector<Shown>{});
   EXPECT_EQ(fixture::CountKeys(d.dm).archived.size(), 3u);
