@@ -1,6 +1,7 @@
 #include "services/src/archive/archive_form.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "data/src/account_table.h"
 #include "data/src/archive_tables.h"
@@ -38,6 +39,17 @@ int ArchiveRun::LiveCount() { return data::TransactionCount(dm_); }
 ArchiveOutcome ArchiveRun::Run(const Progress& progress, const std::atomic<bool>* cancel) {
   ArchiveOutcome out;
   try {
+    // A data set another copy of the program holds can only be read here.
+    for (const char* name : {"EDTransactions", "EDArchive", "EDAccounts"}) {
+      TTblDatabase& db = dm_.Database(name);
+      if (!db.Connected()) db.Open();
+      if (db.OpenedReadOnly()) {
+        out.error = ArchiveFailureText(
+            QString::fromStdString(std::filesystem::path(db.DatabaseFileName()).filename().string()) +
+            " can only be read: another copy of the program may have the data set open.");
+        return out;
+      }
+    }
     out.liveBefore = LiveCount();
     if (!MoveTransactions(out, progress, cancel)) {
       out.cancelled = true;

@@ -3,6 +3,10 @@
 // and accounts move, that nothing else changes, and a cancelled run.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 
 #include "common/qt/scripted_prompter.h"
@@ -190,6 +194,51 @@ TEST(ArchiveRun, ACancelledRunKeepsWhatItMovedWholeAndTheNextRunFinishes) {
   ASSERT_TRUE(ArchiveRun(b.dm, Books::kToday, 2).Run().Finished());
   EXPECT_EQ(fixture::CountKeys(b.dm).archived.size(), 8u);
   EXPECT_EQ(Problems(b.dm), std::vector<QString>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Another process holds the data set for writing: this one gets it
+// read-only, and the run says it could not archive and moves nothing.
+TEST(ArchiveRun, ARunThatCannotWriteSaysSoAndMovesNothing) {
+  ScriptedPrompter prompter;
+  Books b;
+  b.ds.dm.reset();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    data::TDM dm;
+    dm.BindDatabases(b.ds.Path());
+    dm.OpenDatabases();
+    const char c = 'r';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  {
+    data::TDM& dm = b.ds.Bind();
+    const std::vector<std::string> readOnly = dm.OpenDatabases();
+    EXPECT_FALSE(readOnly.empty());
+    const ArchiveOutcome out = ArchiveRun(dm, Books::kToday).Run();
+    EXPECT_FALSE(out.Finished());
+    EXPECT_EQ(out.error, ArchiveFailureText(
+                             "Transactions.sdb can only be read: another copy of the program may have the data set open."));
+    EXPECT_EQ(out.counts.archived, 0);
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  b.ds.dm.reset();
+  const fixture::Whereabouts w = fixture::CountKeys(b.ds.Bind());
+  EXPECT_EQ(w.live.size(), b.keys.size());
+  EXPECT_TRUE(w.archived.empty());
+  EXPECT_TRUE(w.archivedAccounts.empty());
 }
 
 }  // namespace
