@@ -3,9 +3,13 @@
 // missing):
 //   - "archive": one run that moves the oldest 80,000 transactions into the
 //     archive, in its batches of commits (goal: at most 10 s);
-//   - "archive view": the transaction view made ready on those 80,000
-//     archived rows, in date order, the median of a few runs after one
-//     warm-up (goal: at most 0.2 s).
+//   - "archive view": the transaction view window made ready on those
+//     80,000 archived rows, in date order: built, shown and drawn once
+//     (offscreen), the median of a few runs after one warm-up (goal: at
+//     most 0.2 s).
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +23,7 @@
 #include "data/src/transaction_table.h"
 #include "services/src/archive/archive_form.h"
 #include "services/src/archive/archive_utils.h"
-#include "services/src/archive/archive_view.h"
+#include "services/ui/archive/archive_view.h"
 
 using namespace lark;
 
@@ -33,7 +37,9 @@ constexpr int kYears = 3;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   QTemporaryDir scratch;
   if (!scratch.isValid()) {
     std::fprintf(stderr, "no temporary folder\n");
@@ -69,8 +75,10 @@ int main() {
 
     int rows = 0;
     const double view = MedianTime(1, 7, [&] {
-      services::ArchiveView v(dm, today);
-      rows = static_cast<int>(v.Rows().size());
+      TArchiveViewForm w(dm, today);
+      w.show();
+      QCoreApplication::processEvents();
+      rows = w.Grid->model()->rowCount();
     });
     std::printf("archive view %.4f s (goal <= 0.2, %d rows)\n", view, rows);
   } catch (const SilentAbort&) {

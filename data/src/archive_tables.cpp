@@ -53,18 +53,21 @@ void RecordCopier::Copy() {
   }
 }
 
-std::vector<ArchivedTransaction> ReadArchivedTransactions(engine::TTblDataset& t) {
-  namespace f = archtransact;
-  TTblField& acName = t.FieldByName(f::kACName);
-  TTblField& tranDate = t.FieldByName(f::kTranDate);
-  TTblField& tranType = t.FieldByName(f::kTranType);
-  TTblField& chequeNum = t.FieldByName(f::kChequeNum);
-  TTblField& details = t.FieldByName(f::kDetails);
-  TTblField& costCode = t.FieldByName(f::kCostCode);
-  TTblField& acIn = t.FieldByName(f::kAcIn);
-  TTblField& acOut = t.FieldByName(f::kAcOut);
-  std::vector<ArchivedTransaction> rows;
-  for (t.First(); !t.Eof(); t.Next()) {
+namespace {
+
+// The fields of TArchTransact the views show, found once per walk.
+struct ShownArchiveFields {
+  TTblField &acName, &tranDate, &tranType, &chequeNum, &details, &costCode, &acIn, &acOut;
+  explicit ShownArchiveFields(engine::TTblDataset& t)
+      : acName(t.FieldByName(archtransact::kACName)),
+        tranDate(t.FieldByName(archtransact::kTranDate)),
+        tranType(t.FieldByName(archtransact::kTranType)),
+        chequeNum(t.FieldByName(archtransact::kChequeNum)),
+        details(t.FieldByName(archtransact::kDetails)),
+        costCode(t.FieldByName(archtransact::kCostCode)),
+        acIn(t.FieldByName(archtransact::kAcIn)),
+        acOut(t.FieldByName(archtransact::kAcOut)) {}
+  ArchivedTransaction Read() const {
     ArchivedTransaction r;
     r.acName = QStringFromWin1252(acName.AsString());
     r.tranDate = tranDate.IsNull() ? 0 : tranDate.AsDateTime();
@@ -74,8 +77,18 @@ std::vector<ArchivedTransaction> ReadArchivedTransactions(engine::TTblDataset& t
     r.costCode = QStringFromWin1252(costCode.AsString());
     r.acIn = acIn.IsNull() ? Money() : acIn.AsMoney();
     r.acOut = acOut.IsNull() ? Money() : acOut.AsMoney();
-    rows.push_back(std::move(r));
+    return r;
   }
+};
+
+}  // namespace
+
+ArchivedTransaction ReadArchivedTransaction(engine::TTblDataset& t) { return ShownArchiveFields(t).Read(); }
+
+std::vector<ArchivedTransaction> ReadArchivedTransactions(engine::TTblDataset& t) {
+  const ShownArchiveFields f(t);
+  std::vector<ArchivedTransaction> rows;
+  for (t.First(); !t.Eof(); t.Next()) rows.push_back(f.Read());
   return rows;
 }
 

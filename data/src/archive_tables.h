@@ -68,6 +68,8 @@ struct ArchivedTransaction {
   Money acOut;
 };
 
+// The current row of an open TArchTransact cursor.
+ArchivedTransaction ReadArchivedTransaction(engine::TTblDataset& t);
 // Reads the rows of an open TArchTransact cursor, from the first, in its
 // order and filter.
 std::vector<ArchivedTransaction> ReadArchivedTransactions(engine::TTblDataset& t);

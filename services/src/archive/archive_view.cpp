@@ -54,7 +54,18 @@ ArchiveView::ArchiveView(data::TDM& dm, TDateTime today)
 
 QString ArchiveView::YearsText() const { return QString("Archive holds records over %1 years old").arg(years_); }
 
-void ArchiveView::Load() { rows_ = data::ReadArchivedTransactions(*table_); }
+void ArchiveView::Load() {
+  marks_.clear();
+  for (table_->First(); !table_->Eof(); table_->Next()) marks_.push_back(table_->GetBookmark());
+}
+
+data::ArchivedTransaction ArchiveView::Row(int i) {
+  if (i < 0 || i >= Count()) return {};
+  table_->GotoBookmark(marks_[i]);
+  return data::ReadArchivedTransaction(*table_);
+}
+
+std::vector<data::ArchivedTransaction> ArchiveView::Rows() { return data::ReadArchivedTransactions(*table_); }
 
 bool ArchiveView::ApplyFilter(const ArchiveFilter& filter) {
   const std::string text = ArchiveFilterText(filter);
@@ -72,10 +83,9 @@ void ArchiveView::ClearFilter() {
   Load();
 }
 
-QString ArchiveView::ClipboardText() const {
+QString ArchiveView::ClipboardText() {
   QStringList lines{ArchiveCopyHeader()};
-  lines.reserve(static_cast<int>(rows_.size()) + 1);
-  for (const data::ArchivedTransaction& r : rows_) lines << ArchiveCopyLine(r);
+  for (const data::ArchivedTransaction& r : Rows()) lines << ArchiveCopyLine(r);
   return lines.join('\n');
 }
 

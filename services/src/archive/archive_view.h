@@ -53,14 +53,19 @@ class ArchiveView {
   TDateTime DateTo() const { return to_; }
   TDateTime DateFrom() const { return from_; }
 
-  const std::vector<data::ArchivedTransaction>& Rows() const { return rows_; }
+  // The rows shown. Only their places are kept: a row is read when it is
+  // asked for, so a large archive is ready at once.
+  int Count() const { return static_cast<int>(marks_.size()); }
+  data::ArchivedTransaction Row(int i);
+  // Every row shown, in order.
+  std::vector<data::ArchivedTransaction> Rows();
   // With no box ticked nothing changes and the result is false. Otherwise
   // text comparisons ignore case and match a field that begins with the
   // text given, and only the matching rows are shown.
   bool ApplyFilter(const ArchiveFilter& filter);
   void ClearFilter();
   // The header and a line per row shown.
-  QString ClipboardText() const;
+  QString ClipboardText();
 
  private:
   void Load();
@@ -68,7 +73,7 @@ class ArchiveView {
   data::TableHandle table_;
   int years_;
   TDateTime to_, from_;
-  std::vector<data::ArchivedTransaction> rows_;
+  std::vector<engine::TBookmark> marks_;
 };
 
 }  // namespace lark::services

@@ -20,29 +20,33 @@ namespace lark {
 
 using namespace ui;
 
-// The rows the rules read, shown as they are asked for: a grid draws only
-// the rows in sight, so a large archive opens at once.
+// The rows of the rules, read as the grid asks for them: a grid draws only
+// the rows in sight, so a large archive opens at once. The row last read is
+// kept, as the grid asks for each of its cells in turn.
 class ArchivedRowsModel : public QAbstractTableModel {
  public:
-  ArchivedRowsModel(const std::vector<data::ArchivedTransaction>* rows, QObject* parent)
-      : QAbstractTableModel(parent), rows_(rows) {}
-  void Reset(const std::vector<data::ArchivedTransaction>* rows) {
+  ArchivedRowsModel(services::ArchiveView& view, QObject* parent) : QAbstractTableModel(parent), view_(view) {}
+  void Reset() {
     beginResetModel();
-    rows_ = rows;
+    cached_ = -1;
     endResetModel();
   }
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_->size());
+    return parent.isValid() ? 0 : view_.Count();
   }
   int columnCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : static_cast<int>(services::ArchiveViewColumns().size());
   }
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const data::ArchivedTransaction& r = (*rows_)[index.row()];
     if (role == Qt::TextAlignmentRole && index.column() >= 6)
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
+    if (cached_ != index.row()) {
+      row_ = view_.Row(index.row());
+      cached_ = index.row();
+    }
+    const data::ArchivedTransaction& r = row_;
     switch (index.column()) {
       case 0: return r.acName;
       case 1: return r.tranDate == 0 ? QString() : DateToShortText(r.tranDate);
@@ -60,7 +64,9 @@ class ArchivedRowsModel : public QAbstractTableModel {
   }
 
  private:
-  const std::vector<data::ArchivedTransaction>* rows_;
+  services::ArchiveView& view_;
+  mutable int cached_ = -1;
+  mutable data::ArchivedTransaction row_;
 };
 
 TArchiveViewForm::TArchiveViewForm(data::TDM& dm, TDateTime today, QWidget* parent)
@@ -80,7 +86,7 @@ TArchiveViewForm::TArchiveViewForm(data::TDM& dm, TDateTime today, QWidget* pare
   // Every row is one line high: no row is measured, so a large archive
   // needs no pass over its rows to lay out.
   Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  model_ = new ArchivedRowsModel(&view_->Rows(), this);
+  model_ = new ArchivedRowsModel(*view_, this);
   Grid->setModel(model_);
   std::vector<data::GridColumn> widths;
   for (const services::ArchiveColumn& c : services::ArchiveViewColumns()) widths.push_back({{}, c.title, c.percent});
@@ -145,12 +151,12 @@ void TArchiveViewForm::BApplyFilterClick() {
   f.to = FromQDate(DTto->date());
   f.byCostCode = CBCostCode->isChecked();
   f.costCode = EdCostCode->text();
-  if (view_->ApplyFilter(f)) model_->Reset(&view_->Rows());
+  if (view_->ApplyFilter(f)) model_->Reset();
 }
 
 void TArchiveViewForm::BClearFilterClick() {
   view_->ClearFilter();
-  model_->Reset(&view_->Rows());
+  model_->Reset();
 }
 
 void TArchiveViewForm::BExportClick() {

@@ -35,7 +35,7 @@ struct Archived : fixture::ArchiveData {
   }
 };
 
-std::vector<QString> Keys(const ArchiveView& v) {
+std::vector<QString> Keys(ArchiveView& v) {
   std::vector<QString> keys;
   for (const data::ArchivedTransaction& r : v.Rows()) keys.push_back(r.details);
   std::sort(keys.begin(), keys.end());
@@ -107,9 +107,11 @@ TEST(ArchiveView, ShowsDateOrderAndTheDateBoxesOpenAtTheArchiveAge) {
   EXPECT_EQ(v.DateTo(), Day(2024, 2, 29));
   EXPECT_EQ(v.DateFrom(), Day(2023, 2, 28));
   std::vector<TDateTime> dates;
-  for (const data::ArchivedTransaction& r : v.Rows()) dates.push_back(r.tranDate);
+  ASSERT_EQ(v.Count(), 7);
+  for (int i = 0; i < v.Count(); ++i) dates.push_back(v.Row(i).tranDate);
   EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
   EXPECT_EQ(dates.front(), Day(2019, 12, 31));
+  EXPECT_EQ(v.Row(6).details, v.Rows().back().details);
 }
 
 TEST(ArchiveView, TheClipboardHoldsAHeaderAndALinePerRowShown) {
