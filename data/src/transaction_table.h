@@ -9,6 +9,7 @@
 
 #include "common/src/datetime.h"
 #include "common/src/money.h"
+#include "data/src/archive_tables.h"
 #include "data/src/data_module.h"
 #include "engine/tbl.h"
 
@@ -33,11 +34,6 @@ inline constexpr char kTransferID[] = "TransferID";
 inline constexpr char kChequeNum[] = "ChequeNum";
 inline constexpr char kAutoTranID[] = "AutoTranID";
 }  // namespace transact
-
-// Archived transactions: the fields of TTransact without AutoTranID.
-namespace archtransact {
-inline constexpr char kObject[] = "TArchTransact";
-}  // namespace archtransact
 
 // One TTransact row. Empty fields read as zero, false or empty text.
 struct TransactionRow {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -40,7 +41,13 @@
 #include "reports/ui/reconcile/reconciliation.h"
 #include "reports/ui/statement/statement_find.h"
 #include "reports/ui/search/tran_search.h"
+#include "services/src/archive/archive_utils.h"
 #include "services/src/reminders/reminders.h"
+#include "services/ui/archive/arch_status.h"
+#include "services/ui/archive/archive_form.h"
+#include "services/ui/archive/archive_settings.h"
+#include "services/ui/archive/archive_view.h"
+#include "services/ui/archive/archive_view_accounts.h"
 #include "services/ui/reminders/own_reminder_forms_add.h"
 #include "services/ui/reminders/own_reminder_forms_edit.h"
 #include "services/ui/reminders/reminder_settings.h"
@@ -131,6 +138,16 @@ std::function<std::optional<QString>()> CardSearchOver(Tmain1* mw, QWidget* wind
     if (search.exec() != QDialog::Accepted) return std::nullopt;
     return search.ResultName->text();
   };
+}
+
+// The archive run in its progress window. Archived accounts leave the
+// friendly names.
+void RunArchive(Tmain1* mw) {
+  {
+    TArchiveForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  }
+  FriendlyNames::RefreshFriendlyNames(*mw->DataModule(), Cache(mw));
 }
 
 }  // namespace
@@ -266,6 +283,25 @@ void ConnectWindows(Tmain1& w) {
     f.exec();
   });
 
+  // The archive: switching archiving on runs it at once.
+  w.Connect("ArchiveSettings", [mw] {
+    bool runNow = false;
+    {
+      TArchiveSettingsForm f(*mw->DataModule(), mw);
+      runNow = f.exec() == QDialog::Accepted && f.ArchiveFlag->isChecked();
+    }
+    if (runNow) RunArchive(mw);
+  });
+  w.Connect("ArchiveStatus", [mw] {
+    TArchStatusForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("ViewArchive", [mw] {
+    TArchiveViewForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("ViewArchivedAccounts", [mw] { DataWindow<TArchiveViewAccountsForm>(mw); });
+
   // Users.
   w.Connect("CreateUser", [mw] { DataWindow<TCreateUserForm>(mw); });
   w.Connect("deluser", [mw] {
@@ -315,6 +351,9 @@ void InstallStartupWindows(Tmain1& w) {
   h.checkOverdrawn = [mw] { mw->CheckOverdrawn(); };
   h.generateReminders = [mw] { RemindersOf(mw).GenerateReminders(); };
   h.loadReminderDisplay = [mw] { RemindersOf(mw).FillReminderDisplay(); };
+  h.archiveIfDue = [mw] {
+    if (services::ArchiveUtils::ArchiveDue(*mw->DataModule(), data::Today())) RunArchive(mw);
+  };
   h.loadBalanceWatch = [mw] { ledger::LoadBalanceWatch(*mw->DataModule(), mw->Watch()); };
   h.loadFavourites = [mw] { mw->LoadFavourites(); };
 }

@@ -36,6 +36,10 @@
 #include "shell/ui/window/support_email.h"
 #include "shell/ui/window/favourites.h"
 #include "shell/ui/window/main_menu.h"
+#include "shell/ui/window/main_menu_openers.h"
+#include "services/ui/archive/archive_form.h"
+#include "data/src/transaction_table.h"
+#include <QApplication>
 #include "shell/ui/window/overdrawn.h"
 #include "shell/src/window/favourites.h"
 #include "shell/src/window/main_menu.h"
@@ -566,6 +570,60 @@ TEST(SmallWindows, AboutShowsTheProductAndVersionAndSupportMailCarriesTheRequest
   EXPECT_TRUE(opened.contains("Totals%20%26%20%3Codd%3E%20results"));
   EXPECT_EQ(mail.result(), QDialog::Accepted);
   EXPECT_TRUE(p.shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// With archiving on and the last run twenty days ago, start-up shows the
+// archiving window, which moves the old transaction; the menu "The Archive"
+// is connected.
+TEST(MainWindowArchive, StartUpArchivesWhenDueAndTheArchiveMenuIsConnected) {
+  TheApp();
+  fixture::DataSet ds;
+  const TDateTime today = data::Today();
+  {
+    data::TDM& dm = ds.Bind();
+    settingsDB::SetBool(dm, "Archiveflag", true);
+    settingsDB::SetInt(dm, "ArchYears", 3);
+    settingsDB::SetDate(dm, "LastArch", today - 20);
+    data::TransactionRow old;
+    old.acCode = 1;
+    old.acName = "Sample Account";
+    old.tranDate = today - 4 * 366;
+    old.postStamp = old.tranDate;
+    old.details = "old";
+    data::AppendTransaction(dm, old);
+    ds.dm.reset();
+  }
+  KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, QString::fromStdString(ds.Path()));
+  ScriptedPrompter p;
+  Tmain1 w;
+  ConnectWindows(w);
+  InstallStartupWindows(w);
+  w.Hooks().login = {};
+  w.Hooks().updateAccounts = {};
+  bool archiving = false;
+  QTimer hurry;
+  QObject::connect(&hurry, &QTimer::timeout, [&] {
+    auto* f = qobject_cast<TArchiveForm*>(QApplication::activeModalWidget());
+    if (f && !archiving) {
+      archiving = true;
+      f->SetDelays(0, 0);
+    }
+  });
+  hurry.start(5);
+  w.show();
+  WaitFor([&] { return w.activated() && w.CacheModule(); });
+  ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
+  EXPECT_TRUE(archiving);
+  EXPECT_EQ(data::TransactionCount(*w.DataModule()), 0);
+  EXPECT_EQ(settingsDB::GetDate(*w.DataModule(), "LastArch"), today);
+  for (const char* key : {"ArchiveSettings", "ArchiveStatus", "ViewArchive", "ViewArchivedAccounts"})
+    EXPECT_TRUE(w.ActionFor(key)->isEnabled()) << key;
+  EXPECT_TRUE(p.shown().empty());
+  w.close();
 }
 
 }  // namespace
