@@ -126,6 +126,15 @@ std::optional<int> InvestGroupIndex(const QString& value) {
   return std::nullopt;
 }
 
+bool HistoryToShow(data::TDM& dm) {
+  const std::vector<data::BalanceHistRow> totals =
+      data::BalanceHistRows(dm, engine::FilterEquals(data::balancehist::kAccountName, data::balancehist::kTotalName));
+  if (totals.size() >= 2) return true;
+  if (totals.empty()) return data::TransactionCount(dm) > 0;
+  return data::AnyTransaction(
+      dm, data::transact::kTranDate + std::string(" < ") + engine::FilterDate(MonthStart(totals.front().monthDate)));
+}
+
 int MonthPosition(int month, int current) { return month <= current ? month - current + 12 : month - current; }
 
 TDateTime HistoryFrom(TDateTime today) { return MonthsOn(MonthStart(today), -11); }
@@ -163,7 +172,7 @@ std::vector<Money> WorkedBackBalances(data::TDM& dm, int accountCode, TDateTime 
   std::string filter = data::transact::kTranDate + std::string(" > ") + engine::FilterDate(starts.front() - 1);
   if (accountCode != 0) filter += " AND " + engine::FilterEquals(data::transact::kAcCode, accountCode);
   std::vector<Money> netOfMonth(starts.size());
-  for (const data::TransactionRow& r : data::Transactions(dm, filter)) {
+  for (const data::TransactionMovement& r : data::TransactionMovements(dm, filter)) {
     const TDateTime d = DateOf(r.tranDate);
     // Rows dated after today count in today's month.
     const auto it = std::upper_bound(starts.begin(), starts.end(), d);

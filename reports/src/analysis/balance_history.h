@@ -36,7 +36,11 @@ const std::array<InvestGroup, 6>& InvestGroups();
 std::optional<int> InvestGroupIndex(const QString& value);
 
 inline constexpr uint32_t kHistoryBlue = 0x0000FF;
-inline constexpr char kTooFewSnapshots[] = "Insufficent Data to show any history";
+
+// Whether the history window has something to show: two snapshots of the
+// total, or transactions dated before the first snapshot's month (all of
+// them when there is none) to work months back from.
+bool HistoryToShow(data::TDM& dm);
 
 // The x position (1 to 12) of month `month` in a graph whose last month,
 // at 12, is `current`.

@@ -69,7 +69,7 @@ DrillDownOutcome FillDrillDown(data::TDM& dm, engine::TTblTable& stateChk, const
                              engine::FilterDate(out.to + 1);
   const std::vector<data::TransactionRow> rows = data::Transactions(dm, filter);
   EmptyStateChk(stateChk);
-  if (static_cast<int>(rows.size()) > kCopyLimit) {
+  if (static_cast<int>(rows.size()) > kBailoutRows) {
     out.error = kBailoutOnCopy;
     return out;
   }

@@ -10,6 +10,7 @@
 
 #include "common/src/datetime.h"
 #include "data/src/cost_code_tables.h"
+#include "reports/src/statement/statement.h"
 
 namespace lark::data {
 class TDM;
@@ -19,9 +20,6 @@ class TTblTable;
 }
 
 namespace lark::reports {
-
-inline constexpr char kBailoutOnCopy[] = "Bailout on copy";
-inline constexpr int kCopyLimit = 100000;
 
 // The distinct years of TCostCode3, smallest first.
 std::vector<QString> StatusYears(data::TDM& dm);
@@ -55,7 +53,7 @@ struct DrillDownOutcome {
   bool ok() const { return error.isEmpty(); }
 };
 // Fills TStateChk (`stateChk`, opened when closed) with the transactions;
-// more than kCopyLimit of them: kBailoutOnCopy and an empty table.
+// more than kBailoutRows of them: kBailoutOnCopy and an empty table.
 DrillDownOutcome FillDrillDown(data::TDM& dm, engine::TTblTable& stateChk, const DrillDownRequest& request);
 
 }  // namespace lark::reports

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
+#include <memory>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTableWidget>
@@ -114,7 +116,11 @@ TEST_F(AnalysisWindowTest, ForecastRefusesWithoutAnAccountAndDrawsBothForecasts)
   w.Chart()->SaveChartClick();
   EXPECT_EQ(prompter.texts().back(), "Unable to save the chart to " + dir.filePath("missing/folder/chart.png"));
   QApplication::clipboard()->clear();
-  w.Chart()->CopyChartClick();
+  std::unique_ptr<QMenu> menu(w.Chart()->MakeContextMenu());
+  auto* copy = menu->findChild<QAction*>("CopyChart");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(menu->findChild<QAction*>("SaveChart"), nullptr);
+  copy->trigger();
   EXPECT_FALSE(QApplication::clipboard()->image().isNull());
 }
 
@@ -237,13 +243,12 @@ TEST_F(AnalysisWindowTest, AnalysisPiesOfSpendingAndIncome) {
 TEST_F(AnalysisWindowTest, FinancialSummaryOfTheLatestYearWhenTodaysIsMissing) {
   Row("Bank", 7, Day(2030, 4, 1), 0, 25, "Withdrawal");
   data::AddFinYearRow(dm, "2030/2031");
-  THealthCheckForm w(dm, today);
+  // Today's year has no row yet: the latest is chosen.
+  THealthCheckForm w(dm, Day(2045, 1, 10));
   EXPECT_EQ(w.windowTitle(), "Financial Summary");
   auto* years = Find<QComboBox>(w, "yearbox");
-  // Today's year is that of a new data set; one not in the list gives the latest.
-  if (years->findText("2024/2025") < 0) {
-    EXPECT_EQ(years->currentText(), years->itemText(years->count() - 1));
-  }
+  ASSERT_LT(years->findText("2044/2045"), 0);
+  EXPECT_EQ(years->currentText(), "2030/2031");
   EXPECT_EQ(Caption(w, "LabMonth11"), "Feburary");
   Choose(w, "yearbox", "2030/2031");
   Click(w, "calcbut");

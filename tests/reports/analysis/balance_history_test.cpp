@@ -131,6 +131,37 @@ TEST_F(HistoryTest, MonthsBeforeTheFirstSnapshotWorkedBack) {
   EXPECT_EQ(AccountGraph(dm, "Card", today, true).points.size(), 12u);
 }
 
+// The window opens with two snapshots, or with transactions to work the
+// months before the first snapshot back from.
+TEST(HistoryToShow, TwoSnapshotsOrRowsBeforeTheFirst) {
+  struct Case {
+    const char* what;
+    int snapshots;  // monthly from April 2025
+    TDateTime row;  // 0: none
+    bool show;
+  };
+  const Case cases[] = {
+      {"nothing", 0, 0, false},
+      {"rows, no snapshot", 0, Day(2025, 4, 9), true},
+      {"one snapshot, rows of its month only", 1, Day(2025, 4, 9), false},
+      {"one snapshot, a row before its month", 1, Day(2025, 3, 31), true},
+      {"two snapshots", 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    fixture::DataSet fresh;
+    data::TDM& d = fresh.Bind();
+    for (int m = 0; m < c.snapshots; ++m) data::AppendBalanceHist(d, {{"zTotal", Day(2025, 4 + m, 1), Units(1), {}}});
+    if (c.row != 0) {
+      data::TransactionRow r;
+      r.acName = "Bank";
+      r.tranDate = c.row;
+      r.acIn = Units(1);
+      data::AppendTransaction(d, r);
+    }
+    EXPECT_EQ(HistoryToShow(d), c.show) << c.what;
+  }
+}
+
 TEST_F(HistoryTest, SavingsStackedByGroupWithGaps) {
   Snapshot("A", Day(2025, 4, 1), 10, "Savings - Long Term");
   Snapshot("B", Day(2025, 4, 1), 5, "Savings - Long Term");
