@@ -67,5 +67,15 @@ void AppendTransaction(TDM& dm, const TransactionRow& row);
 // The rows that pass `filter` (all for an empty one), in physical order.
 std::vector<TransactionRow> Transactions(TDM& dm, const std::string& filter = {});
 int TransactionCount(TDM& dm);
+// The date and amounts of the rows that pass `filter`: what a walk over many
+// rows that only adds up money needs, read without the texts.
+struct TransactionMovement {
+  TDateTime tranDate = 0;
+  int acCode = 0;
+  Money acIn, acOut;
+};
+std::vector<TransactionMovement> TransactionMovements(TDM& dm, const std::string& filter);
+// Whether any row passes `filter`, without reading the rows.
+bool AnyTransaction(TDM& dm, const std::string& filter);
 
 }  // namespace lark::data

@@ -4,6 +4,7 @@
 
 #include "data/src/own_reminder_table.h"
 #include "data/src/table_rows.h"
+#include "reports/src/analysis/balance_history.h"
 
 namespace lark::shell {
 
@@ -171,8 +172,9 @@ const std::vector<OpenCheck>& OpenChecks() {
 
 std::optional<OpenRefusal> CheckBeforeOpening(const QString& key, data::TDM& dm) {
   if (key == "BBalanceHist") {
-    // The history chart needs two snapshots of the total at least.
-    if (data::CountRowsWhere(dm, "TBalanceHist", "AccountName", "zTotal", 2) < 2)
+    // The history chart needs two snapshots of the total, or transactions
+    // before the first one to work its months back from.
+    if (!reports::HistoryToShow(dm))
       return OpenRefusal{BoxKind::Warning, "Insufficent Data to show any history"};
     return std::nullopt;
   }

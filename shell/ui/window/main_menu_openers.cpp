@@ -36,6 +36,13 @@
 #include "ledger/ui/posting/transaction_types.h"
 #include "ledger/ui/watch/balance_watch_settings.h"
 #include "ledger/ui/accounts/account_choice.h"
+#include "reports/ui/analysis/balance_forecast.h"
+#include "reports/ui/analysis/balance_history_overview.h"
+#include "reports/ui/analysis/balance_history_view.h"
+#include "reports/ui/analysis/cost_code_analysis.h"
+#include "reports/ui/analysis/cost_code_status.h"
+#include "reports/ui/analysis/cost_code_summary.h"
+#include "reports/ui/analysis/financial_summary.h"
 #include "reports/ui/search/tran_search_card.h"
 #include "reports/ui/monthly/monthly_status.h"
 #include "reports/ui/reconcile/reconciliation.h"
@@ -301,6 +308,33 @@ void ConnectWindows(Tmain1& w) {
     f.exec();
   });
   w.Connect("ViewArchivedAccounts", [mw] { DataWindow<TArchiveViewAccountsForm>(mw); });
+
+  // Analysis: forecasts, balance history, cost codes and the financial summary.
+  w.Connect("BBalanceForecast", [mw] {
+    reports::TBalanceForecastForm f(*mw->DataModule(), Cache(mw), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BBalanceHist", [mw] {
+    reports::TBalanceHistoryViewForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BBalanceOverview", [mw] { DataWindow<reports::TBalanceOverviewForm>(mw); });
+  w.Connect("BCostCodeInDetail", [mw] {
+    reports::TCCStatusForm f(*mw->DataModule(), Cache(mw), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("CCSummary", [mw] {
+    reports::TCCSummaryForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BCostCodeAnalysis", [mw] {
+    reports::TCCAnalysisForm1 f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BFinsumm", [mw] {
+    reports::THealthCheckForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
 
   // Users.
   w.Connect("CreateUser", [mw] { DataWindow<TCreateUserForm>(mw); });
