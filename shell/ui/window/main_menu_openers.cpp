@@ -40,6 +40,7 @@
 #include "reports/ui/statement/statement_find.h"
 #include "reports/ui/search/tran_search.h"
 #include "services/src/reminders/reminders.h"
+#include "services/ui/upgrades/upgrade_6010_form.h"
 #include "services/ui/reminders/own_reminder_forms_add.h"
 #include "services/ui/reminders/own_reminder_forms_edit.h"
 #include "services/ui/reminders/reminder_settings.h"
@@ -280,6 +281,11 @@ void InstallStartupWindows(Tmain1& w) {
     // Closed before the data set was made, or left for the import: the
     // program ends.
     return f.exec() == QDialog::Accepted && !f.ImportChosen();
+  };
+  h.tableUpgrade = [mw](int fromBuild) {
+    TUpgrade6010Form f(*mw->DataModule(), fromBuild, data::Today(), mw->Context().programBuild,
+                       mw->Context().registryKey, mw);
+    f.exec();
   };
   h.updateAccounts = [mw] {
     ledger::TUpdateAccountsForm f(*mw->DataModule(), mw->Context(), data::Today(), {}, mw);
