@@ -60,15 +60,15 @@ struct V5Installation {
                                              Logical("Continuous")};
     const TDateTime s1 = Day(2009, 1, 5) + 0.5;
     WriteParadox(dir, "autocred.db", autoFields,
-                 {{When(s1), Int(1), Text("Salary"), Real(2000.5), Text("- No -"), Text("N"), When(Day(2009, 2, 1)),
+                 {{When(s1), Int(1), Text("Salary"), Real(2000.5), Text("- No -"), Text("N"), When(Day(2099, 2, 1)),
                    Text("Monthly"), Int(1), Flag(true)}});
     WriteParadox(dir, "autodebt.DB", autoFields,
-                 {{When(s1 + 1), Int(1), Text("Rent"), Real(650), Text("House"), Text("N"), When(Day(2009, 2, 3)),
+                 {{When(s1 + 1), Int(1), Text("Rent"), Real(650), Text("House"), Text("N"), When(Day(2099, 2, 3)),
                    Text("Monthly"), Int(3), Flag(true)}});
     std::vector<PxField> tranFields = autoFields;
     tranFields.insert(tranFields.begin() + 2, Long("ToAcCode"));
     WriteParadox(dir, "autotran.DB", tranFields,
-                 {{When(s1 + 2), Int(1), Int(2), Text("Save"), Real(100), Null(), Text("N"), When(Day(2009, 2, 5)),
+                 {{When(s1 + 2), Int(1), Int(2), Text("Save"), Real(100), Null(), Text("N"), When(Day(2099, 2, 5)),
                    Text("Monthly"), Int(5), Flag(false)}});
     WriteParadox(dir, "secure.DB",
                  {Alpha("Username", 15), Alpha("Password", 25), Alpha("AdminLevel", 5), Logical("Active")},
