@@ -16,6 +16,7 @@
 #include "data/src/settings_db.h"
 #include "ledger/src/costcodes/fin_year.h"
 #include "ledger/src/costcodes/cost_code_totals.h"
+#include "services/src/upgrades/upgrade_6010_form.h"
 #include "shell/src/startup/unclean_end.h"
 
 namespace lark::shell {
@@ -185,9 +186,12 @@ void StartupSequence::UpgradeCheck() {
     build = text.toInt(&ok);
     if (!ok) build = run_.programBuild;  // registry not writable: nothing to upgrade from
   }
+  // A data set converted by carrydown says so itself: first-time setup
+  // starts carrydown before any build is recorded on the machine.
+  build = services::DataSetBuild(*dm_, build);
   if (build < run_.programBuild) {
     WarningBox("Table upgrade required");
-    Call(hooks_.tableUpgrade);
+    if (hooks_.tableUpgrade) hooks_.tableUpgrade(build);
   }
 }
 

@@ -55,6 +55,7 @@
 #include "services/ui/archive/archive_settings.h"
 #include "services/ui/archive/archive_view.h"
 #include "services/ui/archive/archive_view_accounts.h"
+#include "services/ui/upgrades/upgrade_6010_form.h"
 #include "services/ui/reminders/own_reminder_forms_add.h"
 #include "services/ui/reminders/own_reminder_forms_edit.h"
 #include "services/ui/reminders/reminder_settings.h"
@@ -361,6 +362,11 @@ void InstallStartupWindows(Tmain1& w) {
     // Closed before the data set was made, or left for the import: the
     // program ends.
     return f.exec() == QDialog::Accepted && !f.ImportChosen();
+  };
+  h.tableUpgrade = [mw](int fromBuild) {
+    TUpgrade6010Form f(*mw->DataModule(), fromBuild, data::Today(), mw->Context().programBuild,
+                       mw->Context().registryKey, mw);
+    f.exec();
   };
   h.updateAccounts = [mw] {
     ledger::TUpdateAccountsForm f(*mw->DataModule(), mw->Context(), data::Today(), {}, mw);
