@@ -120,7 +120,8 @@ QImage RenderChart(QChartView& view, QSize size) {
     painter.setRenderHint(QPainter::Antialiasing);
     chart->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(chart->pos(), QSizeF(size)));
   }
-  if (view.isVisible() || old.isValid()) chart->resize(view.isVisible() ? QSizeF(view.viewport()->size()) : old);
+  // Back to the size the view gives it.
+  chart->resize(view.isVisible() ? QSizeF(view.size()) : old);
   return image;
 }
 
