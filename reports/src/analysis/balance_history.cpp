@@ -79,7 +79,35 @@ LineGraph Graph(data::TDM& dm, const QString& name, int accountCode, TDateTime t
   return g;
 }
 
-StackedGraph Stacked(data::TDM& dm, TDateTime today, int firstGroup) {
+// The balance of every account at the start of each month from `from` (a
+// first day) up to today's month, by account code.
+std::map<int, std::vector<Money>> WorkedBackByAccount(data::TDM& dm, TDateTime from, TDateTime today) {
+  std::vector<TDateTime> starts;
+  for (TDateTime m = from; m <= today; m = MonthsOn(m, 1)) starts.push_back(m);
+  std::map<int, std::vector<Money>> net;
+  if (starts.empty()) return net;
+  const std::string filter = data::transact::kTranDate + std::string(" > ") + engine::FilterDate(from - 1);
+  for (const data::TransactionMovement& r : data::TransactionMovements(dm, filter)) {
+    std::vector<Money>& n = net[r.acCode];
+    n.resize(starts.size());
+    const auto it = std::upper_bound(starts.begin(), starts.end(), DateOf(r.tranDate));
+    n[static_cast<size_t>(it - starts.begin()) - 1] += r.acIn - r.acOut;
+  }
+  std::map<int, std::vector<Money>> out;
+  for (const data::AccountRow& a : data::AllAccounts(dm)) {
+    std::vector<Money>& balances = out[a.code];
+    balances.resize(starts.size());
+    const auto n = net.find(a.code);
+    Money since;
+    for (size_t i = starts.size(); i-- > 0;) {
+      if (n != net.end()) since += n->second[i];
+      balances[i] = a.balance - since;
+    }
+  }
+  return out;
+}
+
+StackedGraph Stacked(data::TDM& dm, TDateTime today, int firstGroup, bool computed) {
   today = DateOf(today);
   StackedGraph g;
   // Series 0 is the long term, 2 the short term.
@@ -100,6 +128,33 @@ StackedGraph Stacked(data::TDM& dm, TDateTime today, int firstGroup) {
     p.position = MonthPosition(m, current);
     p.label = ledger::numtosmonth(m);
     p.balance += r.balance;
+  }
+  if (computed) {
+    // Months before the first snapshot: the accounts' worked-back balances
+    // under the group each account has now.
+    const TDateTime from = HistoryFrom(today);
+    const std::optional<TDateTime> first = FirstSnapshot(dm, data::balancehist::kTotalName);
+    const TDateTime until = first ? *first : MonthStart(today) + 1;
+    if (from < until) {
+      const auto worked = WorkedBackByAccount(dm, from, today);
+      for (const data::AccountRow& a : data::AllAccounts(dm)) {
+        const auto g6 = InvestGroupIndex(a.investGroup);
+        if (!g6 || *g6 < firstGroup || *g6 > firstGroup + 2) continue;
+        const int s = 2 - (*g6 - firstGroup);
+        const std::vector<Money>& balances = worked.at(a.code);
+        TDateTime month = from;
+        for (size_t i = 0; i < balances.size() && month < until; ++i, month = MonthsOn(month, 1)) {
+          const int m = DecodeDate(month).month;
+          const int pos = MonthPosition(m, current);
+          if (buckets[s].count(pos) && !buckets[s][pos].computed) continue;
+          HistoryPoint& p = buckets[s][pos];
+          p.position = pos;
+          p.label = ledger::numtosmonth(m);
+          p.balance += balances[i];
+          p.computed = true;
+        }
+      }
+    }
   }
   for (int s = 0; s < 3; ++s)
     for (const auto& [pos, p] : buckets[s]) g.series[s].push_back(p);
@@ -149,8 +204,12 @@ LineGraph AccountGraph(data::TDM& dm, const QString& account, TDateTime today, b
   return Graph(dm, a->name, a->code, today, computed, 10);
 }
 
-StackedGraph SavingsGraph(data::TDM& dm, TDateTime today) { return Stacked(dm, today, kSavingsShort); }
-StackedGraph DebtsGraph(data::TDM& dm, TDateTime today) { return Stacked(dm, today, kDebtsShort); }
+StackedGraph SavingsGraph(data::TDM& dm, TDateTime today, bool computed) {
+  return Stacked(dm, today, kSavingsShort, computed);
+}
+StackedGraph DebtsGraph(data::TDM& dm, TDateTime today, bool computed) {
+  return Stacked(dm, today, kDebtsShort, computed);
+}
 
 QStringList HistoryAccounts(data::TDM& dm) {
   QStringList names;

@@ -73,14 +73,16 @@ LineGraph AccountGraph(data::TDM& dm, const QString& account, TDateTime today, b
 
 // The three series of a stacked graph (long, medium and short term), each
 // point the sum of its group's rows of that month; a month without rows of
-// a group has no point in its series.
+// a group has no point in its series. With `computed`, the months before
+// the first snapshot get the worked-back balances of the accounts now in
+// each group.
 struct StackedGraph {
   std::array<std::vector<HistoryPoint>, 3> series;
   std::array<const char*, 3> titles{};
   std::array<uint32_t, 3> colours{};
 };
-StackedGraph SavingsGraph(data::TDM& dm, TDateTime today);
-StackedGraph DebtsGraph(data::TDM& dm, TDateTime today);
+StackedGraph SavingsGraph(data::TDM& dm, TDateTime today, bool computed = false);
+StackedGraph DebtsGraph(data::TDM& dm, TDateTime today, bool computed = false);
 
 // The names of the active accounts in name order, for the account graph.
 QStringList HistoryAccounts(data::TDM& dm);

@@ -43,9 +43,11 @@ QChart* GroupPie(TChartView* view, const BalanceOverview& o, const std::vector<O
     slice->setColor(Rgb(InvestGroups()[s.group].rgb));
     slice->setLabelVisible(true);
   }
+  pie->setPieSize(0.6);
   chart->addSeries(pie);
   view->SetSliceTips(pie);
-  chart->legend()->setAlignment(Qt::AlignRight);
+  // Each slice carries its own label, so the legend would only repeat them.
+  chart->legend()->hide();
   return chart;
 }
 

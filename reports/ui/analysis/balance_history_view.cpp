@@ -84,8 +84,8 @@ void TBalanceHistoryViewForm::FormActivate() {
   pages_->setCurrentIndex(0);
   DrawLine(overview_, OverviewGraph(dm_, today_, computed_->isChecked()), true);
   CBAccNameChange();
-  DrawStacked(savings_, SavingsGraph(dm_, today_), true);
-  DrawStacked(debts_, DebtsGraph(dm_, today_), false);
+  DrawStacked(savings_, SavingsGraph(dm_, today_, computed_->isChecked()), true);
+  DrawStacked(debts_, DebtsGraph(dm_, today_, computed_->isChecked()), false);
 }
 
 void TBalanceHistoryViewForm::CBAccNameChange() {
@@ -93,8 +93,9 @@ void TBalanceHistoryViewForm::CBAccNameChange() {
 }
 
 void TBalanceHistoryViewForm::CBComputedClick() {
-  DrawLine(overview_, OverviewGraph(dm_, today_, computed_->isChecked()), true);
-  CBAccNameChange();
+  const int page = pages_->currentIndex();
+  FormActivate();
+  pages_->setCurrentIndex(page);
 }
 
 // One blue series of the snapshots; computed months, when shown, in a grey
@@ -167,6 +168,10 @@ void TBalanceHistoryViewForm::DrawStacked(TChartView* view, const StackedGraph& 
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
   double low = 0, high = 0;
+  bool anyComputed = false;
+  for (int s = 0; s < 3; ++s)
+    for (const HistoryPoint& p : g.series[s]) anyComputed = anyComputed || p.computed;
+  if (anyComputed) chart->setTitle("Months without a snapshot are worked back from the transactions");
   for (int s = 0; s < 3; ++s) {
     auto* upper = new QLineSeries();
     auto* lower = new QLineSeries();

@@ -85,17 +85,17 @@ void TChartView::ShowTip(const QString& text) {
 }
 
 void TChartView::SetPointTips(QXYSeries* series, std::map<int, QString> tips) {
-  connect(series, &QXYSeries::hovered, this,
-          [this, tips](const QPointF& p, bool on) { ShowTip(on ? TipAt(tips, p) : QString()); });
+  ConnectHandler(series, &QXYSeries::hovered, this,
+                 [this, tips](const QPointF& p, bool on) { ShowTip(on ? TipAt(tips, p) : QString()); });
 }
 
 void TChartView::SetPointTips(QAreaSeries* series, std::map<int, QString> tips) {
-  connect(series, &QAreaSeries::hovered, this,
-          [this, tips](const QPointF& p, bool on) { ShowTip(on ? TipAt(tips, p) : QString()); });
+  ConnectHandler(series, &QAreaSeries::hovered, this,
+                 [this, tips](const QPointF& p, bool on) { ShowTip(on ? TipAt(tips, p) : QString()); });
 }
 
 void TChartView::SetSliceTips(QPieSeries* series) {
-  connect(series, &QPieSeries::hovered, this, [this](QPieSlice* slice, bool on) {
+  ConnectHandler(series, &QPieSeries::hovered, this, [this](QPieSlice* slice, bool on) {
     ShowTip(on && slice ? slice->label() : QString());
     if (slice) slice->setExploded(on);
   });
@@ -120,7 +120,8 @@ QImage RenderChart(QChartView& view, QSize size) {
     painter.setRenderHint(QPainter::Antialiasing);
     chart->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(chart->pos(), QSizeF(size)));
   }
-  if (view.isVisible() || old.isValid()) chart->resize(view.isVisible() ? QSizeF(view.viewport()->size()) : old);
+  // Back to the size the view gives it.
+  chart->resize(view.isVisible() ? QSizeF(view.size()) : old);
   return image;
 }
 

@@ -29,14 +29,15 @@ namespace {
 QChart* SplitPieChart(TChartView* view, const std::vector<NamedTotal>& totals) {
   const PieHalves halves = SplitPie(totals);
   auto* chart = new QChart();
-  chart->legend()->setAlignment(Qt::AlignRight);
+  // Each slice carries its own label, so the legend would only repeat them.
+  chart->legend()->hide();
   const bool both = !halves.spending.empty() && !halves.income.empty();
   struct Half {
     const std::vector<PieSlice>* slices;
     const char* name;
     double x;
   };
-  const Half parts[2] = {{&halves.spending, "Spending", both ? 0.28 : 0.5}, {&halves.income, "Income", 0.75}};
+  const Half parts[2] = {{&halves.spending, "Spending", both ? 0.3 : 0.5}, {&halves.income, "Income", 0.72}};
   QStringList titles;
   for (const Half& h : parts) {
     if (h.slices->empty()) continue;
@@ -44,7 +45,7 @@ QChart* SplitPieChart(TChartView* view, const std::vector<NamedTotal>& totals) {
     auto* pie = new QPieSeries();
     pie->setName(h.name);
     pie->setHorizontalPosition(h.slices == &halves.income && !both ? 0.5 : h.x);
-    pie->setPieSize(both ? 0.45 : 0.7);
+    pie->setPieSize(both ? 0.4 : 0.6);
     for (const PieSlice& s : *h.slices) {
       QPieSlice* slice = pie->append(s.label(), s.amount.ToStored());
       slice->setLabelVisible(true);

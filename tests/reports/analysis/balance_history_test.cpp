@@ -94,12 +94,12 @@ TEST_F(HistoryTest, OverviewOfTheLastTwelveMonths) {
 }
 
 TEST_F(HistoryTest, MonthsBeforeTheFirstSnapshotWorkedBack) {
-  AddAccount(1, "Bank", 1000);
-  AddAccount(2, "Card", -200);
-  Row("Bank", 1, Day(2025, 1, 15), 300, 0);
-  Row("Bank", 1, Day(2025, 3, 1), 0, 50);
-  Row("Card", 2, Day(2025, 2, 10), 0, 80);
-  Row("Bank", 1, Day(2025, 6, 2), 25, 0);  // dated after today: already in the balance
+  AddAccount(21, "Bank", 1000);
+  AddAccount(22, "Card", -200);
+  Row("Bank", 21, Day(2025, 1, 15), 300, 0);
+  Row("Bank", 21, Day(2025, 3, 1), 0, 50);
+  Row("Card", 22, Day(2025, 2, 10), 0, 80);
+  Row("Bank", 21, Day(2025, 6, 2), 25, 0);  // dated after today: already in the balance
   Snapshot("zTotal", Day(2025, 4, 1), 777);
   Snapshot("Bank", Day(2025, 4, 1), 700);
   const TDateTime today = Day(2025, 5, 20);
@@ -182,6 +182,28 @@ TEST_F(HistoryTest, SavingsStackedByGroupWithGaps) {
   EXPECT_EQ(d.colours[0], 0x8B0000u);
   ASSERT_EQ(d.series[1].size(), 1u);
   EXPECT_EQ(d.series[1][0].balance, Units(-9));
+}
+
+TEST_F(HistoryTest, StackedMonthsBeforeTheFirstSnapshotWorkedBack) {
+  AddAccount(11, "Isa", 500, "Savings - Long Term");
+  AddAccount(12, "Bond", 200, "Savings - Long Term");
+  AddAccount(13, "Loan", -900, "Debts - Short Term");
+  Row("Isa", 11, Day(2025, 3, 10), 100, 0);
+  Row("Loan", 13, Day(2025, 2, 10), 0, 50);
+  Snapshot("zTotal", Day(2025, 4, 1), 0);
+  Snapshot("Isa", Day(2025, 4, 1), 480, "Savings - Long Term");
+  const TDateTime today = Day(2025, 5, 20);
+  EXPECT_EQ(SavingsGraph(dm, today).series[0].size(), 1u);
+  const StackedGraph s = SavingsGraph(dm, today, true);
+  ASSERT_EQ(s.series[0].size(), 11u);  // June to March worked back, April's snapshot
+  EXPECT_TRUE(s.series[0][9].computed);
+  EXPECT_EQ(s.series[0][9].balance, Units(600));  // March: 500 - 100 + 200
+  EXPECT_FALSE(s.series[0][10].computed);
+  EXPECT_EQ(s.series[0][10].balance, Units(480));
+  const StackedGraph d = DebtsGraph(dm, today, true);
+  ASSERT_EQ(d.series[2].size(), 10u);
+  EXPECT_EQ(d.series[2][8].balance, Units(-850));  // 1 February, before the payment
+  EXPECT_EQ(d.series[2][9].balance, Units(-900));
 }
 
 TEST_F(HistoryTest, OverviewOfTodaysBalancesByGroup) {
