@@ -40,6 +40,7 @@
 #include "reports/ui/statement/statement_find.h"
 #include "reports/ui/search/tran_search.h"
 #include "services/src/reminders/reminders.h"
+#include "services/ui/import/import_file_form.h"
 #include "services/ui/reminders/own_reminder_forms_add.h"
 #include "services/ui/reminders/own_reminder_forms_edit.h"
 #include "services/ui/reminders/reminder_settings.h"
@@ -252,6 +253,12 @@ void ConnectWindows(Tmain1& w) {
   });
   w.Connect("BMonthlyStatus", [mw] {
     reports::TMonthlyStatusForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+
+  // Bank-file import.
+  w.Connect("ImportTrans", [mw] {
+    TImportGetFileForm f(*mw->DataModule(), Cache(mw), &mw->Watch(), mw->Context().registryKey, mw);
     f.exec();
   });
 
