@@ -203,8 +203,13 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
   const int cols = CsvColumnCount(recs, 0);
   if (!fixed.skip) {
     m.skip = 0;
+    // Preamble lines may have as many fields (trailing separators) but
+    // hardly any filled.
+    auto filled = [](const CsvRecord& r) {
+      return std::count_if(r.fields.begin(), r.fields.end(), [](const QString& f) { return !f.trimmed().isEmpty(); });
+    };
     for (size_t i = 0; i < recs.size(); ++i)
-      if (recs[i].fields.size() == cols) {
+      if (recs[i].fields.size() == cols && filled(recs[i]) >= std::min(3, cols)) {
         m.skip = static_cast<int>(i);
         break;
       }
@@ -222,6 +227,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
     return v;
   };
   const bool monthFirst = QLocale().dateFormat(QLocale::ShortFormat).trimmed().toLower().startsWith('m');
+  const int dataCount = static_cast<int>(recs.size() - from);
   std::vector<ColumnFacts> facts(static_cast<size_t>(cols));
   for (int c = 0; c < cols; ++c) {
     ColumnFacts& f = facts[static_cast<size_t>(c)];
@@ -250,17 +256,23 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
     const ColumnFacts& f = facts[c];
     return !isDate(c) && MostOf(f.amounts, f.filled) && !f.longDigits;
   };
-  auto isSide = [&](int c) { return !isAmount(c) && !isDate(c) && facts[c].filled > 0 && facts[c].sides == facts[c].filled; };
+  auto isSide = [&](int c) { return !isAmount(c) && !isDate(c) && MostOf(facts[c].sides, facts[c].filled); };
   auto headerHas = [&](int c, std::initializer_list<const char*> keys) { return ContainsAnyOf(facts[c].header, keys); };
 
   if (!fixed.columns && cols > 0) {
     // Date: the first date column named as one, else the first date column.
     int date = -1;
     for (int c = 0; c < cols && date < 0; ++c)
-      if (isDate(c) && headerHas(c, {"date", "datum", "buchungstag", "posted", "booking", "valuta", "fecha"}))
+      if (facts[c].dates * 2 >= facts[c].filled && facts[c].dates > 0 &&
+          headerHas(c, {"date", "datum", "buchungstag", "posted", "booking", "valuta", "fecha"}))
         date = c;
     for (int c = 0; c < cols && date < 0; ++c)
       if (isDate(c)) date = c;
+    double mostDates = 0.5;
+    if (date < 0)
+      for (int c = 0; c < cols; ++c)
+        if (facts[c].filled > 0 && double(facts[c].dates) / facts[c].filled > mostDates)
+          mostDates = double(facts[c].dates) / facts[c].filled, date = c;
     m.dateCol = std::max(date, 0);
 
     const auto balance = {"balance", "saldo", "kontostand", "solde", "running"};
@@ -290,6 +302,13 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
           if (isAmount(c) && facts[c].anyDecimal && !headerHas(c, balance)) amount = c;
       for (int c = 0; c < cols && amount < 0; ++c)
         if (isAmount(c) && !headerHas(c, balance)) amount = c;
+      // Else the column where the most filled values are amounts.
+      double most = 0.5;
+      if (amount < 0)
+        for (int c = 0; c < cols; ++c)
+          if (c != m.dateCol && facts[c].filled > 0 && facts[c].anyDecimal && !headerHas(c, balance) &&
+              double(facts[c].amounts) / facts[c].filled > most)
+            most = double(facts[c].amounts) / facts[c].filled, amount = c;
       m.amountCol = std::max(amount, 0);
       m.debitCol = std::min(m.amountCol + 1, cols - 1);
     }
@@ -304,7 +323,9 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
                             "buchungstext", "beschreibung", "libell", "concepto", "memo", "name", "naam",
                             "merchant", "particulars", "text", "reference", "empf", "auftraggeber"}) {
       for (int c = 0; c < cols && details < 0; ++c)
-        if (free(c) && !isDate(c) && !isAmount(c) && facts[c].header.contains(QString::fromUtf8(key))) details = c;
+        if (free(c) && !isDate(c) && !isAmount(c) && facts[c].filled * 2 >= dataCount &&
+            facts[c].header.contains(QString::fromUtf8(key)))
+          details = c;
       if (details >= 0) break;
     }
     double longest = -1;

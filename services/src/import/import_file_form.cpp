@@ -26,11 +26,12 @@ constexpr int kPostedDetails = 45;
 constexpr qint64 kLargestFile = 64 * 1024 * 1024;
 
 bool LooksLikeQif(const QString& text) {
-  for (const QString& line0 : SplitBankLines(text.left(4096))) {
+  // The first line that is not blank or a "#" comment starts a list.
+  for (const QString& line0 : SplitBankLines(text.left(8192))) {
     const QString line = line0.trimmed().remove(QChar(0xFEFF));
-    if (line.isEmpty()) continue;
+    if (line.isEmpty() || line.startsWith('#')) continue;
     return line.startsWith("!Type", Qt::CaseInsensitive) || line.startsWith("!Account", Qt::CaseInsensitive) ||
-           line.startsWith("!Option", Qt::CaseInsensitive);
+           line.startsWith("!Option", Qt::CaseInsensitive) || line.startsWith("!Clear", Qt::CaseInsensitive);
   }
   return false;
 }
@@ -94,6 +95,9 @@ ImportLoad ImportFileForm::LoadBytes(const QByteArray& bytes, const QString& fil
   if (LooksLikeOfx(bytes) || ((suffix == "ofx" || suffix == "qfx") && bytes.contains('<'))) {
     ofx_ = ReadOfx(bytes);
     if (!ofx_.refusal.isEmpty()) return {false, ofx_.refusal};
+    bool any = false;
+    for (const OfxAccount& a : ofx_.accounts) any = any || !a.rows.empty();
+    if (!any) return {false, "The statement holds no transactions"};
     format_ = ImportFormat::Ofx;
     return {true, {}};
   }
@@ -115,20 +119,23 @@ ImportLoad ImportFileForm::LoadBytes(const QByteArray& bytes, const QString& fil
   // else the detected one.
   mapping_ = DetectCsvMapping(text_, ReferenceYear());
   if (acCode_) {
+    // The remembered mapping when it reads at least as many of the first
+    // lines as the detected one.
+    auto readable = [&](const CsvMapping& m) {
+      const ImportRows rows = CsvRows(ParseCsv(text_, m.separator, 200), m, ReferenceYear());
+      return std::count_if(rows.begin(), rows.end(), [](const ImportRow& r) { return !r.IsError(); });
+    };
     if (const auto text = RememberedMapping(dm_, acCode_))
       if (const auto old = CsvMapping::FromText(*text)) {
-        const std::vector<CsvRecord> recs = ParseCsv(text_, old->separator, 200);
-        const int cols = CsvColumnCount(recs, old->skip);
-        int needed = std::max({old->dateCol, old->detailsCol, old->amountCol, old->directionCol});
-        if (old->split) needed = std::max(needed, old->debitCol);
-        if (cols > needed && old->separator == mapping_.separator) {
+        const auto oldReads = readable(*old);
+        if (oldReads > 0 && oldReads >= readable(mapping_)) {
           mapping_ = *old;
           remembered_ = true;
         }
       }
   }
   ReadCsvRecords();
-  if (records_.empty()) return {false, "The file holds no lines to import"};
+  if (CsvRows(records_, mapping_, ReferenceYear()).empty()) return {false, "The file holds no lines to import"};
   format_ = ImportFormat::Csv;
   return {true, {}};
 }
