@@ -294,10 +294,14 @@ std::optional<DateFormat> SuggestDateFormat(const QStringList& values, int refer
   // the values' years is offered.
   std::optional<DateFormat> best;
   int bestCount = 0;
+  const int total = static_cast<int>(filled.size());
   auto consider = [&](const DateFormat& f) {
-    int n = 0;
-    for (const QString& v : filled)
+    if (bestCount == total) return;  // an earlier format reads them all
+    int n = 0, misses = 0;
+    for (const QString& v : filled) {
       if (ReadBankDate(v, f, referenceYear).date) ++n;
+      else if (++misses > total - bestCount - 1) return;  // cannot beat the best
+    }
     if (n > bestCount) best = f, bestCount = n;
   };
   using O = DateFormat::Order;
