@@ -154,11 +154,13 @@ void ImportFileForm::Redetect(const CsvMapping& known, const CsvFixed& fixed) {
 
 int ImportFileForm::ColumnCount() const { return CsvColumnCount(records_, mapping_.skip); }
 
-QStringList ImportFileForm::FirstLines(int n) const {
+QStringList ImportFileForm::FirstLines(int n, int record) const {
+  const int from = record > 0 && record < static_cast<int>(records_.size()) ? records_[record].line - 1 : 0;
   QStringList out;
-  for (const QString& line : SplitBankLines(text_.left(64 * 1024))) {
+  int at = 0;
+  for (const QString& line : SplitBankLines(text_.left(256 * 1024))) {
     if (out.size() >= n) break;
-    out << line;
+    if (at++ >= from) out << line;
   }
   return out;
 }

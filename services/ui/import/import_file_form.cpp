@@ -248,6 +248,7 @@ QWidget* TImportGetFileForm::MakeMapping() {
   row->addWidget(back);
   row->addWidget(next);
   g->addLayout(row, r, 0, 1, 4);
+  g->setRowStretch(r + 1, 1);
   ConnectHandler(scan, &QPushButton::clicked, this, &TImportGetFileForm::BScanLineClick);
   ConnectHandler(back, &QPushButton::clicked, this, &TImportGetFileForm::BCSVPrepBackClick);
   ConnectHandler(next, &QPushButton::clicked, this, &TImportGetFileForm::BcsvPrepImportClick);
@@ -277,6 +278,7 @@ QWidget* TImportGetFileForm::MakeGrid() {
   model_ = new ImportRowsModel(*rules_, this);
   view_->setModel(model_);
   view_->horizontalHeader()->setStretchLastSection(true);
+  view_->setWordWrap(false);
   view_->setEditTriggers(QAbstractItemView::AllEditTriggers);
   v->addWidget(view_, 1);
   auto* hint = MakeLabel(p, "LabHint", "Double click line to change cost code");
@@ -292,8 +294,8 @@ QWidget* TImportGetFileForm::MakeGrid() {
   foot->addWidget(sortDate_);
   foot->addWidget(hint);
   foot->addStretch();
-  foot->addWidget(counts_);
   foot->addWidget(import_);
+  v->addWidget(counts_);
   v->addWidget(importing_);
   v->addWidget(progress_);
   v->addLayout(foot);
@@ -346,9 +348,6 @@ void TImportGetFileForm::BLoadfromfileClick() {
   if (!dir.endsWith('/')) dir += '/';
   RegWriteString("HKCU", registryKey_, "LastImportDir", true, dir);
   if (rules_->Format() == services::ImportFormat::Csv) {
-    const QStringList lines = rules_->FirstLines(2);
-    firstLine_->setText(lines.value(0));
-    secondLine_->setText(lines.value(1));
     FillMapping();
     remembered_->setText(rules_->MappingRemembered() ? "The mapping last used for this account is offered"
                                                      : "The mapping was read from the file");
@@ -402,6 +401,12 @@ services::CsvMapping TImportGetFileForm::MappingOfControls() const {
 }
 
 void TImportGetFileForm::ShowExamples() {
+  // The header (or first data line) and the line after it.
+  const QStringList lines = rules_->FirstLines(2, rules_->Mapping().skip);
+  firstLine_->setText(lines.value(0));
+  secondLine_->setText(lines.value(1));
+  firstLine_->setCursorPosition(0);
+  secondLine_->setCursorPosition(0);
   const QStringList line = rules_->SampleLine();
   auto at = [&](QComboBox* c) { return line.value(c->currentIndex()); };
   dateExample_->setText(at(dateCol_));
@@ -477,6 +482,9 @@ void TImportGetFileForm::ToGrid() {
 void TImportGetFileForm::RefreshGrid() {
   model_->Reset();
   view_->resizeColumnsToContents();
+  // Long details and reasons show whole in their tool tip.
+  for (int c : {int(ImportRowsModel::Details), int(ImportRowsModel::Reason)})
+    if (view_->columnWidth(c) > 260) view_->setColumnWidth(c, 260);
   UpdateCounts();
   import_->setEnabled(!rules_->Rows().empty());
 }
