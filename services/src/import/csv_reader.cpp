@@ -140,9 +140,15 @@ std::optional<CsvMapping> CsvMapping::FromText(const QString& text) {
   return m;
 }
 
-int CsvColumnCount(const std::vector<CsvRecord>& records, int skip) {
+size_t FirstRecordAfter(const std::vector<CsvRecord>& records, int skipLines) {
+  size_t i = 0;
+  while (i < records.size() && records[i].line <= skipLines) ++i;
+  return i;
+}
+
+int CsvColumnCount(const std::vector<CsvRecord>& records, int skipLines) {
   std::map<int, int> counts;
-  for (size_t i = std::max(0, skip); i < records.size(); ++i) ++counts[records[i].fields.size()];
+  for (size_t i = FirstRecordAfter(records, skipLines); i < records.size(); ++i) ++counts[records[i].fields.size()];
   int best = 0, bestN = 0;
   for (const auto& [cols, n] : counts)
     if (n > bestN || (n == bestN && cols > best)) best = cols, bestN = n;
@@ -210,11 +216,11 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
     };
     for (size_t i = 0; i < recs.size(); ++i)
       if (recs[i].fields.size() == cols && filled(recs[i]) >= std::min(3, cols)) {
-        m.skip = static_cast<int>(i);
+        m.skip = recs[i].line - 1;
         break;
       }
   }
-  const size_t first = static_cast<size_t>(std::max(0, m.skip));
+  const size_t first = FirstRecordAfter(recs, m.skip);
   if (first >= recs.size()) return m;
   // The values: the records after the first (which may be a header), or the
   // first alone when it is the only one.
@@ -354,7 +360,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
 ImportRows CsvRows(const std::vector<CsvRecord>& records, const CsvMapping& m, int referenceYear) {
   ImportRows rows;
   const std::optional<DateFormat> format = FindDateFormat(m.dateFormat);
-  const size_t start = static_cast<size_t>(std::max(0, m.skip) + (m.header ? 1 : 0));
+  const size_t start = FirstRecordAfter(records, m.skip) + (m.header ? 1 : 0);
   int needed = std::max({m.dateCol, m.detailsCol, m.amountCol, m.directionCol});
   if (m.split) needed = std::max(needed, m.debitCol);
   for (size_t i = start; i < records.size(); ++i) {

@@ -42,7 +42,7 @@ std::vector<CsvRecord> ParseCsv(const QString& text, QChar separator, int maxRec
 
 struct CsvMapping {
   QChar separator = ',';
-  int skip = 0;        // records before the header (or the first data record)
+  int skip = 0;        // lines before the header (or the first data line)
   bool header = true;  // the record after the skipped ones is a header
   int dateCol = 0;     // columns count from 0
   int detailsCol = 1;
@@ -72,8 +72,10 @@ struct CsvFixed {
 CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMapping& known = {},
                             const CsvFixed& fixed = {});
 
-// The number of fields of the records the mapping reads (the most common).
-int CsvColumnCount(const std::vector<CsvRecord>& records, int skip);
+// The first record after `skipLines` lines (records.size() when none).
+size_t FirstRecordAfter(const std::vector<CsvRecord>& records, int skipLines);
+// The number of fields of the records after `skipLines` (the most common).
+int CsvColumnCount(const std::vector<CsvRecord>& records, int skipLines);
 
 // The review rows of the records (all of them, as ParseCsv gave them) read
 // with the mapping. Every row that cannot be posted is an "Error" row with

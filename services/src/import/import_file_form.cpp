@@ -154,8 +154,9 @@ void ImportFileForm::Redetect(const CsvMapping& known, const CsvFixed& fixed) {
 
 int ImportFileForm::ColumnCount() const { return CsvColumnCount(records_, mapping_.skip); }
 
-QStringList ImportFileForm::FirstLines(int n, int record) const {
-  const int from = record > 0 && record < static_cast<int>(records_.size()) ? records_[record].line - 1 : 0;
+QStringList ImportFileForm::FirstLines(int n, int skipLines) const {
+  const size_t first = FirstRecordAfter(records_, skipLines);
+  const int from = first < records_.size() ? records_[first].line - 1 : 0;
   QStringList out;
   int at = 0;
   for (const QString& line : SplitBankLines(text_.left(256 * 1024))) {
@@ -166,7 +167,7 @@ QStringList ImportFileForm::FirstLines(int n, int record) const {
 }
 
 QStringList ImportFileForm::SampleLine() const {
-  const size_t at = static_cast<size_t>(std::max(0, mapping_.skip) + (mapping_.header ? 1 : 0));
+  const size_t at = FirstRecordAfter(records_, mapping_.skip) + (mapping_.header ? 1 : 0);
   return at < records_.size() ? records_[at].fields : QStringList();
 }
 

@@ -82,9 +82,9 @@ class ImportFileForm {
   void Redetect(const CsvMapping& known, const CsvFixed& fixed);
   const std::vector<CsvRecord>& Records() const { return records_; }
   int ColumnCount() const;
-  // `n` lines of the file as text from the first line of record `record`
-  // (for the window's line boxes: the header and the first data line).
-  QStringList FirstLines(int n, int record = 0) const;
+  // `n` lines of the file as text from the first record after `skipLines`
+  // lines (for the window's line boxes: the header and the first data line).
+  QStringList FirstLines(int n, int skipLines = 0) const;
   // The fields of the first data line of the mapping (the sample line).
   QStringList SampleLine() const;
 

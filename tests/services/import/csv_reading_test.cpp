@@ -116,7 +116,7 @@ TEST(CsvDetect, FindsTheMappingOfRealFileShapes) {
        2, false, -1, -1, "dd/mm/yyyy", '.'},
       {"German with a preamble", "Konto;DE123\nSaldo;1.000,00 EUR\n\nBuchungstag;Verwendungszweck;Betrag\n"
                                  "01.05.2020;Rewe;-12,50\n02.05.2020;Lohn;1.500,00\n",
-       ';', 2, true, 0, 1, 2, false, -1, -1, "dd.mm.yyyy", ','},
+       ';', 3, true, 0, 1, 2, false, -1, -1, "dd.mm.yyyy", ','},
       {"headerless tabs", "2020-05-01\tShop at the corner\t-5.00\n2020-05-02\tShop2 on the hill\t-6.00\n", '\t', 0, false, 0, 1, 2,
        false, -1, -1, "yyyy-mm-dd", '.'},
       {"month first", "Date,Payee,Amount\n12/31/2020,A,1.00\n01/15/2021,B,2.00\n", ',', 0, true, 0, 1, 2, false, -1, -1,
