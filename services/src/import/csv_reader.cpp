@@ -225,7 +225,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
   // The values: the records after the first (which may be a header), or the
   // first alone when it is the only one.
   size_t from = first + 1 < recs.size() ? first + 1 : first;
-  if (fixed.header) from = first + (m.header ? 1 : 0);
+  if (fixed.header) from = std::min(recs.size(), first + (m.header ? 1 : 0));
   auto valuesOf = [&](int c) {
     QStringList v;
     for (size_t i = from; i < recs.size(); ++i)
