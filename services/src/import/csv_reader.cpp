@@ -235,7 +235,10 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
   const bool monthFirst = QLocale().dateFormat(QLocale::ShortFormat).trimmed().toLower().startsWith('m');
   const int dataCount = static_cast<int>(recs.size() - from);
   std::vector<ColumnFacts> facts(static_cast<size_t>(cols));
-  for (int c = 0; c < cols; ++c) {
+  // A statement has a few columns; far beyond them only the first are
+  // looked at, so that a broken file cannot make detection slow.
+  constexpr int kAnalysedColumns = 64;
+  for (int c = 0; c < std::min(cols, kAnalysedColumns); ++c) {
     ColumnFacts& f = facts[static_cast<size_t>(c)];
     f.header = c < recs[first].fields.size() ? recs[first].fields[c].trimmed().toLower() : QString();
     const QStringList values = valuesOf(c);

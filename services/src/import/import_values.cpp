@@ -301,6 +301,7 @@ std::optional<DateFormat> SuggestDateFormat(const QStringList& values, int refer
     for (const QString& v : filled) {
       if (ReadBankDate(v, f, referenceYear).date) ++n;
       else if (++misses > total - bestCount - 1) return;  // cannot beat the best
+      if (n == 0 && misses >= 20) return;                 // not this column's format
     }
     if (n > bestCount) best = f, bestCount = n;
   };
