@@ -425,6 +425,11 @@ class TTblTable : public TTblDataset {
   void DeleteTable();
   // Reads the stored definitions into FieldDefs and IndexDefs.
   void ReadDefinitions();
+  // Rewrites the closed table with the current FieldDefs and IndexDefs,
+  // keeping its records: a field keeps its values under its own name, or
+  // under a new name at the same position with the same type. On failure
+  // the table keeps its old structure and data.
+  void RestructureTable();
 
  protected:
   std::shared_ptr<TTblDataManager> AcquireHandler() override;
@@ -436,8 +441,6 @@ class TTblTable : public TTblDataset {
   friend class TTblDatabase;
   friend struct TblInternals;
   void Abandon() override;
-  // Rewrites the table with the current FieldDefs and IndexDefs.
-  void RestructureTable();
   // Appends every record of `source`; failures go to `errors`, one line each.
   bool AddRecords(TTblDataset& source, TAddRecordsMode mode, std::string& errors);
   std::shared_ptr<TTblDatabaseManager> Storage(bool create);

@@ -25,7 +25,7 @@
 #    HasDC() or ResetAppState(), and nothing keeps a TDM, Tdc, RunContext or
 #    AppState in a static or namespace-scope variable. Comment lines are
 #    skipped.
-#  - Every feature folder of src/ and ui/ in ledger, reports, services and
+#  - Every feature folder of src/ and ui/ in ledger, reports, services, importer and
 #    shell has a test folder of the same name under tests/<subsystem>/.
 set -u
 root=${1:-.}
@@ -179,7 +179,7 @@ for sub in common data ledger reports services importer; do
 done
 # A window's parts are found by name: every feature folder of a subsystem's
 # src/ and ui/ has a folder of the same name among the subsystem's tests.
-for sub in ledger reports services shell; do
+for sub in ledger reports services shell importer; do
   for kind in src ui; do
     [ -d "$sub/$kind" ] || continue
     for dir in "$sub/$kind"/*/; do

@@ -94,15 +94,9 @@ std::vector<std::string> MissingDataSetFiles(const std::string& dir) {
   return missing;
 }
 
-bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::string* error,
-                    const NewUser* firstUser) {
+bool BuildDatasetAside(const std::string& dirIn, const std::function<void(TDM&)>& build, std::string* error) {
   std::string dir = dirIn;
   if (dir.empty() || dir.back() != '/') dir += '/';
-  const std::string monthName = month.empty() ? std::string() : StartMonthName(month);
-  if (!month.empty() && monthName.empty()) {
-    *error = "Not a month: " + month;
-    return false;
-  }
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) {
@@ -140,10 +134,7 @@ bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::str
     {
       TDM dm;
       dm.BindDatabases(aside);
-      dm.CreateDatabases();
-      if (!monthName.empty()) settingsDB::SetText(dm, "finmonth", QString::fromStdString(monthName));
-      dm.FillNewDatabases(monthName.empty() ? 4 : MonthNumber(monthName), Today());
-      if (firstUser) AppendUser(dm, *firstUser);
+      build(dm);
     }  // every database is closed and synced here
     const std::string mark = aside + kBuiltMark;
     const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -156,6 +147,24 @@ bool MakeNewDataset(const std::string& dirIn, const std::string& month, std::str
     return false;
   }
   return MoveIntoPlace(dir, error);
+}
+
+bool MakeNewDataset(const std::string& dir, const std::string& month, std::string* error,
+                    const NewUser* firstUser) {
+  const std::string monthName = month.empty() ? std::string() : StartMonthName(month);
+  if (!month.empty() && monthName.empty()) {
+    *error = "Not a month: " + month;
+    return false;
+  }
+  return BuildDatasetAside(
+      dir,
+      [&](TDM& dm) {
+        dm.CreateDatabases();
+        if (!monthName.empty()) settingsDB::SetText(dm, "finmonth", QString::fromStdString(monthName));
+        dm.FillNewDatabases(monthName.empty() ? 4 : MonthNumber(monthName), Today());
+        if (firstUser) AppendUser(dm, *firstUser);
+      },
+      error);
 }
 
 }  // namespace lark::data

@@ -2,12 +2,14 @@
 // initial rows. Used by `larkdb new-dataset`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace lark::data {
 
 struct NewUser;
+class TDM;
 
 // The English month name ("April") for a name in any case or a number 1..12;
 // empty for anything else.
@@ -27,6 +29,12 @@ std::string StartMonthName(const std::string& text);
 // The files of a data set that `dir` (ending in "/") lacks; all eight for a
 // folder without one, none for a whole data set.
 std::vector<std::string> MissingDataSetFiles(const std::string& dir);
+
+// The building aside and moving into place of MakeNewDataset for a data set
+// that `build` writes: it gets a data module bound to the folder aside (no
+// file made yet) and writes all eight files there. The same refusals and the
+// same finishing of a stopped move; a throw from build leaves nothing.
+bool BuildDatasetAside(const std::string& dir, const std::function<void(TDM&)>& build, std::string* error);
 
 bool MakeNewDataset(const std::string& dir, const std::string& month, std::string* error,
                     const NewUser* firstUser = nullptr);

@@ -1,11 +1,29 @@
 // carrydown: converts a data set of the previous major version. It runs only
-// when started with the argument "clearrun" (first-time setup passes it).
-#include <cstring>
+// when started with the argument "clearrun" (first-time setup passes it);
+// with "--no-window" it converts at once and reports on the terminal.
+#include <QCoreApplication>
+#include <QStringList>
+#include <iostream>
 
+#include "importer/src/carrydown/command_line.h"
+#include "importer/ui/carrydown/data_import_form.h"
 #include "shell/ui/lark_application.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "clearrun") != 0) return 0;
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  QString error;
+  const std::optional<lark::importer::CarrydownArgs> a = lark::importer::ParseCarrydownArgs(args, &error);
+  if (!a) {
+    if (!error.isEmpty()) std::cerr << "carrydown: " << error.toStdString() << '\n';
+    return error.isEmpty() ? 0 : 2;
+  }
+  if (a->noWindow) {
+    QCoreApplication app(argc, argv);
+    return lark::importer::RunWithoutWindow(*a, std::cout, std::cerr);
+  }
   lark::LarkApplication app(argc, argv);
-  return 0;
+  lark::TDataImportForm w(*a);
+  w.show();
+  return app.exec();
 }

@@ -16,6 +16,7 @@
 #include "data/src/settings_db.h"
 #include "ledger/src/costcodes/fin_year.h"
 #include "ledger/src/costcodes/cost_code_totals.h"
+#include "services/src/upgrades/upgrade_6010_form.h"
 #include "shell/src/startup/unclean_end.h"
 
 namespace lark::shell {
@@ -100,7 +101,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     return StartupResult::Fatal;
   } catch (const std::exception& e) {
     // A damaged or unreadable data file, a wrong database password...
-    ErrorBox(QStringFromWin1252(e.what()));
+    ErrorBox(FailureText(e.what()));
     return StartupResult::Fatal;
   }
 }
@@ -185,9 +186,12 @@ void StartupSequence::UpgradeCheck() {
     build = text.toInt(&ok);
     if (!ok) build = run_.programBuild;  // registry not writable: nothing to upgrade from
   }
+  // A data set converted by carrydown says so itself: first-time setup
+  // starts carrydown before any build is recorded on the machine.
+  build = services::DataSetBuild(*dm_, build);
   if (build < run_.programBuild) {
     WarningBox("Table upgrade required");
-    Call(hooks_.tableUpgrade);
+    if (hooks_.tableUpgrade) hooks_.tableUpgrade(build);
   }
 }
 
@@ -236,7 +240,7 @@ void StartupSequence::Shutdown() {
     if (dm_) dm_->Session().Close();
     if (marker_ && !checkDue_) marker_->End();
   } catch (const std::exception& e) {
-    ErrorBox(QStringFromWin1252(e.what()));
+    ErrorBox(FailureText(e.what()));
   }
   marker_.reset();
   dc_.reset();

@@ -50,8 +50,9 @@ struct StartupHooks {
   // the program without a message (the import program was started). It runs
   // while no data module exists, as it makes one of its own.
   std::function<bool(bool v5Installed)> firstTimeSetup;
-  // Table upgrade window; brings the tables up to date and writes "MainBuild".
-  std::function<void()> tableUpgrade;
+  // Table upgrade window, from the build whose tables the data set has;
+  // brings the tables up to date and writes "MainBuild".
+  std::function<void(int fromBuild)> tableUpgrade;
   // Due automatic transactions and the monthly balance-history snapshot.
   std::function<void()> updateAccounts;
   // Login window, run when a login is required.

@@ -63,7 +63,7 @@ struct StartupTest : ::testing::Test {
       calls.push_back(v5 ? "firstTimeSetup(v5)" : "firstTimeSetup");
       return true;
     };
-    hooks.tableUpgrade = log("tableUpgrade");
+    hooks.tableUpgrade = [this](int from) { calls.push_back("tableUpgrade from " + std::to_string(from)); };
     hooks.updateAccounts = log("updateAccounts");
     hooks.financialYearStart = log("financialYearStart");
     hooks.checkOverdrawn = log("checkOverdrawn");
@@ -236,10 +236,27 @@ TEST_F(StartupTest, UpgradeCheckAgainstMainBuild) {
     calls.clear();
     prompter.clear();
     EXPECT_EQ(Run(), StartupResult::Ready);
-    const bool ran = std::find(calls.begin(), calls.end(), "tableUpgrade") != calls.end();
+    const bool ran = std::find(calls.begin(), calls.end(), "tableUpgrade from 6110") != calls.end();
     EXPECT_EQ(ran, upgrade);
     EXPECT_EQ(prompter.shown(), (upgrade ? Shows{{BoxKind::Warning, "Table upgrade required"}} : Shows{}));
     EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "MainBuild"), "6120");
+  }
+}
+
+// A data set converted by carrydown ("Version" 6.0) is upgraded from its own
+// build whatever the machine recorded: first-time setup starts carrydown
+// before any build is recorded.
+TEST_F(StartupTest, AConvertedDataSetIsUpgradedWhateverTheRecordedBuild) {
+  SetDataPath(Dir());
+  Edit([](data::TDM& dm) { settingsDB::SetText(dm, "Version", "6.0"); });
+  for (const char* stored : {static_cast<const char*>(nullptr), "6120", "6110"}) {
+    SCOPED_TRACE(stored ? stored : "(missing)");
+    if (stored) KLVRegUtils::RegWriteString("HKLM", "Ledgerlark6", "MainBuild", true, stored);
+    else registry::DeleteValue(registry::Root::LocalMachine, "SOFTWARE/Marrowfen Software/Ledgerlark6", "MainBuild");
+    calls.clear();
+    // The upgrade hook here changes nothing, so the version check then ends the run.
+    EXPECT_EQ(Run(), StartupResult::Fatal);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "tableUpgrade from 6000"), calls.end());
   }
 }
 
