@@ -56,6 +56,7 @@
 #include "services/ui/archive/archive_view.h"
 #include "services/ui/archive/archive_view_accounts.h"
 #include "services/ui/upgrades/upgrade_6010_form.h"
+#include "services/ui/import/import_file_form.h"
 #include "services/ui/reminders/own_reminder_forms_add.h"
 #include "services/ui/reminders/own_reminder_forms_edit.h"
 #include "services/ui/reminders/reminder_settings.h"
@@ -334,6 +335,12 @@ void ConnectWindows(Tmain1& w) {
   });
   w.Connect("BFinsumm", [mw] {
     reports::THealthCheckForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+
+  // Bank-file import.
+  w.Connect("ImportTrans", [mw] {
+    TImportGetFileForm f(*mw->DataModule(), Cache(mw), &mw->Watch(), mw->Context().registryKey, mw);
     f.exec();
   });
 
