@@ -127,6 +127,23 @@ bool IsReportButtonKey(const QString& key) {
   return false;
 }
 
+bool WritesData(const QString& key) {
+  // Looking, printing, copying out and leaving; everything else may write.
+  static const std::set<QString> readers = {
+      "FileBackup",     "FileExit1",       "FindAutosbyAcc",   "CCSummary",         "ArchiveStatus",
+      "ViewArchivedAccounts", "ViewArchive", "HelpContents1",  "Raisecall",         "Action4",
+      "Helpabout",      "BMonthlyStatus",  "Bdispbal",         "BBalanceOverview",  "BBalanceHist",
+      "Bstatement",     "BFindtrans",      "BFinsumm",         "BCostCodeInDetail", "BCostCodeAnalysis",
+      "BBalanceForecast", "BFav1",        "BFav2",            "BFav3",             "BFav4"};
+  return !readers.count(key);
+}
+
+QString ReadOnlyReason() {
+  return "This data set is open read-only, because another copy of Ledgerlark is using it or its files may not be "
+         "written: you can look at your data here, but not change it. Close the other copy and start Ledgerlark "
+         "again to make changes.";
+}
+
 bool IsAdminLevel(const QString& level) { return level.toLower() == "admin"; }
 
 namespace {

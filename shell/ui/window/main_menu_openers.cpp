@@ -1,6 +1,7 @@
 #include "shell/ui/window/main_menu_openers.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <QCheckBox>
@@ -154,8 +155,17 @@ void RunArchive(Tmain1* mw) {
 void ConnectWindows(Tmain1& w) {
   Tmain1* mw = &w;
   // Help and support.
-  w.Connect("HelpContents1",
-            [mw] { QDesktopServices::openUrl(QUrl::fromLocalFile(mw->Context().programDir + shell::kHelpPage)); });
+  // Help always answers: the page opens, or a box says where it is.
+  w.Connect("HelpContents1", [mw] {
+    const QString page = mw->Context().programDir + shell::kHelpPage;
+    if (!QFileInfo::exists(page)) {
+      ErrorBox("The help file " + page + " is missing. Reinstall Ledgerlark to restore it.");
+      return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+      InfoBox("No program to show web pages was found. The help is the file " + page +
+              "; open it in a web browser.");
+  });
   w.Connect("Raisecall", [] {
     if (!QDesktopServices::openUrl(QUrl(shell::kSupportWebPage))) ErrorBox("Unable to invoke internet browser");
   });
@@ -260,8 +270,9 @@ void ConnectWindows(Tmain1& w) {
     f.exec();
   });
   w.Connect("BProcessReminders", [mw] {
-    services::ProcessReminders(*mw->DataModule(), mw->CacheModule(), data::Today);
+    const int cleared = services::ProcessReminders(*mw->DataModule(), mw->CacheModule(), data::Today);
     mw->ReloadReminders();
+    if (cleared == 0) InfoBox(services::kNothingToClear);
   });
   w.Connect("BalanceWatchSet", [mw] {
     ledger::TBalanceWatchForm f(*mw->DataModule(), Cache(mw), mw->Watch(), mw);
