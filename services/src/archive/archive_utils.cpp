@@ -1,5 +1,7 @@
 #include "services/src/archive/archive_utils.h"
 
+#include <algorithm>
+
 #include "common/src/month_steps.h"
 #include "data/src/settings_db.h"
 
@@ -23,7 +25,11 @@ int GetArchiveYears(data::TDM& dm) {
   return years > 0 ? years : kDefaultYears;
 }
 
-TDateTime CutOffDate(TDateTime today, int years) { return MonthsOn(DateOf(today), -12 * years); }
+TDateTime CutOffDate(TDateTime today, int years) {
+  // No earlier than the first year there is, whatever a damaged setting holds.
+  years = std::min(years, DecodeDate(today).year - 1);
+  return MonthsOn(DateOf(today), -12 * years);
+}
 
 TDateTime ArchiveCutOffDate(data::TDM& dm, TDateTime today) { return CutOffDate(today, GetArchiveYears(dm)); }
 

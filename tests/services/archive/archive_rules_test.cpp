@@ -55,6 +55,7 @@ TEST(ArchiveCutOff, MovesTheDaysBeforeTodayYearsBackAndKeepsThatDay) {
     EXPECT_EQ(out.counts.processed, 2);
     EXPECT_EQ(out.liveAfter, 1);
   }
+  EXPECT_EQ(ArchiveUtils::CutOffDate(Day(2024, 3, 15), 5000), Day(1, 3, 15)) << "no earlier than the first year";
 }
 
 struct YearsCase {
