@@ -35,13 +35,19 @@ TDateTime ArchiveCutOffDate(data::TDM& dm, TDateTime today) { return CutOffDate(
 
 void SetLastArchiveDate(data::TDM& dm, TDateTime date) { settingsDB::SetDate(dm, kLastKey, DateOf(date)); }
 
-TDateTime GetLastArchiveDate(data::TDM& dm, TDateTime today) {
+TDateTime LastArchiveDateOr(data::TDM& dm, TDateTime today) {
   if (settingsDB::KeyExists(dm, kLastKey)) {
     const TDateTime stored = settingsDB::GetDate(dm, kLastKey);
     if (stored > 0) return DateOf(stored);
   }
-  SetLastArchiveDate(dm, today);
   return DateOf(today);
+}
+
+TDateTime GetLastArchiveDate(data::TDM& dm, TDateTime today) {
+  const bool stored = settingsDB::KeyExists(dm, kLastKey) && settingsDB::GetDate(dm, kLastKey) > 0;
+  const TDateTime last = LastArchiveDateOr(dm, today);
+  if (!stored) SetLastArchiveDate(dm, last);
+  return last;
 }
 
 bool Due(bool flag, TDateTime lastRun, TDateTime today) {
