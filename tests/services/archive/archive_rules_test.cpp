@@ -190,7 +190,7 @@ TEST(ArchiveRun, ACancelledRunKeepsWhatItMovedWholeAndTheNextRunFinishes) {
   EXPECT_GT(archived, 0);
   EXPECT_LT(archived, 8);
   EXPECT_TRUE(w.archivedAccounts.empty());
-  EXPECT_FALSE(settingsDB::KeyExists(b.dm, "LastArch")) << "the next start-up finishes the work";
+  EXPECT_FALSE(settingsDB::KeyExists(b.dm, "LastArch")) << "not recorded as a run";
 
   ASSERT_TRUE(ArchiveRun(b.dm, Books::kToday, 2).Run().Finished());
   EXPECT_EQ(fixture::CountKeys(b.dm).archived.size(), 8u);
