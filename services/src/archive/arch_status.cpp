@@ -25,7 +25,7 @@ ArchStatus ReadArchStatus(data::TDM& dm, TDateTime today) {
     s.status = "Archiving is turned on";
     s.years = QString("Archiving records over %1 years old").arg(ArchiveUtils::GetArchiveYears(dm));
     s.nextRun = "Next Archive will take place on " +
-                DateToShortText(ArchiveUtils::GetLastArchiveDate(dm, today) + ArchiveUtils::kDaysBetweenRuns + 1);
+                DateToShortText(ArchiveUtils::LastArchiveDateOr(dm, today) + ArchiveUtils::kDaysBetweenRuns + 1);
   } else {
     s.status = "Archiving is turned off";
   }

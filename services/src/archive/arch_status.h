@@ -21,6 +21,8 @@ struct ArchStatus {
   int live = 0;       // rows of TTransact
 };
 
+// Writes nothing, so it shows on a data set open read-only as well; with no
+// run recorded the next one is fifteen days from today.
 ArchStatus ReadArchStatus(data::TDM& dm, TDateTime today);
 
 }  // namespace lark::services

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "common/qt/dialogutils.h"
 #include "data/src/account_table.h"
 #include "data/src/archive_tables.h"
 #include "data/src/data_module.h"
@@ -62,7 +63,7 @@ ArchiveOutcome ArchiveRun::Run(const Progress& progress, const std::atomic<bool>
     ArchiveUtils::SetLastArchiveDate(dm_, today_);
     MoveAccounts(out);
   } catch (const std::exception& e) {
-    out.error = ArchiveFailureText(QString::fromLocal8Bit(e.what()));
+    out.error = ArchiveFailureText(FailureText(e.what()));
   }
   return out;
 }

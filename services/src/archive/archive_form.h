@@ -7,8 +7,8 @@
 // kill or a power loss at any moment each row is in exactly one of the two
 // tables, and the next run carries on where the last whole batch ended.
 // Balances, AcTot and cost code totals are never touched. A cancelled run
-// commits the rows moved so far (each whole) and stops; it leaves "LastArch"
-// alone, so the next start-up finishes the work.
+// commits the rows moved so far (each whole) and stops; it is not recorded
+// as a run ("LastArch" stays as it was), so it puts off no automatic run.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "services/src/archive/archive_utils.h"
 
+#include <algorithm>
+
 #include "common/src/month_steps.h"
 #include "data/src/settings_db.h"
 
@@ -23,19 +25,29 @@ int GetArchiveYears(data::TDM& dm) {
   return years > 0 ? years : kDefaultYears;
 }
 
-TDateTime CutOffDate(TDateTime today, int years) { return MonthsOn(DateOf(today), -12 * years); }
+TDateTime CutOffDate(TDateTime today, int years) {
+  // No earlier than the first year there is, whatever a damaged setting holds.
+  years = std::min(years, DecodeDate(today).year - 1);
+  return MonthsOn(DateOf(today), -12 * years);
+}
 
 TDateTime ArchiveCutOffDate(data::TDM& dm, TDateTime today) { return CutOffDate(today, GetArchiveYears(dm)); }
 
 void SetLastArchiveDate(data::TDM& dm, TDateTime date) { settingsDB::SetDate(dm, kLastKey, DateOf(date)); }
 
-TDateTime GetLastArchiveDate(data::TDM& dm, TDateTime today) {
+TDateTime LastArchiveDateOr(data::TDM& dm, TDateTime today) {
   if (settingsDB::KeyExists(dm, kLastKey)) {
     const TDateTime stored = settingsDB::GetDate(dm, kLastKey);
     if (stored > 0) return DateOf(stored);
   }
-  SetLastArchiveDate(dm, today);
   return DateOf(today);
+}
+
+TDateTime GetLastArchiveDate(data::TDM& dm, TDateTime today) {
+  const bool stored = settingsDB::KeyExists(dm, kLastKey) && settingsDB::GetDate(dm, kLastKey) > 0;
+  const TDateTime last = LastArchiveDateOr(dm, today);
+  if (!stored) SetLastArchiveDate(dm, last);
+  return last;
 }
 
 bool Due(bool flag, TDateTime lastRun, TDateTime today) {

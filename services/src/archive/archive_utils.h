@@ -30,6 +30,8 @@ TDateTime ArchiveCutOffDate(data::TDM& dm, TDateTime today);
 void SetLastArchiveDate(data::TDM& dm, TDateTime date);
 // Stores and returns `today` when no date is stored.
 TDateTime GetLastArchiveDate(data::TDM& dm, TDateTime today);
+// The same without storing anything, for a window that only looks.
+TDateTime LastArchiveDateOr(data::TDM& dm, TDateTime today);
 bool ArchiveDue(data::TDM& dm, TDateTime today);
 
 // The pure forms of the two dates, for the windows and tests.

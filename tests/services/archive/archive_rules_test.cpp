@@ -55,6 +55,7 @@ TEST(ArchiveCutOff, MovesTheDaysBeforeTodayYearsBackAndKeepsThatDay) {
     EXPECT_EQ(out.counts.processed, 2);
     EXPECT_EQ(out.liveAfter, 1);
   }
+  EXPECT_EQ(ArchiveUtils::CutOffDate(Day(2024, 3, 15), 5000), Day(1, 3, 15)) << "no earlier than the first year";
 }
 
 struct YearsCase {
@@ -189,7 +190,7 @@ TEST(ArchiveRun, ACancelledRunKeepsWhatItMovedWholeAndTheNextRunFinishes) {
   EXPECT_GT(archived, 0);
   EXPECT_LT(archived, 8);
   EXPECT_TRUE(w.archivedAccounts.empty());
-  EXPECT_FALSE(settingsDB::KeyExists(b.dm, "LastArch")) << "the next start-up finishes the work";
+  EXPECT_FALSE(settingsDB::KeyExists(b.dm, "LastArch")) << "not recorded as a run";
 
   ASSERT_TRUE(ArchiveRun(b.dm, Books::kToday, 2).Run().Finished());
   EXPECT_EQ(fixture::CountKeys(b.dm).archived.size(), 8u);

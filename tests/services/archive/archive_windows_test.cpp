@@ -95,6 +95,11 @@ TEST_F(ArchiveWindowsTest, StatusNamesTheNextRunFifteenDaysAfterTheLast) {
     EXPECT_EQ(w.EdArchived->text(), "0");
   }
   au::SetArchiveFlag(d.dm, true);
+  {
+    TArchStatusForm w(d.dm, kToday);
+    EXPECT_EQ(w.LabNextArch->text(), "Next Archive will take place on " + DateToShortText(kToday + 15));
+    EXPECT_FALSE(settingsDB::KeyExists(d.dm, "LastArch")) << "a window that only looks writes nothing";
+  }
   au::SetLastArchiveDate(d.dm, Day(2024, 12, 20));
   TArchStatusForm w(d.dm, kToday);
   EXPECT_EQ(w.LaBStatus->text(), "Archiving is turned on");
@@ -128,7 +133,7 @@ TEST_F(ArchiveWindowsTest, TheProgressWindowRunsTheArchiveAndClosesItself) {
 TEST_F(ArchiveWindowsTest, CancelStopsTheRunAndSaysSo) {
   OldBooks();
   TArchiveForm w(d.dm, kToday);
-  w.SetDelays(20, 0);
+  w.SetDelays(200, 0);
   WhenModal<TArchiveForm>([](TArchiveForm& f) { Click(f, "BCancel"); });
   EXPECT_EQ(w.exec(), QDialog::Accepted);
   EXPECT_TRUE(w.Outcome().cancelled);
