@@ -3,7 +3,7 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,6 +17,11 @@ build: deps
 # first argument replaces the recorded one for this run).
 run: build
 	./$(BUILD)/shell/ledgerlark $(ARGS)
+
+# A Debian package of the three programs with the desktop entry, the help
+# and the manual page, in build/ (install it with: sudo apt install ./build/ledgerlark_*.deb).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLL_WERROR=ON -DLL_BUILD_TESTS=ON >/dev/null

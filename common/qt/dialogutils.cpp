@@ -1,5 +1,8 @@
 #include "common/qt/dialogutils.h"
 
+#include "common/qt/text_qt.h"
+#include "common/src/plain_failure.h"
+
 #include <cstdio>
 
 namespace lark {
@@ -34,5 +37,7 @@ Answer ConfirmYesNo(const QString& text) { return CurrentPrompter().Ask(BoxKind:
 Answer WarnYesNo(const QString& text) { return CurrentPrompter().Ask(BoxKind::WarnYesNo, text); }
 Answer PlainYesNo(const QString& text) { return CurrentPrompter().Ask(BoxKind::PlainYesNo, text); }
 void PlainMessage(const QString& text) { CurrentPrompter().Ask(BoxKind::Plain, text); }
+
+QString FailureText(const char* what) { return QStringFromWin1252(PlainFailureText(what)); }
 
 }  // namespace lark

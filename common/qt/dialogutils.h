@@ -32,4 +32,8 @@ Answer PlainYesNo(const QString& text);
 // A plain message without an icon and only an OK button.
 void PlainMessage(const QString& text);
 
+// A failure in the words its box shows: the table engine's messages, which
+// name its classes, become what went wrong and what to do; others stay.
+QString FailureText(const char* what);
+
 }  // namespace lark

@@ -22,7 +22,7 @@ void RunHandler(F&& handler) {
     std::forward<F>(handler)();
   } catch (const SilentAbort&) {
   } catch (const std::exception& e) {
-    ErrorBox(QString::fromLocal8Bit(e.what()));
+    ErrorBox(FailureText(e.what()));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/qt/text_qt.h"
+#include "data/src/archive_tables.h"
 #include "data/src/table_handle.h"
 
 namespace lark::data {
@@ -144,6 +145,16 @@ int32_t NextAccountCode(TDM& dm) {
   Accounts a(dm);
   int32_t largest = 0;
   for (a.t.First(); !a.t.Eof(); a.t.Next()) largest = std::max(largest, a.t.FieldByName(f::kCode).AsInteger());
+  // An archived account's code stays taken: its archived rows still carry
+  // it, and the archive keeps one row per code.
+  TableHandle archived(dm, archaccount::kObject);
+  archived->ReadOnly = true;
+  archived->SetIndexName(archaccount::kCodeIndex);
+  archived->Open();
+  if (!archived->IsEmpty()) {
+    archived->Last();
+    largest = std::max(largest, archived->FieldByName(archaccount::kCode).AsInteger());
+  }
   return largest + 1;
 }
 

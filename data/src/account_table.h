@@ -113,7 +113,8 @@ std::vector<AccountRow> AllAccounts(TDM& dm);
 // The accounts whose Status is "Active", in name order.
 std::vector<AccountRow> ActiveAccounts(TDM& dm);
 
-// The largest Code plus 1; 1 for an empty table.
+// The largest Code of TAccounts and TArchAccounts plus 1; 1 when both are
+// empty.
 int32_t NextAccountCode(TDM& dm);
 
 // Appends the row with every field as given (the caller chooses the code).

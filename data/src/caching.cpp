@@ -36,7 +36,7 @@ const std::vector<CacheDef>& CacheDefs() {
       {"TStateChk",
        {DT("PostStamp"), I("AcCode"), C("AcTot"), S("Details", 45), C("AcIn"), C("AcOut"), S("CostCode", 25),
         S("TranType", 15), S("LastTran", 1), S("OnStatement", 1), D("TranDate"), S("ACName", 25),
-        S("ChequeNum", 10)},
+        S("ChequeNum", 10), C("RunBal")},
        {Ix("PostStampIndex", "PostStamp"), Ix("AcCodeIndex", "AcCode"), Ix("TranDateIndex", "TranDate")},
        "TranDateIndex"},
       {"TCacheReminders",

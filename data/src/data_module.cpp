@@ -1,7 +1,10 @@
 #include "data/src/data_module.h"
+
 #include "common/src/text_case.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QThread>
 
 #include <algorithm>
 #include <filesystem>
@@ -68,7 +71,16 @@ TDM::TDM() : session_(kSessionName) {
     AddDefinitions(*t, def->fields, def->indexes);
     tables_[LowerAscii(o.object)] = std::move(t);
   }
-  SetEngineMessageHandler([](const std::string& text) { ErrorBox(QStringFromWin1252(text)); });
+  SetEngineMessageHandler([](const std::string& text) {
+    const QString message = QStringFromWin1252(text);
+    // A box belongs to the program's main thread: a message raised on a
+    // worker (the archive run) is shown there once its loop gets to it.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+      QMetaObject::invokeMethod(app, [message] { ErrorBox(message); }, Qt::QueuedConnection);
+    else
+      ErrorBox(message);
+  });
   g_dmExists = true;
 }
 

@@ -83,6 +83,35 @@ std::vector<TransactionRow> Transactions(TDM& dm, const std::string& filter) {
   return rows;
 }
 
+std::vector<TransactionMovement> TransactionMovements(TDM& dm, const std::string& filter) {
+  using namespace transact;
+  TableHandle t(dm, kObject);
+  t->SetIndexName("");
+  t->ReadOnly = true;
+  if (!filter.empty()) {
+    t->SetFilter(filter);
+    t->SetFiltered(true);
+  }
+  t->Open();
+  engine::TTblField& date = t->FieldByName(kTranDate);
+  engine::TTblField& code = t->FieldByName(kAcCode);
+  engine::TTblField& in = t->FieldByName(kAcIn);
+  engine::TTblField& out = t->FieldByName(kAcOut);
+  std::vector<TransactionMovement> rows;
+  for (t->First(); !t->Eof(); t->Next()) rows.push_back({date.AsDateTime(), code.AsInteger(), in.AsMoney(), out.AsMoney()});
+  return rows;
+}
+
+bool AnyTransaction(TDM& dm, const std::string& filter) {
+  TableHandle t(dm, transact::kObject);
+  t->SetIndexName("");
+  t->ReadOnly = true;
+  t->SetFilter(filter);
+  t->SetFiltered(true);
+  t->Open();
+  return !t->IsEmpty();
+}
+
 int TransactionCount(TDM& dm) {
   TableHandle t(dm, transact::kObject);
   t->Open();

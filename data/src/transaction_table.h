@@ -9,6 +9,7 @@
 
 #include "common/src/datetime.h"
 #include "common/src/money.h"
+#include "data/src/archive_tables.h"
 #include "data/src/data_module.h"
 #include "engine/tbl.h"
 
@@ -33,11 +34,6 @@ inline constexpr char kTransferID[] = "TransferID";
 inline constexpr char kChequeNum[] = "ChequeNum";
 inline constexpr char kAutoTranID[] = "AutoTranID";
 }  // namespace transact
-
-// Archived transactions: the fields of TTransact without AutoTranID.
-namespace archtransact {
-inline constexpr char kObject[] = "TArchTransact";
-}  // namespace archtransact
 
 // One TTransact row. Empty fields read as zero, false or empty text.
 struct TransactionRow {
@@ -71,5 +67,15 @@ void AppendTransaction(TDM& dm, const TransactionRow& row);
 // The rows that pass `filter` (all for an empty one), in physical order.
 std::vector<TransactionRow> Transactions(TDM& dm, const std::string& filter = {});
 int TransactionCount(TDM& dm);
+// The date and amounts of the rows that pass `filter`: what a walk over many
+// rows that only adds up money needs, read without the texts.
+struct TransactionMovement {
+  TDateTime tranDate = 0;
+  int acCode = 0;
+  Money acIn, acOut;
+};
+std::vector<TransactionMovement> TransactionMovements(TDM& dm, const std::string& filter);
+// Whether any row passes `filter`, without reading the rows.
+bool AnyTransaction(TDM& dm, const std::string& filter);
 
 }  // namespace lark::data

@@ -1,14 +1,20 @@
 #include "data/ui/tbl_table_model.h"
 
+#include <algorithm>
+
 #include <QBrush>
+#include <QFontMetrics>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 
 #include "common/qt/locale_format.h"
 #include "common/qt/text_qt.h"
+#include "data/ui/window_size.h"
 
 namespace lark::data {
 
@@ -49,6 +55,11 @@ TblTableModel::Cell TblTableModel::Read(TTblField& f) const {
 }
 
 void TblTableModel::ReadRow(std::vector<Cell>& out) {
+  if (maxLength_.empty())
+    for (const GridColumn& col : cols_) {
+      TTblField& f = ds_.FieldByName(QStringToWin1252(col.field));
+      maxLength_.push_back(f.DataType() == FieldType::ftString ? f.Size() : 0);
+    }
   out.clear();
   for (const GridColumn& col : cols_) out.push_back(Read(ds_.FieldByName(QStringToWin1252(col.field))));
 }
@@ -93,6 +104,10 @@ QVariant TblTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole: return c.negative ? QVariant(QBrush(Qt::red)) : QVariant();
     case Qt::TextAlignmentRole:
       return c.money ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case kMaxLengthRole: {
+      const size_t col = static_cast<size_t>(index.column());
+      return col < maxLength_.size() && maxLength_[col] > 0 ? QVariant(maxLength_[col]) : QVariant();
+    }
     default: return {};
   }
 }
@@ -114,6 +129,9 @@ bool TblTableModel::setData(const QModelIndex& index, const QVariant& value, int
   if (!GotoRow(index.row())) return false;
   TTblField& f = ds_.FieldByName(QStringToWin1252(cols_[index.column()].field));
   const QString text = value.toString();
+  // A text longer than the field stores is refused, never cut.
+  if (f.DataType() == FieldType::ftString && QStringToWin1252(text).size() > static_cast<size_t>(f.Size()))
+    return false;
   ds_.Edit();
   try {
     switch (f.DataType()) {
@@ -162,26 +180,72 @@ bool TblTableModel::setData(const QModelIndex& index, const QVariant& value, int
 
 namespace {
 
-void SetPercentWidths(QTableView* view, const std::vector<int>& percents) {
-  const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-  const int usable = view->width() - scrollBar;
-  for (size_t i = 0; i < percents.size(); ++i)
-    if (percents[i] > 0) view->setColumnWidth(static_cast<int>(i), usable * percents[i] / 100);
+// The width the header and the first rows of a column need, read from the
+// texts as they are shown (the first rows stand for the rest: a grid's
+// columns hold values of one kind).
+int NeededWidth(QTableView* view, int column) {
+  QAbstractItemModel* m = view->model();
+  const QFontMetrics headerFont(view->horizontalHeader()->font());
+  int width = headerFont.horizontalAdvance(m->headerData(column, Qt::Horizontal).toString()) +
+              view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view) * 2 + 4;
+  const QFontMetrics cellFont(view->font());
+  const int rows = std::min(m->rowCount(), 200);
+  for (int r = 0; r < rows; ++r)
+    width = std::max(width, cellFont.horizontalAdvance(m->data(m->index(r, column)).toString()));
+  return width;
 }
 
-// Child of a grid that keeps its column widths at their percentages.
+// Each column takes its share of the grid's width, and never less than its
+// header and the rows in view need, so dates, amounts and periods show whole;
+// a grid narrower than its columns scrolls sideways instead of cutting them.
+void SetPercentWidths(QTableView* view, const std::vector<int>& percents) {
+  if (!view->model()) return;
+  const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  const int usable = view->width() - scrollBar;
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) * 2 + 6;
+  for (int i = 0; i < view->model()->columnCount(); ++i) {
+    if (view->isColumnHidden(i)) continue;
+    const int percent = i < static_cast<int>(percents.size()) ? percents[static_cast<size_t>(i)] : 0;
+    const int needed = NeededWidth(view, i) + margin;
+    const int share = percent > 0 ? usable * percent / 100 : 0;
+    view->setColumnWidth(i, std::max(share, needed));
+  }
+}
+
+// The grid's editor takes at most what its column's field stores.
+class FieldLengthDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    const QVariant length = index.data(TblTableModel::kMaxLengthRole);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && length.isValid()) line->setMaxLength(length.toInt());
+    return editor;
+  }
+};
+
+// Child of a grid that keeps its column widths when the grid is resized and
+// when its rows are read again.
 class ColumnPercentKeeper : public QObject {
  public:
   ColumnPercentKeeper(QTableView* view, std::vector<int> percents)
       : QObject(view), view_(view), percents_(std::move(percents)) {
     setObjectName("ColumnPercentKeeper");
     view->installEventFilter(this);
+    if (QAbstractItemModel* m = view->model()) {
+      auto again = [this] { SetPercentWidths(view_, percents_); };
+      connect(m, &QAbstractItemModel::modelReset, this, again);
+      connect(m, &QAbstractItemModel::rowsInserted, this, again);
+      connect(m, &QAbstractItemModel::layoutChanged, this, again);
+    }
   }
   void SetPercents(std::vector<int> percents) { percents_ = std::move(percents); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == view_ && event->type() == QEvent::Resize) SetPercentWidths(view_, percents_);
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+      SetPercentWidths(view_, percents_);
     return false;
   }
 
@@ -195,11 +259,16 @@ class ColumnPercentKeeper : public QObject {
 void ApplyColumnWidths(QTableView* view, const std::vector<GridColumn>& columns) {
   std::vector<int> percents;
   for (const GridColumn& c : columns) percents.push_back(c.widthPercent);
+  view->setWordWrap(false);
+  if (!dynamic_cast<FieldLengthDelegate*>(view->itemDelegate()) &&
+      view->itemDelegate()->metaObject() == &QStyledItemDelegate::staticMetaObject)
+    view->setItemDelegate(new FieldLengthDelegate(view));
   SetPercentWidths(view, percents);
   if (auto* keeper = view->findChild<ColumnPercentKeeper*>("ColumnPercentKeeper", Qt::FindDirectChildrenOnly))
     keeper->SetPercents(std::move(percents));
   else
     new ColumnPercentKeeper(view, std::move(percents));
+  ui::RememberWindowSize(view->window());
 }
 
 }  // namespace lark::data

@@ -25,6 +25,10 @@ struct GridColumn {
 class TblTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
+  // data() for this role gives the most characters a text column stores
+  // (nothing for other columns); the grid's editor takes no more.
+  static constexpr int kMaxLengthRole = Qt::UserRole + 1;
+
   // The dataset is not owned and must stay open while the model shows it.
   TblTableModel(engine::TTblDataset& dataset, std::vector<GridColumn> columns, QObject* parent = nullptr);
 
@@ -59,11 +63,15 @@ class TblTableModel : public QAbstractTableModel {
   std::vector<GridColumn> cols_;
   std::vector<engine::TBookmark> rows_;
   std::vector<std::vector<Cell>> cells_;
+  std::vector<int> maxLength_;  // per column; 0 for a column that is not text
 };
 
-// Sets the column widths of a grid from the model's whole-percent widths, and
-// sets them again whenever the grid is resized (a grid on a page that is not
-// yet shown has no real width when its window is built).
+// Sets the column widths of a grid from the model's whole-percent widths, each
+// at least as wide as its header and contents, and sets them again whenever
+// the grid is resized (a grid on a page that is not yet shown has no real
+// width when its window is built) or its rows are read again. The grid's
+// editors take no more characters than a column stores, and its window keeps
+// the size its user gives it.
 void ApplyColumnWidths(QTableView* view, const std::vector<GridColumn>& columns);
 
 }  // namespace lark::data

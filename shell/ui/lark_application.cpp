@@ -26,7 +26,7 @@ bool LarkApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& e) {
     // An unexpected failure ends the handler with a message instead of
     // ending the program.
-    ErrorBox(QString::fromLocal8Bit(e.what()));
+    ErrorBox(FailureText(e.what()));
     return true;
   }
 }

@@ -12,6 +12,7 @@
 #include "data/src/data_module.h"
 #include "data/src/own_reminder_table.h"
 #include "data/src/table_handle.h"
+#include "ledger/src/automatic/balance_history.h"
 #include "ledger/src/costcodes/fin_year.h"
 #include "ledger/src/costcodes/cost_code_totals.h"
 
@@ -73,8 +74,6 @@ TDateTime ReadLastAcRun(const RunContext& run) { return KLVRegUtils::RegReadDate
 void WriteLastAcRun(const RunContext& run, TDateTime day) {
   KLVRegUtils::RegWriteDate("HKCU", run.registryKey, kLastAcRun, day);
 }
-
-void TakeMonthlyBalanceSnapshot(data::TDM&, TDateTime) {}
 
 QString CheckAutoCostCode(data::TDM& dm, const QString& costCode, const QString& kindWord, const QString& details,
                           TDateTime due, TDateTime today) {
@@ -198,7 +197,7 @@ DueRunReport ProcessDueInstructions(data::TDM& dm, const RunContext& run, TDateT
     if (hooks.phaseDone) hooks.phaseDone();
   }
   if (hooks.snapshot) hooks.snapshot();
-  else TakeMonthlyBalanceSnapshot(dm, today);
+  else UpdateBalanceHistory(dm, today);
   return report;
 }
 

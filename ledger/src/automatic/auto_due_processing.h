@@ -42,7 +42,7 @@ struct DueRunHooks {
   // The short wait between the phases, once something has been posted.
   std::function<void()> pause;
   // The monthly balance-history snapshot taken at the end of a full run.
-  // Empty: TakeMonthlyBalanceSnapshot.
+  // Empty: UpdateBalanceHistory.
   std::function<void()> snapshot;
   PostingEngine::Clock now = SystemNow;
 };
@@ -63,10 +63,6 @@ struct DueRunReport {
 // key. Boxes go through the prompter of dialogutils.
 DueRunReport ProcessDueInstructions(data::TDM& dm, const RunContext& run, TDateTime today,
                                     const DueRunHooks& hooks = {});
-
-// The monthly balance-history snapshot; the balance history does not exist
-// yet, so this does nothing for now.
-void TakeMonthlyBalanceSnapshot(data::TDM& dm, TDateTime today);
 
 // The cost code an occurrence due on `due` posts with: the instruction's own,
 // or "[none]" when it does not exist in the due date's financial year, with a

@@ -10,6 +10,7 @@
 #include "common/qt/handler.h"
 #include "data/src/data_module.h"
 #include "data/ui/button_row.h"
+#include "data/ui/date_field.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/automatic/auto_widgets.h"
@@ -56,6 +57,7 @@ TAutoEditForm::TAutoEditForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidge
   startDate_ = ui::MakeLabel(this, "StartDate");
   form->addRow(ui::MakeLabel(this, "LabStartDate", "Start Date"), startDate_);
   stopDate_ = ui::MakeEdit(this, "Stopdate", 12);
+  ui::AddCalendar(stopDate_);
   form->addRow(ui::MakeLabel(this, "LabStopDate", "Stop Date"), stopDate_);
   nextDate_ = ui::MakeLabel(this, "NextDate");
   form->addRow(ui::MakeLabel(this, "LabNextDate", "Next Transaction Date"), nextDate_);

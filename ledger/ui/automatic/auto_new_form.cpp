@@ -13,6 +13,7 @@
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
 #include "data/ui/button_row.h"
+#include "data/ui/date_field.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/automatic/auto_widgets.h"
@@ -66,10 +67,12 @@ TAutoNewForm::TAutoNewForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidget*
   dayLabel_ = ui::MakeLabel(this, "LabMonthDay", "Day of Month");
   form->addRow(dayLabel_, monthDay_);
   startDate_ = ui::MakeEdit(this, "StartDate", 12);
+  ui::AddCalendar(startDate_);
   form->addRow(ui::MakeLabel(this, "LabStartDate", "Start Date"), startDate_);
   continuous_ = ui::MakeCheck(this, "Continuous", "Continuous");
   form->addRow(continuous_);
   stopDate_ = ui::MakeEdit(this, "Stopdate", 12);
+  ui::AddCalendar(stopDate_);
   stopLabel_ = ui::MakeLabel(this, "LabStopDate", "Stop Date");
   form->addRow(stopLabel_, stopDate_);
   outer->addLayout(form);

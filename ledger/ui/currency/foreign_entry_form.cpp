@@ -11,6 +11,7 @@
 #include "common/qt/locale_format.h"
 #include "common/src/silent_abort.h"
 #include "data/src/data_module.h"
+#include "data/ui/date_field.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/entry/short_codes.h"
 #include "ledger/ui/accounts/account_widgets.h"
@@ -45,6 +46,7 @@ ForeignEntryWindow::ForeignEntryWindow(data::TDM& dm, data::Tdc& dc, EntryDirect
   amount_ = ui::MakeEdit(this, "Amount", 14);
   form->addRow(ui::MakeLabel(this, "LabAmount", "Amount"), amount_);
   tranDate_ = ui::MakeEdit(this, "TranDate", 12);
+  ui::AddCalendar(tranDate_);
   form->addRow(ui::MakeLabel(this, "LabTranDate", "Date"), tranDate_);
   costCode_ = ui::MakeList(this, "CostCode");
   form->addRow(ui::MakeLabel(this, "LabCostCode", "Cost Code"), costCode_);

@@ -12,6 +12,7 @@
 #include "common/qt/locale_format.h"
 #include "common/src/silent_abort.h"
 #include "data/ui/button_row.h"
+#include "data/ui/date_field.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/costcodes/cost_code_totals.h"
 #include "ledger/ui/accounts/account_widgets.h"
@@ -64,6 +65,7 @@ TPostForTranForm::TPostForTranForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs*
   post->addRow(ui::MakeLabel(groupPost_, "LabHomeAmount", "Enter amount this equals when converted to home currency"));
   post->addRow(homeAmount_);
   actualDate_ = ui::MakeEdit(groupPost_, "EdActualDate", 12);
+  ui::AddCalendar(actualDate_);
   post->addRow(ui::MakeLabel(groupPost_, "LabActualDate", "Actual Date"), actualDate_);
   cbCostCode_ = ui::MakeList(groupPost_, "CBCostCode");
   post->addRow(ui::MakeLabel(groupPost_, "LabActualCostCode", "Actual Cost Code"), cbCostCode_);

@@ -12,6 +12,7 @@
 #include "common/src/silent_abort.h"
 #include "data/src/data_module.h"
 #include "data/src/friendly_names.h"
+#include "data/ui/date_field.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/src/costcodes/cost_code_totals.h"
 #include "ledger/src/entry/short_codes.h"
@@ -57,6 +58,7 @@ MoneyEntryWindow::MoneyEntryWindow(data::TDM& dm, data::Tdc& dc, TBalanceWatchs*
   amount_ = ui::MakeEdit(this, "Amount", 14);
   form->addRow(ui::MakeLabel(this, "LabAmount", "Amount"), amount_);
   tranDate_ = ui::MakeEdit(this, "TranDate", 12);
+  ui::AddCalendar(tranDate_);
   form->addRow(ui::MakeLabel(this, "LabTranDate", "Date"), tranDate_);
   costCode_ = ui::MakeList(this, "CostCode");
   form->addRow(ui::MakeLabel(this, "LabCostCode", deposit ? "Refund to Costcode" : "Cost Code"), costCode_);

@@ -11,6 +11,7 @@
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
 #include "data/ui/button_row.h"
+#include "data/ui/date_field.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/entry/entry_widgets.h"
@@ -56,6 +57,7 @@ TTransferForm::TTransferForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* watch
   convertLabel_ = ui::MakeLabel(this, "LabConvertsTo", "Converts to");
   form->addRow(convertLabel_, convert_);
   tranDate_ = ui::MakeEdit(this, "TranDate", 12);
+  ui::AddCalendar(tranDate_);
   form->addRow(ui::MakeLabel(this, "LabTranDate", "Date"), tranDate_);
   fastPay_ = ui::MakeLabel(this, "LabFastPay", "Faster Payments supported");
   form->addRow(fastPay_);

@@ -13,6 +13,7 @@
 #include "common/qt/locale_format.h"
 #include "data/src/data_module.h"
 #include "data/ui/button_row.h"
+#include "data/ui/date_field.h"
 #include "data/ui/widget_factory.h"
 #include "ledger/ui/accounts/account_widgets.h"
 #include "ledger/ui/entry/memo_layout.h"
@@ -119,6 +120,7 @@ QWidget* TMultiEntryForm::MakeLine(int n) {
     fields->addWidget(l.copy);
   }
   l.date = ui::MakeEdit(holder, (n == 1 ? QByteArray("EDDate1") : Numbered("EdDate", n)).constData(), 12);
+  ui::AddCalendar(l.date);
   l.cheque = ui::MakeEdit(holder, Numbered("EdCheqNum", n).constData(), 10);
   l.details = ui::MakeEdit(holder, Numbered("EdDetails", n).constData(), 45);
   l.details->setToolTip("Enter details or short code");

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/qt/locale_format.h"
 #include "common/qt/text_qt.h"
 #include "data/src/account_table.h"
 #include "data/src/table_handle.h"
@@ -51,6 +52,19 @@ ReconcileLoad LoadReconciliation(data::TDM& dm, engine::TTblTable& stateChk, con
   }
   stateChk.First();
   out.balance = a->balance;
+  return out;
+}
+
+ClosingCheck CheckAgainstClosing(const QString& closingText, const RecTotals& totals) {
+  ClosingCheck out;
+  if (closingText.trimmed().isEmpty()) return out;
+  const std::optional<Money> closing = MoneyFromLocaleText(closingText.trimmed());
+  if (!closing) {
+    out.error = "The closing balance \"" + closingText.trimmed() + "\" is not an amount.";
+    return out;
+  }
+  out.given = true;
+  out.difference = *closing - totals.reconciled;
   return out;
 }
 
@@ -134,6 +148,14 @@ bool Reconciliation::NormaliseCurrentMark() {
   f.SetAsString(QStringToWin1252(mark));
   chk_.Post();
   return true;
+}
+
+void Reconciliation::ToggleCurrentMark() {
+  engine::TTblField& f = chk_.FieldByName(tx::kOnStatement);
+  const bool ticked = NormalisedMark(QStringFromWin1252(f.AsString())) == kSeen;
+  chk_.Edit();
+  f.SetAsString(ticked ? kNotSeen : kSeen);
+  chk_.Post();
 }
 
 }  // namespace lark::reports

@@ -36,6 +36,16 @@ struct RecTotals {
 };
 RecTotals CalcRecBalance(engine::TTblTable& stateChk, Money balance);
 
+// Against the closing balance of the bank's statement: what is still to
+// find among the rows (zero once the ticked rows agree with the bank).
+struct ClosingCheck {
+  QString error;  // the closing balance could not be read
+  bool given = false;
+  Money difference;  // closing - reconciled
+};
+// `closingText` as the user typed it (empty when not given).
+ClosingCheck CheckAgainstClosing(const QString& closingText, const RecTotals& totals);
+
 // Writes the (normalised) mark of every row back to its transaction, found
 // by AcCode, PostStamp and AcTot among those still marked "n". When any row
 // has no transaction nothing is written and the error is returned.
@@ -56,6 +66,8 @@ class Reconciliation {
   // Stores the mark typed into the current row as NormalisedMark gives it;
   // true when that changed the row.
   bool NormaliseCurrentMark();
+  // Ticks the current row, or unticks it when it is ticked ("y" or "Y").
+  void ToggleCurrentMark();
   RecTotals Totals() { return CalcRecBalance(chk_, balance_); }
   // SaveReconciliation: the error, or empty once the marks are written.
   QString Save() { return SaveReconciliation(dm_, chk_); }

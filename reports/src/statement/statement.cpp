@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <set>
 
 #include "common/qt/locale_format.h"
 #include "common/qt/text_qt.h"
@@ -52,7 +53,7 @@ void AddPendingInstructions(data::TDM& dm, engine::TTblTable& stateChk, AutoKind
 
 // Foreign transactions are listed but leave the pending balance alone.
 void AddPendingForeign(data::TDM& dm, engine::TTblTable& stateChk, int code, TDateTime limit,
-                       const QString& account) {
+                       const QString& account, std::set<double>& foreignStamps) {
   data::TableHandle t(dm, "TForTransact");
   t->SetFilter(engine::FilterEquals(tx::kAcCode, code));
   t->SetFiltered(true);
@@ -73,7 +74,25 @@ void AddPendingForeign(data::TDM& dm, engine::TTblTable& stateChk, int code, TDa
     r.acName = account;
     r.onStatement = kPending;
     AppendStateChk(stateChk, r);
+    foreignStamps.insert(r.postStamp);
   }
+}
+
+void FillRunningBalance(engine::TTblTable& stateChk, Money opening, const std::set<double>& foreignStamps) {
+  Money running = opening;
+  engine::TTblField& in = stateChk.FieldByName("AcIn");
+  engine::TTblField& out = stateChk.FieldByName("AcOut");
+  engine::TTblField& bal = stateChk.FieldByName("RunBal");
+  engine::TTblField& stamp = stateChk.FieldByName("PostStamp");
+  engine::TTblField& mark = stateChk.FieldByName("OnStatement");
+  for (stateChk.First(); !stateChk.Eof(); stateChk.Next()) {
+    if (mark.AsString() == kPending && foreignStamps.count(stamp.AsDateTime())) continue;
+    running = running + in.AsMoney() - out.AsMoney();
+    stateChk.Edit();
+    bal.SetAsMoney(running);
+    stateChk.Post();
+  }
+  stateChk.First();
 }
 
 QString Fixed2(Money m) { return MoneyToFixed2Text(m); }
@@ -141,6 +160,7 @@ StatementOutcome BuildStatement(data::TDM& dm, engine::TTblTable& stateChk, cons
        data::Transactions(dm, engine::FilterEquals(tx::kAcCode, account->code) + " AND " + tx::kTranDate + " > " +
                                   engine::FilterDate(DateOf(req.from) - 1)))
     if (r.acName == req.account) out.openingBalance = out.openingBalance - r.acIn + r.acOut;
+  std::set<double> foreignStamps;
   if (DateOf(req.today) == DateOf(req.to)) {
     const TDateTime limit = DateOf(req.today) + req.pendDays;
     const int c = account->code;
@@ -152,12 +172,15 @@ StatementOutcome BuildStatement(data::TDM& dm, engine::TTblTable& stateChk, cons
                            out.pendingBalance);
     AddPendingInstructions(dm, stateChk, AutoKind::Transfer, ledger::autoinstr::kAcCode, c, false, limit, req.account,
                            out.pendingBalance);
-    AddPendingForeign(dm, stateChk, c, limit, req.account);
+    AddPendingForeign(dm, stateChk, c, limit, req.account, foreignStamps);
   }
+  FillRunningBalance(stateChk, out.openingBalance, foreignStamps);
   out.title = "Statement of Account for " + req.account;
-  out.balanceText = "Account Balance is " + Fixed2(out.balance);
+  if (!account->homeCurrency) out.currency = account->currencyType.trimmed();
+  const QString in = out.currency.isEmpty() ? QString() : " " + out.currency;
+  out.balanceText = "Account Balance is " + Fixed2(out.balance) + in;
   out.pendingText =
-      "Balance including all pending transactions (except foreign ones) is " + Fixed2(out.pendingBalance);
+      "Balance including all pending transactions (except foreign ones) is " + Fixed2(out.pendingBalance) + in;
   return out;
 }
 

@@ -43,10 +43,17 @@ struct StatementOutcome {
   Money openingBalance;
   Money pendingBalance;
   QString title, balanceText, pendingText;
+  // A foreign-currency account's currency, named after its balances; empty
+  // for the home currency.
+  QString currency;
   bool ok() const { return error.isEmpty(); }
 };
 
-// Empties `stateChk` and fills it; the table is left open.
+// Empties `stateChk` and fills it; the table is left open. Each row's
+// "RunBal" is the account's balance after it, in the order the rows are
+// shown (by date), from the opening balance on; pending rows carry it on as
+// a forecast, except foreign ones, whose amounts are not in the account's
+// currency.
 StatementOutcome BuildStatement(data::TDM& dm, engine::TTblTable& stateChk, const StatementRequest& request);
 
 // A statement built into TStateChk for the window that shows it; the table

@@ -2,7 +2,9 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <functional>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -30,6 +32,22 @@ QLineEdit* Amount(QWidget* parent, const char* name) {
 
 constexpr int kMarkColumn = 7;
 
+// The space bar on the grid runs `press` instead of moving the selection.
+class SpaceKey : public QObject {
+ public:
+  SpaceKey(QObject* parent, std::function<void()> press) : QObject(parent), press_(std::move(press)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space) return false;
+    RunHandler(press_);
+    return true;
+  }
+
+ private:
+  std::function<void()> press_;
+};
+
 }  // namespace
 
 TStateChkForm::TStateChkForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
@@ -50,12 +68,25 @@ TStateChkForm::TStateChkForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
   form->addRow("Account Balance", balanceEdit_);
   form->addRow("Reconciled Balance", recEdit_);
   form->addRow("Still To Reconcile", toRecEdit_);
+  closingEdit_ = MakeEdit(this, "EdClosingBalance", 16);
+  closingEdit_->setPlaceholderText("from the bank's statement");
+  differenceEdit_ = Amount(this, "EdDifference");
+  form->addRow("Statement Closing Balance", closingEdit_);
+  form->addRow("Difference To Find", differenceEdit_);
   outer->addLayout(form);
   auto* recalc = MakeButton(this, "BReCalculate", "Recalculate");
   const AcceptCancelButtons buttons = AddAcceptCancelRow(
       this, outer, {"OkButton", "Save", "CancButton", "Cancel", /*acceptIsDefault=*/false, true, {recalc}});
   resize(900, 560);
   ConnectHandler(recalc, &QPushButton::clicked, this, &TStateChkForm::BReCalculateClick);
+  ConnectHandler(closingEdit_, &QLineEdit::textChanged, this, &TStateChkForm::ShowDifference);
+  grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  ConnectHandler(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    if (index.column() == kMarkColumn) ToggleRow(index.row());
+  });
+  grid_->installEventFilter(new SpaceKey(grid_, [this] {
+    if (grid_->currentIndex().isValid()) ToggleRow(grid_->currentIndex().row());
+  }));
   ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TStateChkForm::OkButtonClick);
 }
 
@@ -88,11 +119,33 @@ void TStateChkForm::MarkTyped(int row) {
   if (model_->GotoRow(row) && rec_.NormaliseCurrentMark()) model_->Reload();
 }
 
+void TStateChkForm::ToggleRow(int row) {
+  if (!model_ || !model_->GotoRow(row)) return;
+  rec_.ToggleCurrentMark();
+  model_->Reload();
+  grid_->setCurrentIndex(grid_->model()->index(row, kMarkColumn));
+  CalcRecBalance();
+}
+
 void TStateChkForm::CalcRecBalance() {
-  const RecTotals t = rec_.Totals();
+  totals_ = rec_.Totals();
   if (model_) model_->Reload();
-  recEdit_->setText(MoneyToFixed2Text(t.reconciled));
-  toRecEdit_->setText(MoneyToFixed2Text(t.toReconcile));
+  recEdit_->setText(MoneyToFixed2Text(totals_.reconciled));
+  toRecEdit_->setText(MoneyToFixed2Text(totals_.toReconcile));
+  ShowDifference();
+}
+
+void TStateChkForm::ShowDifference() {
+  const ClosingCheck c = CheckAgainstClosing(closingEdit_->text(), totals_);
+  if (!c.error.isEmpty()) {
+    differenceEdit_->setText(c.error);
+    differenceEdit_->setStyleSheet("QLineEdit { color: red; }");
+    return;
+  }
+  differenceEdit_->setText(c.given ? MoneyToFixed2Text(c.difference) : QString());
+  differenceEdit_->setStyleSheet(!c.given ? QString()
+                                 : c.difference.IsZero() ? "QLineEdit { color: green; }"
+                                                         : "QLineEdit { color: red; }");
 }
 
 void TStateChkForm::BReCalculateClick() {

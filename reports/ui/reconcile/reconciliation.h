@@ -32,9 +32,12 @@ class TStateChkForm : public QDialog {
   void CalcRecBalance();
   void BReCalculateClick();
   void OkButtonClick();
+  // A click on the mark or the space bar ticks or unticks the row.
+  void ToggleRow(int row);
 
  private:
   void MarkTyped(int row);
+  void ShowDifference();
 
   Reconciliation rec_;
   data::TblTableModel* model_ = nullptr;
@@ -42,6 +45,9 @@ class TStateChkForm : public QDialog {
   QLineEdit* balanceEdit_ = nullptr;
   QLineEdit* recEdit_ = nullptr;
   QLineEdit* toRecEdit_ = nullptr;
+  QLineEdit* closingEdit_ = nullptr;
+  QLineEdit* differenceEdit_ = nullptr;
+  RecTotals totals_;
 };
 
 }  // namespace lark::reports

@@ -28,8 +28,8 @@ namespace {
 
 std::vector<data::GridColumn> Columns() {
   return {{"TranDate", "Date", 9},    {"ACName", "Acc Name", 0},  {"TranType", "Type", 14},
-          {"ChequeNum", "Cheque Num", 10}, {"Details", "Details", 33}, {"CostCode", "Cost Code", 13},
-          {"AcIn", "In", 8},          {"AcOut", "Out", 8}};
+          {"ChequeNum", "Cheque Num", 10}, {"Details", "Details", 26}, {"CostCode", "Cost Code", 12},
+          {"AcIn", "In", 8},          {"AcOut", "Out", 8},        {"RunBal", "Balance", 9}};
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace lark::reports {
 class TStatementForm : public QDialog {
   Q_OBJECT
  public:
-  enum Column { kDate, kAccName, kType, kCheque, kDetails, kCostCode, kIn, kOut };
+  enum Column { kDate, kAccName, kType, kCheque, kDetails, kCostCode, kIn, kOut, kBalance };
 
   // `stateChk` stays open while the window is shown; `dataDir` ends in "/".
   TStatementForm(engine::TTblTable& stateChk, const QString& dataDir, QWidget* parent = nullptr);

@@ -171,10 +171,14 @@ void Reminders::FillReminderDisplay() {
   cache.First();
 }
 
-void Reminders::ProcessClearedReminders() {
-  if (!dc_) return;
+int Reminders::ProcessClearedReminders() {
+  if (!dc_) return 0;
   TTblTable& cache = dc_->Table(shown::kCache);
-  if (!cache.Active()) return FillReminderDisplay();
+  if (!cache.Active()) {
+    FillReminderDisplay();
+    return 0;
+  }
+  int cleared = 0;
   if (cache.State() != engine::TDataSetState::dsBrowse) cache.Post();
   data::TableHandle h(dm_, shown::kObject);
   TTblTable& disp = *h;
@@ -190,13 +194,15 @@ void Reminders::ProcessClearedReminders() {
     if (disp.Locate(std::string(shown::kMessagetxt) + ";" + shown::kDispDate, key, engine::loCaseInsensitive))
       disp.Delete();
     cache.Delete();
+    ++cleared;
   }
   disp.Close();
   FillReminderDisplay();
+  return cleared;
 }
 
-void ProcessReminders(data::TDM& dm, data::Tdc* display, Reminders::Clock today) {
-  Reminders(dm, display, std::move(today)).ProcessClearedReminders();
+int ProcessReminders(data::TDM& dm, data::Tdc* display, Reminders::Clock today) {
+  return Reminders(dm, display, std::move(today)).ProcessClearedReminders();
 }
 
 }  // namespace lark::services

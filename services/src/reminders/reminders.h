@@ -58,7 +58,8 @@ class Reminders : public ledger::AccountReminders {
   void FillReminderDisplay() override;
   // Deletes the rows of the display cache whose Clear reads "Y" (blanks and
   // case aside) with their TReminderDisp rows, then fills the cache again.
-  void ProcessClearedReminders();
+  // The number of reminders cleared.
+  int ProcessClearedReminders();
 
  private:
   void GenerateAccountReminders(const ReminderSettings& s, TDateTime today);
@@ -74,6 +75,10 @@ class Reminders : public ledger::AccountReminders {
 
 // What the main window's "Process Reminders" runs: clears the rows marked in
 // the grid's "Clear" column and refills the cache; the grid is redrawn after.
-void ProcessReminders(data::TDM& dm, data::Tdc* display, Reminders::Clock today);
+int ProcessReminders(data::TDM& dm, data::Tdc* display, Reminders::Clock today);
+// Shown when "Process Reminders" finds none marked to clear.
+inline constexpr char kNothingToClear[] =
+    "No reminder is marked to clear. Type \"y\" in the Clear column of each reminder you have dealt with, then "
+    "press Process Reminders.";
 
 }  // namespace lark::services

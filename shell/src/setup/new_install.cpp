@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "common/qt/dialogutils.h"
 #include "common/qt/run_context.h"
 #include "common/qt/klv_file_utils.h"
 #include "common/qt/klv_reg_utils.h"
@@ -89,7 +90,7 @@ StepResult StoreFirstUser(const QString& directory, const QString& userName, con
     data::AppendUser(dm, {userName, password, "admin", question, answer});
     dm.Session().Close();
   } catch (const std::exception& e) {
-    return {false, QStringFromWin1252(e.what())};
+    return {false, FailureText(e.what())};
   }
   return {};
 }

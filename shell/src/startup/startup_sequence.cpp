@@ -104,7 +104,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     return StartupResult::Fatal;
   } catch (const std::exception& e) {
     // A damaged or unreadable data file, a wrong database password...
-    ErrorBox(QStringFromWin1252(e.what()));
+    ErrorBox(FailureText(e.what()));
     return StartupResult::Fatal;
   }
 }
@@ -246,7 +246,7 @@ void StartupSequence::Shutdown() {
     if (dm_) dm_->Session().Close();
     if (marker_ && !checkDue_) marker_->End();
   } catch (const std::exception& e) {
-    ErrorBox(QStringFromWin1252(e.what()));
+    ErrorBox(FailureText(e.what()));
   }
   marker_.reset();
   dc_.reset();

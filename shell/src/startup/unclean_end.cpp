@@ -66,7 +66,7 @@ RecoveryResult CheckAfterUncleanEnd(data::TDM& dm) {
   } catch (const std::exception& e) {
     WarningBox("Ledgerlark did not end normally when it last ran with this data set, and the check of the data "
                "set could not finish: " +
-               QStringFromWin1252(e.what()));
+               FailureText(e.what()));
     return RecoveryResult::Failed;
   }
   if (found.Sound()) return RecoveryResult::Sound;
@@ -86,7 +86,7 @@ RecoveryResult CheckAfterUncleanEnd(data::TDM& dm) {
       text += "\n\n" + Problems(left.size()) + " remain, which a rebuild cannot mend:\n" + Listed(left);
     InfoBox(text);
   } catch (const std::exception& e) {
-    ErrorBox("The balances and cost code totals could not be rebuilt: " + QStringFromWin1252(e.what()) +
+    ErrorBox("The balances and cost code totals could not be rebuilt: " + FailureText(e.what()) +
              "\n\nThe data set check runs again at the next start.");
     return RecoveryResult::Failed;
   }

@@ -4,6 +4,7 @@
 
 #include "data/src/own_reminder_table.h"
 #include "data/src/table_rows.h"
+#include "reports/src/analysis/balance_history.h"
 
 namespace lark::shell {
 
@@ -127,6 +128,23 @@ bool IsReportButtonKey(const QString& key) {
   return false;
 }
 
+bool WritesData(const QString& key) {
+  // Looking, printing, copying out and leaving; everything else may write.
+  static const std::set<QString> readers = {
+      "FileBackup",     "FileExit1",       "FindAutosbyAcc",   "CCSummary",         "ArchiveStatus",
+      "ViewArchivedAccounts", "ViewArchive", "HelpContents1",  "Raisecall",         "Action4",
+      "Helpabout",      "BMonthlyStatus",  "Bdispbal",         "BBalanceOverview",  "BBalanceHist",
+      "Bstatement",     "BFindtrans",      "BFinsumm",         "BCostCodeInDetail", "BCostCodeAnalysis",
+      "BBalanceForecast", "BFav1",        "BFav2",            "BFav3",             "BFav4"};
+  return !readers.count(key);
+}
+
+QString ReadOnlyReason() {
+  return "This data set is open read-only, because another copy of Ledgerlark is using it or its files may not be "
+         "written: you can look at your data here, but not change it. Close the other copy and start Ledgerlark "
+         "again to make changes.";
+}
+
 bool IsAdminLevel(const QString& level) { return level.toLower() == "admin"; }
 
 namespace {
@@ -154,8 +172,9 @@ const std::vector<OpenCheck>& OpenChecks() {
 
 std::optional<OpenRefusal> CheckBeforeOpening(const QString& key, data::TDM& dm) {
   if (key == "BBalanceHist") {
-    // The history chart needs two snapshots of the total at least.
-    if (data::CountRowsWhere(dm, "TBalanceHist", "AccountName", "zTotal", 2) < 2)
+    // The history chart needs two snapshots of the total, or transactions
+    // before the first one to work its months back from.
+    if (!reports::HistoryToShow(dm))
       return OpenRefusal{BoxKind::Warning, "Insufficent Data to show any history"};
     return std::nullopt;
   }

@@ -57,6 +57,13 @@ bool IsAdminOnly(const QString& key);
 // Whether the key is that of a button on a report page.
 bool IsReportButtonKey(const QString& key);
 
+// Whether the function can change the data set. A read-only run disables it
+// everywhere it appears; only functions known to read alone stay enabled, so
+// a function added later is treated as one that writes.
+bool WritesData(const QString& key);
+// The sentence shown for a function a read-only run disables.
+QString ReadOnlyReason();
+
 // "admin" in any case.
 bool IsAdminLevel(const QString& level);
 

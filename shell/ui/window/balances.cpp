@@ -11,16 +11,19 @@
 #include "data/src/data_module.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
+#include "shell/src/window/balances.h"
 
 namespace lark {
 namespace {
 
+// "Currency" is empty for an account kept in the home currency.
 const std::vector<data::GridColumn> kColumns = {
-    {data::account::kName, "Name", 28},           {data::account::kFriendlyName, "Friendly Name", 26},
-    {data::account::kBalance, "Balance", 13},     {data::account::kCreditLimit, "Credit Limit", 13},
-    {data::account::kFastPay, "Fast Pay", 7},     {data::account::kStatus, "Status", 8},
+    {data::account::kName, "Name", 24},           {data::account::kFriendlyName, "Friendly Name", 24},
+    {data::account::kBalance, "Balance", 13},     {data::account::kCurrencyType, "Currency", 8},
+    {data::account::kCreditLimit, "Credit Limit", 13}, {data::account::kFastPay, "Fast Pay", 7},
+    {data::account::kStatus, "Status", 8},
 };
-constexpr int kFastPayColumn = 4;
+constexpr int kFastPayColumn = 5;
 
 // Draws the "Fast Pay" cell of an account with Faster Payments in blue.
 class FastPayColours : public QIdentityProxyModel {
@@ -57,6 +60,7 @@ TBalanceForm::TBalanceForm(data::TDM& dm, QWidget* parent)
   grid_->setModel(colours_.get());
   data::ApplyColumnWidths(grid_, kColumns);
   l->addWidget(grid_, 1);
+  l->addWidget(ui::MakeLabel(this, "LabTotals", shell::BalanceTotalsText(shell::BalanceTotals(dm))));
   QPushButton* close = ui::MakeButton(this, "BClose", "Close");
   ConnectHandler(close, &QPushButton::clicked, this, [this] { accept(); });
   l->addWidget(close, 0, Qt::AlignRight);

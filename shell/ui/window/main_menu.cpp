@@ -129,7 +129,7 @@ void Tmain1::BackUpClick() {
     return;
   }
   QStringList lines;
-  for (const std::string& p : r.problems) lines << QString::fromStdString(p);
+  for (const std::string& p : r.problems) lines << FailureText(p.c_str());
   ErrorBox("The backup was not made:\n" + lines.join("\n"));
 }
 
@@ -235,14 +235,42 @@ void Tmain1::SetFunctionEnabled(const QString& key, bool on) {
 
 void Tmain1::Connect(const QString& key, Opener opener) {
   openers_.insert(key, std::move(opener));
-  const bool gated = adminGated_ && shell::IsAdminOnly(key);
-  SetFunctionEnabled(key, !gated);
+  SetFunctionEnabled(key, Allowed(key));
+}
+
+bool Tmain1::Allowed(const QString& key) const {
+  if (adminGated_ && shell::IsAdminOnly(key)) return false;
+  return !(readOnlyGated_ && shell::WritesData(key));
+}
+
+bool Tmain1::ReadOnlyRun() { return DataModule() && Context().dataSetReadOnly; }
+
+// Disables every writing function once start-up has opened the data set
+// read-only, each with the sentence that says why.
+void Tmain1::GateReadOnly() {
+  if (readOnlyGated_ || !ReadOnlyRun()) return;
+  readOnlyGated_ = true;
+  const QString why = shell::ReadOnlyReason();
+  for (const QString& key : shell::AllFunctionKeys()) {
+    if (!shell::WritesData(key)) continue;
+    SetFunctionEnabled(key, false);
+    if (QAction* a = actions_.value(key)) {
+      a->setToolTip(why);
+      a->setStatusTip(why);
+    }
+    for (QPushButton* b : buttons_.values(key)) b->setToolTip(why);
+  }
+  statusBar()->showMessage("Read-only: changes to this data set cannot be saved. Press F1 for help");
 }
 
 void Tmain1::RunFunction(const QString& key) {
   auto it = openers_.find(key);
   if (it == openers_.end()) return;
-  if (adminGated_ && shell::IsAdminOnly(key)) return;
+  if (!Allowed(key)) {
+    // Reached only past a disabled button or entry (a favourite, a shortcut).
+    if (readOnlyGated_ && shell::WritesData(key)) InfoBox(shell::ReadOnlyReason());
+    return;
+  }
   const Opener open = it.value();
   // The window-less functions run as they are.
   if (!shell::OpensWindow(key) || !DataModule()) {
@@ -397,6 +425,7 @@ void Tmain1::ShowButtons() {
     for (const QString& key : shell::AllFunctionKeys())
       if (shell::IsAdminOnly(key)) SetFunctionEnabled(key, false);
   }
+  GateReadOnly();
   ShowWatch();
   RefreshFavouriteButtons();
 }

@@ -110,6 +110,11 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   QWidget* BuildReportsPanel(QWidget* parent);
   void AddFunctionButton(QWidget* parent, const char* name, const QString& caption, const QString& key);
   void SetFunctionEnabled(const QString& key, bool on);
+  // Whether the user may run the function now: not an administrator's
+  // function for another level, not a writing function in a read-only run.
+  bool Allowed(const QString& key) const;
+  bool ReadOnlyRun();
+  void GateReadOnly();
   void ShowWatch();
   void FormActivate();
   void FormClose();
@@ -117,6 +122,7 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   bool activated_ = false;
   bool starting_ = false, closeRequested_ = false;
   bool adminGated_ = false;
+  bool readOnlyGated_ = false;
   shell::StartupResult result_ = shell::StartupResult::Fatal;
   std::unique_ptr<shell::StartupSequence> sequence_;
   QMap<QString, Opener> openers_;

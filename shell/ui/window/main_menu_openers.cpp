@@ -1,8 +1,10 @@
 #include "shell/ui/window/main_menu_openers.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -34,12 +36,25 @@
 #include "ledger/ui/posting/transaction_types.h"
 #include "ledger/ui/watch/balance_watch_settings.h"
 #include "ledger/ui/accounts/account_choice.h"
+#include "reports/ui/analysis/balance_forecast.h"
+#include "reports/ui/analysis/balance_history_overview.h"
+#include "reports/ui/analysis/balance_history_view.h"
+#include "reports/ui/analysis/cost_code_analysis.h"
+#include "reports/ui/analysis/cost_code_status.h"
+#include "reports/ui/analysis/cost_code_summary.h"
+#include "reports/ui/analysis/financial_summary.h"
 #include "reports/ui/search/tran_search_card.h"
 #include "reports/ui/monthly/monthly_status.h"
 #include "reports/ui/reconcile/reconciliation.h"
 #include "reports/ui/statement/statement_find.h"
 #include "reports/ui/search/tran_search.h"
+#include "services/src/archive/archive_utils.h"
 #include "services/src/reminders/reminders.h"
+#include "services/ui/archive/arch_status.h"
+#include "services/ui/archive/archive_form.h"
+#include "services/ui/archive/archive_settings.h"
+#include "services/ui/archive/archive_view.h"
+#include "services/ui/archive/archive_view_accounts.h"
 #include "services/ui/upgrades/upgrade_6010_form.h"
 #include "services/ui/reminders/own_reminder_forms_add.h"
 #include "services/ui/reminders/own_reminder_forms_edit.h"
@@ -133,13 +148,32 @@ std::function<std::optional<QString>()> CardSearchOver(Tmain1* mw, QWidget* wind
   };
 }
 
+// The archive run in its progress window. Archived accounts leave the
+// friendly names.
+void RunArchive(Tmain1* mw) {
+  {
+    TArchiveForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  }
+  FriendlyNames::RefreshFriendlyNames(*mw->DataModule(), Cache(mw));
+}
+
 }  // namespace
 
 void ConnectWindows(Tmain1& w) {
   Tmain1* mw = &w;
   // Help and support.
-  w.Connect("HelpContents1",
-            [mw] { QDesktopServices::openUrl(QUrl::fromLocalFile(mw->Context().programDir + shell::kHelpPage)); });
+  // Help always answers: the page opens, or a box says where it is.
+  w.Connect("HelpContents1", [mw] {
+    const QString page = shell::HelpPagePath(mw->Context().programDir);
+    if (!QFileInfo::exists(page)) {
+      ErrorBox("The help file " + page + " is missing. Reinstall Ledgerlark to restore it.");
+      return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+      InfoBox("No program to show web pages was found. The help is the file " + page +
+              "; open it in a web browser.");
+  });
   w.Connect("Raisecall", [] {
     if (!QDesktopServices::openUrl(QUrl(shell::kSupportWebPage))) ErrorBox("Unable to invoke internet browser");
   });
@@ -244,8 +278,9 @@ void ConnectWindows(Tmain1& w) {
     f.exec();
   });
   w.Connect("BProcessReminders", [mw] {
-    services::ProcessReminders(*mw->DataModule(), mw->CacheModule(), data::Today);
+    const int cleared = services::ProcessReminders(*mw->DataModule(), mw->CacheModule(), data::Today);
     mw->ReloadReminders();
+    if (cleared == 0) InfoBox(services::kNothingToClear);
   });
   w.Connect("BalanceWatchSet", [mw] {
     ledger::TBalanceWatchForm f(*mw->DataModule(), Cache(mw), mw->Watch(), mw);
@@ -253,6 +288,52 @@ void ConnectWindows(Tmain1& w) {
   });
   w.Connect("BMonthlyStatus", [mw] {
     reports::TMonthlyStatusForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+
+  // The archive: switching archiving on runs it at once.
+  w.Connect("ArchiveSettings", [mw] {
+    bool runNow = false;
+    {
+      TArchiveSettingsForm f(*mw->DataModule(), mw);
+      runNow = f.exec() == QDialog::Accepted && f.ArchiveFlag->isChecked();
+    }
+    if (runNow) RunArchive(mw);
+  });
+  w.Connect("ArchiveStatus", [mw] {
+    TArchStatusForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("ViewArchive", [mw] {
+    TArchiveViewForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("ViewArchivedAccounts", [mw] { DataWindow<TArchiveViewAccountsForm>(mw); });
+
+  // Analysis: forecasts, balance history, cost codes and the financial summary.
+  w.Connect("BBalanceForecast", [mw] {
+    reports::TBalanceForecastForm f(*mw->DataModule(), Cache(mw), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BBalanceHist", [mw] {
+    reports::TBalanceHistoryViewForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BBalanceOverview", [mw] { DataWindow<reports::TBalanceOverviewForm>(mw); });
+  w.Connect("BCostCodeInDetail", [mw] {
+    reports::TCCStatusForm f(*mw->DataModule(), Cache(mw), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("CCSummary", [mw] {
+    reports::TCCSummaryForm f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BCostCodeAnalysis", [mw] {
+    reports::TCCAnalysisForm1 f(*mw->DataModule(), data::Today(), mw);
+    f.exec();
+  });
+  w.Connect("BFinsumm", [mw] {
+    reports::THealthCheckForm f(*mw->DataModule(), data::Today(), mw);
     f.exec();
   });
 
@@ -310,6 +391,9 @@ void InstallStartupWindows(Tmain1& w) {
   h.checkOverdrawn = [mw] { mw->CheckOverdrawn(); };
   h.generateReminders = [mw] { RemindersOf(mw).GenerateReminders(); };
   h.loadReminderDisplay = [mw] { RemindersOf(mw).FillReminderDisplay(); };
+  h.archiveIfDue = [mw] {
+    if (services::ArchiveUtils::ArchiveDue(*mw->DataModule(), data::Today())) RunArchive(mw);
+  };
   h.loadBalanceWatch = [mw] { ledger::LoadBalanceWatch(*mw->DataModule(), mw->Watch()); };
   h.loadFavourites = [mw] { mw->LoadFavourites(); };
 }

@@ -5,11 +5,18 @@
 #include <QApplication>
 #include <QBrush>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <memory>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "tests/support/test_application.h"
 #include "data/ui/tbl_table_model.h"
@@ -87,18 +94,79 @@ TEST_F(ModelTest, EditsWriteThroughAndBadAmountsAreRefused) {
 TEST_F(ModelTest, ColumnWidthsArePercentOfTheGridLessAScrollBar) {
   TblTableModel m(t, Columns());
   QTableView view;
-  view.resize(400, 200);
+  view.resize(800, 200);
   view.setModel(&m);
   ApplyColumnWidths(&view, m.Columns());
-  const int w = 400 - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+  const int w = 800 - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
   EXPECT_EQ(view.columnWidth(0), w * 20 / 100);
   EXPECT_EQ(view.columnWidth(1), w * 50 / 100);
   EXPECT_EQ(view.columnWidth(2), w * 25 / 100);
   // A grid that gets its real size later (a page not yet shown) follows it.
-  view.resize(800, 200);
-  QResizeEvent resized(QSize(800, 200), QSize(400, 200));
+  view.resize(1200, 200);
+  QResizeEvent resized(QSize(1200, 200), QSize(800, 200));
   QCoreApplication::sendEvent(&view, &resized);
-  EXPECT_EQ(view.columnWidth(1), (800 - (400 - w)) * 50 / 100);
+  EXPECT_EQ(view.columnWidth(1), (1200 - (800 - w)) * 50 / 100);
+}
+
+TEST_F(ModelTest, ANarrowGridShowsDatesAmountsAndHeadersWholeAndScrollsInstead) {
+  Add("A payee named longer", Money::FromRaw(-123456789012), 2025, 12, 28);
+  TblTableModel m(t, {{"TranDate", "Transaction Date", 5, false},
+                      {"Details", "Details", 5, true},
+                      {"Amount", "Amount", 5, true}});
+  QTableView view;
+  view.resize(150, 200);
+  view.setModel(&m);
+  ApplyColumnWidths(&view, m.Columns());
+  const QFontMetrics cells(view.font()), header(view.horizontalHeader()->font());
+  EXPECT_FALSE(view.wordWrap());
+  EXPECT_GT(view.columnWidth(0), header.horizontalAdvance("Transaction Date"));
+  EXPECT_GT(view.columnWidth(0), cells.horizontalAdvance("28/12/2025"));
+  EXPECT_GT(view.columnWidth(1), cells.horizontalAdvance("A payee named longer"));
+  EXPECT_GT(view.columnWidth(2), cells.horizontalAdvance("-12345678.90"));
+}
+
+TEST_F(ModelTest, ATextColumnTakesNoMoreThanItsFieldStores) {
+  TblTableModel m(t, Columns());
+  QTableView view;
+  view.setModel(&m);
+  ApplyColumnWidths(&view, m.Columns());
+  EXPECT_EQ(m.index(0, 1).data(TblTableModel::kMaxLengthRole).toInt(), 20);
+  EXPECT_FALSE(m.index(0, 2).data(TblTableModel::kMaxLengthRole).isValid());
+  QStyleOptionViewItem option;
+  std::unique_ptr<QWidget> editor(view.itemDelegate()->createEditor(view.viewport(), option, m.index(0, 1)));
+  auto* line = qobject_cast<QLineEdit*>(editor.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->maxLength(), 20);
+  // Refused whole rather than cut at posting.
+  EXPECT_FALSE(m.setData(m.index(0, 1), QString(21, 'x')));
+  EXPECT_EQ(m.index(0, 1).data().toString(), "Rent");
+  EXPECT_TRUE(m.setData(m.index(0, 1), QString(20, 'x')));
+}
+
+TEST_F(ModelTest, AWindowWithAGridComesBackAtTheSizeItsUserGaveIt) {
+  QTemporaryDir config;
+  qputenv("LEDGERLARK_CONFIG_DIR", config.path().toLocal8Bit());
+  TblTableModel m(t, Columns());
+  auto open = [&m] {
+    auto w = std::make_unique<QWidget>();
+    w->setObjectName("GridProbeWindow");
+    auto* grid = new QTableView(w.get());
+    grid->setModel(&m);
+    ApplyColumnWidths(grid, m.Columns());
+    return w;
+  };
+  {
+    auto w = open();
+    w->resize(300, 200);
+    w->show();
+    w->resize(640, 410);
+    w->hide();
+  }
+  auto again = open();
+  again->show();
+  EXPECT_EQ(again->size(), QSize(640, 410));
+  again->hide();
+  qunsetenv("LEDGERLARK_CONFIG_DIR");
 }
 
 }  // namespace

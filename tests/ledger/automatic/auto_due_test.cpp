@@ -2,6 +2,8 @@
 // what has fallen due, checked against balances, rows and cost code totals.
 #include <gtest/gtest.h>
 
+#include "data/src/balance_hist_table.h"
+
 #include "common/qt/scripted_prompter.h"
 #include "data/src/own_reminder_table.h"
 #include "data/src/transaction_table.h"
@@ -135,6 +137,24 @@ TEST_F(DueRunTest, MonthlyDebitOnDay28CatchesUpThreeMonths) {
   EXPECT_EQ(rent->yearActual, Units(600));
   for (int month : {0, 1, 2}) EXPECT_EQ(rent->months[month], Units(200)) << month;
   EXPECT_EQ(Only(AutoKind::Debit).tranDate, Day(2011, 4, 28));
+}
+
+// The month's balance snapshot is taken at the end of the run, so it holds
+// what the run posted; a second run in the month takes none.
+TEST_F(DueRunTest, TheMonthlySnapshotFollowsThePostings) {
+  data.Add("Current", 7, Units(50));
+  Add(AutoKind::Credit, Instruction(7, "Monthly", Day(2010, 6, 1), Units(25)));
+  Run(Day(2010, 6, 2));
+  Run(Day(2010, 6, 3));
+  int totals = 0;
+  for (const data::BalanceHistRow& r : data::BalanceHistRows(data.dm)) {
+    EXPECT_EQ(r.monthDate, Day(2010, 6, 1));
+    if (r.accountName == "Current") {
+      EXPECT_EQ(r.balance, Units(75));
+    }
+    if (r.accountName == "zTotal") ++totals;
+  }
+  EXPECT_EQ(totals, 1);
 }
 
 TEST_F(DueRunTest, DueTodayIsPostedDueTomorrowIsNot) {

@@ -8,6 +8,7 @@
 #include "ledger/src/costcodes/fin_year.h"
 #include "ledger/src/costcodes/cost_code_totals.h"
 #include "tests/ledger/costcodes/cost_codes_fixture.h"
+#include "tests/support/locale_text.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -48,7 +49,7 @@ TEST_F(CostCodeManagementTest, NewCostCodeChecksInOrderAndWritesTheTrimmedRow) {
     EXPECT_EQ(prompter.shown(), shown);
   }
 
-  rules.AddCostCode("2009/2010", {" Rent ", " Household ", "12.50", "150"});
+  rules.AddCostCode("2009/2010", {" Rent ", " Household ", fixture::InLocale("12.50"), "150"});
   const auto rent = data.CostCode("Rent", "2009/2010");
   ASSERT_TRUE(rent);
   EXPECT_EQ(rent->name, "Rent");
@@ -62,9 +63,9 @@ TEST_F(CostCodeManagementTest, NewCostCodeChecksInOrderAndWritesTheTrimmedRow) {
 }
 
 TEST(CostCodeTargets, MonthlyAndYearlyFollowEachOther) {
-  EXPECT_EQ(TargetText(YearlyFromMonthly(ReadTarget("12.50").value)), "150.00");
-  EXPECT_EQ(TargetText(MonthlyFromYearly(ReadTarget("100.00").value)), "8.33");
-  EXPECT_EQ(TargetText(MonthlyFromYearly(ReadTarget("100").value)), "8.33");
+  EXPECT_EQ(TargetText(YearlyFromMonthly(ReadTarget(fixture::InLocale("12.50")).value)), fixture::InLocale("150.00"));
+  EXPECT_EQ(TargetText(MonthlyFromYearly(ReadTarget(fixture::InLocale("100.00")).value)), fixture::InLocale("8.33"));
+  EXPECT_EQ(TargetText(MonthlyFromYearly(ReadTarget("100").value)), fixture::InLocale("8.33"));
   EXPECT_EQ(MonthlyFromYearly(Units(-100)), Units(-8.3333));
   EXPECT_EQ(MonthlyFromYearly(Units(0.0006)), Units(0.0001));  // a twelfth of 6 rounds up
   const TargetAmount bad = ReadTarget("12,50x");
@@ -224,12 +225,12 @@ TEST_F(CostCodeManagementTest, GroupAndTargetsChangeTheYearsRowOnly) {
   data.AddCostCode("Food", "2008/2009", Units(1), Units(12));
   data.AddCostCode("Food", "2009/2010", Units(1), Units(12));
   rules.ChangeGroup("2008/2009", "Food", " Weekly ");
-  EXPECT_EQ(rules.CheckTargets("9.00", "108.00").ok, true);
+  EXPECT_EQ(rules.CheckTargets(fixture::InLocale("9.00"), fixture::InLocale("108.00")).ok, true);
   const CCCheck bad = rules.CheckTargets("nine", "108");
   EXPECT_EQ(bad.field, CCEditField::AmountMonthly);
   EXPECT_TRUE(bad.red);
   EXPECT_EQ(prompter.texts(), std::vector<QString>{"Invalid Monthly Amount entered"});
-  rules.ChangeTargets("2008/2009", "Food", "9.00", "100");
+  rules.ChangeTargets("2008/2009", "Food", fixture::InLocale("9.00"), "100");
   const auto changed = data.CostCode("Food", "2008/2009");
   EXPECT_EQ(changed->group, "Weekly");
   EXPECT_EQ(changed->fullCostCode, "Weekly-Food");

@@ -17,6 +17,7 @@
 #include "tests/ledger/costcodes/cost_codes_fixture.h"
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
+#include "tests/support/locale_text.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -38,16 +39,16 @@ TEST_F(CostCodeWindowTest, EditDialogFillsTargetsAndStaysOpenWhenMergeIsRefused)
   // Names fit the 20 characters of the instruction and foreign tables.
   EXPECT_EQ(d.EdnewCostCode->maxLength(), 20);
   EXPECT_EQ(d.EdRenameNew->maxLength(), 20);
-  d.EdNewMonthly->setText("12.50");
+  d.EdNewMonthly->setText(fixture::InLocale("12.50"));
   emit d.EdNewMonthly->editingFinished();
-  EXPECT_EQ(d.EdNewYearly->text(), "150.00");
-  d.EdNewYearly->setText("100.00");
-  emit d.EdNewYearly->textEdited("100.00");
-  EXPECT_EQ(d.EdNewMonthly->text(), "8.33");
+  EXPECT_EQ(d.EdNewYearly->text(), fixture::InLocale("150.00"));
+  d.EdNewYearly->setText(fixture::InLocale("100.00"));
+  emit d.EdNewYearly->textEdited(fixture::InLocale("100.00"));
+  EXPECT_EQ(d.EdNewMonthly->text(), fixture::InLocale("8.33"));
   d.EdNewMonthly->setText("lots");
   emit d.EdNewMonthly->editingFinished();
   EXPECT_EQ(prompter.texts(), std::vector<QString>{"Invalid Monthly Amount entered"});
-  EXPECT_EQ(d.EdNewYearly->text(), "0.00");
+  EXPECT_EQ(d.EdNewYearly->text(), fixture::InLocale("0.00"));
 
   d.SetMode("Rename", "2008/2009");
   EXPECT_TRUE(Find<QWidget>(d, "PanRename")->isVisibleTo(&d));

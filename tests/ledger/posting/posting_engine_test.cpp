@@ -11,6 +11,7 @@
 #include "data/src/transaction_table.h"
 #include "ledger/src/posting/posting_engine.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/support/locale_text.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -161,7 +162,7 @@ TEST(AccountWarningRules, StrictAtTheLimits) {
     EXPECT_EQ(w.overdrawn, c.overdrawn) << c.balance;
     EXPECT_EQ(w.over_limit, c.over) << c.balance;
     EXPECT_EQ(w.near_limit, c.near) << c.balance;
-    EXPECT_EQ(w.near_text, c.near ? "50.00" : "") << c.balance;
+    EXPECT_EQ(w.near_text, c.near ? fixture::InLocale("50.00") : "") << c.balance;
   }
 }
 
@@ -175,7 +176,7 @@ TEST_F(PostingTest, WithdrawalReturnsTheWarningsOfTheNewBalance) {
   engine.PostWithdrawal(req);
   EXPECT_TRUE(req.warn_overdrawn);
   EXPECT_TRUE(req.warn_near_limit);
-  EXPECT_EQ(req.near_text, "50.00");
+  EXPECT_EQ(req.near_text, fixture::InLocale("50.00"));
   engine.PostWithdrawal(req);
   EXPECT_TRUE(req.warn_over_limit);
   EXPECT_FALSE(req.warn_near_limit);
@@ -331,7 +332,7 @@ TEST(AmountCheck, NamesWhatIsWrong) {
   };
   for (const auto& c : cases) {
     prompter.clear();
-    EXPECT_EQ(ValidAmount(c.text), c.message == nullptr) << c.text;
+    EXPECT_EQ(ValidAmount(fixture::InLocale(c.text)), c.message == nullptr) << c.text;
     if (c.message)
       EXPECT_EQ(prompter.shown(), (std::vector<ScriptedPrompter::Shown>{{BoxKind::Error, c.message}})) << c.text;
     else

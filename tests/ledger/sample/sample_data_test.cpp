@@ -102,4 +102,47 @@ TEST(SampleData, WhatAUserDoesAfterwardsKeepsTheTotalsThatTheRowsGive) {
   for (const std::string& w : fixture::TotalsDisagreeingWithRows(data.dm)) ADD_FAILURE() << w;
 }
 
+// The books of a household: each payee with its own cost code and kind of
+// payment, cheque numbers only on cheques, cards within their limits and
+// never in credit, current accounts within their overdraft.
+TEST(SampleData, LooksLikeAHouseholdsBooks) {
+  fixture::LedgerData data("April");
+  ScriptedPrompter prompter;
+  FillSampleData(data.dm, {2000, 9, fixture::Day(2025, 12, 31)});
+  struct Expected {
+    const char* details;
+    const char* costCode;
+    std::set<QString> types;
+  };
+  const std::vector<Expected> payees = {
+      {"Cinema", "Entertainment", {"Card Purchase"}},     {"Fuel Station", "Fuel", {"Card Purchase"}},
+      {"Hardware Store", "House", {"Card Purchase"}},     {"Supermarket", "Food", {"Card Purchase"}},
+      {"Electric Co", "Utilities", {"Direct Debit"}},     {"Council Tax", "House", {"Direct Debit"}},
+      {"Employer", "Salary", {"Direct Credit"}},          {"Dentist", "Medical", {"Cheque"}},
+      {"Cash Machine", "[none]", {"Cash Withdrawal"}},
+  };
+  std::map<int, data::AccountRow> accounts;
+  for (const data::AccountRow& a : data::AllAccounts(data.dm)) accounts[a.code] = a;
+  std::map<QString, int> seen;
+  for (const data::TransactionRow& r : data::Transactions(data.dm)) {
+    SCOPED_TRACE(r.details.toStdString() + " in " + r.acName.toStdString());
+    EXPECT_EQ(!r.chequeNum.isEmpty(), r.tranType == "Cheque");
+    const data::AccountRow& a = accounts.at(r.acCode);
+    if (a.creditLimit > Money()) {
+      EXPECT_LE(r.acTot, Money());
+      EXPECT_GE(r.acTot, -a.creditLimit);
+    } else if (a.typeAC == "Current" && a.homeCurrency) {
+      EXPECT_GE(r.acTot, Money::FromUnits(-800));
+    }
+    for (const Expected& e : payees)
+      if (r.details == e.details) {
+        ++seen[e.details];
+        EXPECT_EQ(r.costCode, e.costCode);
+        EXPECT_TRUE(e.types.count(r.tranType)) << r.tranType.toStdString();
+      }
+  }
+  for (const Expected& e : payees) EXPECT_GT(seen[e.details], 0) << e.details;
+  EXPECT_GE(seen["Employer"], 40);  // paid monthly over four years
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // marks, and the marks written back to the transactions.
 #include <gtest/gtest.h>
 
+#include "common/qt/locale_format.h"
+
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
 #include "reports/src/reconcile/reconciliation.h"
@@ -131,6 +133,48 @@ TEST_F(ReconcileTest, TheWindowsReconciliationNormalisesMarksAndClosesItsTable) 
   }
   EXPECT_FALSE(chk.Active());
   EXPECT_EQ(Marks(), (std::vector<QString>{"y", "n"}));
+}
+
+TEST_F(ReconcileTest, TickingByToggleAndTheDifferenceToTheBanksClosingBalance) {
+  Post("Visa", 2, 10, 0, 10, "n", "a");
+  Post("Visa", 2, 0, 3, 7, "n", "b");
+  Reconciliation rec(data.dm, chk);
+  ASSERT_TRUE(rec.Load("Visa").ok());
+  rec.Rows().First();
+  rec.ToggleCurrentMark();
+  EXPECT_EQ(StateChkRows(chk)[0].onStatement, kSeen);
+  rec.Rows().First();
+  rec.ToggleCurrentMark();
+  EXPECT_EQ(StateChkRows(chk)[0].onStatement, kNotSeen);
+  Mark({"Y", "n"});  // typed upper case counts as ticked
+  rec.Rows().First();
+  rec.ToggleCurrentMark();
+  EXPECT_EQ(StateChkRows(chk)[0].onStatement, kNotSeen);
+
+  Mark({"y", "n"});
+  const RecTotals t = rec.Totals();  // 100 less "b" (out 3): 103
+  // Typed as the user's locale writes amounts.
+  const auto typed = [](int64_t raw) { return MoneyToFixed2Text(Money::FromRaw(raw)); };
+  const struct {
+    QString closing;
+    bool given;
+    Money difference;
+    bool error;
+  } cases[] = {{"", false, Money(), false},
+               {typed(1030000), true, Money(), false},
+               {typed(1000000), true, Units(-3), false},
+               {" " + typed(1105000) + " ", true, Money::FromRaw(75000), false},
+               {typed(-50000), true, Units(-108), false},
+               {"twelve", false, Money(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closing.toStdString());
+    const ClosingCheck check = CheckAgainstClosing(c.closing, t);
+    EXPECT_EQ(check.given, c.given);
+    EXPECT_EQ(!check.error.isEmpty(), c.error);
+    if (c.given) {
+      EXPECT_EQ(check.difference, c.difference);
+    }
+  }
 }
 
 }  // namespace

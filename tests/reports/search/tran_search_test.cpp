@@ -9,6 +9,7 @@
 #include "reports/src/reconcile/state_chk_rows.h"
 #include "reports/src/search/tran_search.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/support/locale_text.h"
 
 using namespace lark;
 using namespace lark::reports;
@@ -53,7 +54,7 @@ TEST_F(SearchTest, EveryKindFindsItsRowsAndTypedTextStaysLiteral) {
     std::vector<QString> found;  // details, by date
     QString box;                 // message shown instead of a search
   } cases[] = {
-      {kKindAmount, "12.50", {"Gas Bill", "Vegas trip"}, ""},
+      {kKindAmount, fixture::InLocale("12.50"), {"Gas Bill", "Vegas trip"}, ""},
       {kKindAmount, "12.5' OR AcIn > '0", {}, "Invalid Amount Entered"},
       {kKindAmount, "0", {}, "Invalid Amount - Zero or Negative not valid"},
       {kKindCheque, "100", {"Gas Bill"}, ""},  // not 1000, and whatever the dates

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "common/qt/locale_format.h"
 #include "data/src/caching.h"
@@ -43,6 +45,13 @@ struct StatementTest : ::testing::Test {
     r.onStatement = kNotSeen;
     data::AppendTransaction(data.dm, r);
   }
+  // "RunBal" of every row in the order shown; nothing for a row without one.
+  std::vector<std::optional<Money>> RunningBalances() {
+    std::vector<std::optional<Money>> out;
+    engine::TTblField& f = chk.FieldByName("RunBal");
+    for (chk.First(); !chk.Eof(); chk.Next()) out.push_back(f.IsNull() ? std::nullopt : std::optional(f.AsMoney()));
+    return out;
+  }
   void Instruction(ledger::AutoKind kind, int code, int toCode, TDateTime due, double amount,
                    const QString& expired = ledger::kLive) {
     ledger::AutoInstruction a;
@@ -75,6 +84,8 @@ TEST_F(StatementTest, TakesBothEndsOfTheRangeAndOnlyThatAccount) {
   EXPECT_EQ(rows[2].acTot, Units(1 + 2 + 3 - 5));  // running total as posted
   // 100 now, less everything dated from 1 February on.
   EXPECT_EQ(out.openingBalance, Units(100 - 2 - 3 + 5 - 6));
+  // The balance after each row, in date order, whatever the order of posting.
+  EXPECT_EQ(RunningBalances(), (std::vector<std::optional<Money>>{Units(97), Units(103), Units(98)}));
   EXPECT_EQ(rows[2].onStatement, kNotSeen);
   // Not ending today: no pending rows, the pending balance is the balance.
   EXPECT_EQ(out.pendingBalance, Units(100));
@@ -140,6 +151,8 @@ TEST_F(StatementTest, PendingRowsWhenTheRangeEndsToday) {
   EXPECT_EQ(rows[1].acIn, Units(30));
   EXPECT_EQ(rows[1].acCode, 3);  // the sending account of an incoming transfer
   EXPECT_EQ(rows[2].acOut, Units(40));
+  // Pending rows carry the balance on to the pending balance.
+  EXPECT_EQ(RunningBalances().back(), out.pendingBalance);
   // Without the setting only rows dated before today are pending.
   EXPECT_EQ(BuildStatement(data.dm, chk, {"Visa", today - 60, today, today, 0}).pendingBalance, Units(120));
 }
@@ -164,6 +177,26 @@ TEST_F(StatementTest, ForeignRowsArePendingUpToTheDayBeforeTheLimitAndLeaveThePe
   ASSERT_EQ(rows.size(), 1u);  // the one dated today + 7 is on the limit, not before it
   EXPECT_EQ(rows[0].tranDate, today + 6);
   EXPECT_EQ(rows[0].details, "[Pending]-- in Euro-hotel");
+  // Its amount is in euros: no balance of the account follows from it.
+  EXPECT_EQ(RunningBalances(), (std::vector<std::optional<Money>>{std::nullopt}));
+}
+
+TEST_F(StatementTest, AForeignAccountsBalancesNameItsCurrency) {
+  data::AccountRow euro = fixture::ActiveAccount("Euro Account", 4);
+  euro.homeCurrency = false;
+  euro.currencyType = "Euro";
+  euro.balance = Units(40);
+  data.AddAccount(euro);
+  const StatementOutcome out =
+      BuildStatement(data.dm, chk, {"Euro Account", Day(2025, 1, 1), Day(2025, 2, 1), Day(2025, 6, 1), 0});
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.currency, "Euro");
+  EXPECT_EQ(out.balanceText, "Account Balance is " + MoneyToFixed2Text(Units(40)) + " Euro");
+  EXPECT_TRUE(out.pendingText.endsWith(" Euro"));
+  const StatementOutcome home =
+      BuildStatement(data.dm, chk, {"Visa", Day(2025, 1, 1), Day(2025, 2, 1), Day(2025, 6, 1), 0});
+  EXPECT_EQ(home.currency, "");
+  EXPECT_EQ(home.balanceText, "Account Balance is " + MoneyToFixed2Text(Units(100)));
 }
 
 TEST(StatementText, ClipboardAndPageOfHostileDetails) {

@@ -2,6 +2,11 @@
 // one path through each, with their boxes answered by a scripted prompter.
 #include <gtest/gtest.h>
 
+#include "common/qt/locale_format.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +35,9 @@ using fixture::Day;
 using fixture::Units;
 
 namespace {
+
+// An amount as the window shows it in the user's locale.
+QString Fixed2(int64_t raw) { return MoneyToFixed2Text(Money::FromRaw(raw)); }
 
 using fixture::TheApp;
 
@@ -124,12 +132,12 @@ TEST_F(WindowTest, ReconciliationMarksAndSaves) {
   TStateChkForm w(data.dm, dc);
   w.Acc_Nameedit->setText("Visa");
   ASSERT_TRUE(w.ShowForm());
-  EXPECT_EQ(w.findChild<QLineEdit*>("EDRecBalance")->text(), "93.00");
+  EXPECT_EQ(w.findChild<QLineEdit*>("EDRecBalance")->text(), Fixed2(930000));
   QAbstractItemModel* m = w.findChild<QTableView*>("DBGrid1")->model();
   ASSERT_EQ(m->rowCount(), 2);
   ASSERT_TRUE(m->setData(m->index(0, 7), "Y"));
   Button(w, "BReCalculate")->click();
-  EXPECT_EQ(w.findChild<QLineEdit*>("EDToRec")->text(), "-3.00");
+  EXPECT_EQ(w.findChild<QLineEdit*>("EDToRec")->text(), Fixed2(-30000));
   Button(w, "OkButton")->click();
   EXPECT_EQ(prompter.texts(), std::vector<QString>{"Account Transactions Reconciled"});
   const auto saved = data::Transactions(data.dm);
@@ -139,6 +147,41 @@ TEST_F(WindowTest, ReconciliationMarksAndSaves) {
   TStateChkForm missing(data.dm, dc);
   missing.Acc_Nameedit->setText("Nope");
   EXPECT_FALSE(missing.ShowForm());
+}
+
+TEST_F(WindowTest, ReconciliationTicksByClickAndSpaceAndShowsTheDifferenceToTheClosingBalance) {
+  ScriptedPrompter prompter;
+  TStateChkForm w(data.dm, dc);
+  w.Acc_Nameedit->setText("Visa");
+  ASSERT_TRUE(w.ShowForm());
+  w.show();
+  auto* grid = w.findChild<QTableView*>("DBGrid1");
+  QAbstractItemModel* m = grid->model();
+  auto* closing = w.findChild<QLineEdit*>("EdClosingBalance");
+  auto* difference = w.findChild<QLineEdit*>("EdDifference");
+  ASSERT_TRUE(closing && difference);
+  EXPECT_EQ(difference->text(), "");
+  closing->setText(Fixed2(1030000));
+  EXPECT_EQ(difference->text(), Fixed2(100000));  // reconciled 93.00
+  const QRect cell = grid->visualRect(m->index(0, 7));
+  const QPointF at = cell.center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(grid->viewport(), &press);
+  QCoreApplication::sendEvent(grid->viewport(), &release);
+  EXPECT_EQ(m->index(0, 7).data().toString(), "y");
+  EXPECT_EQ(w.findChild<QLineEdit*>("EDRecBalance")->text(), Fixed2(1030000));
+  EXPECT_EQ(difference->text(), Fixed2(0));
+  grid->setFocus();
+  grid->setCurrentIndex(m->index(0, 2));
+  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QCoreApplication::sendEvent(grid, &space);
+  EXPECT_EQ(m->index(0, 7).data().toString(), "n");
+  EXPECT_EQ(difference->text(), Fixed2(100000));
+  closing->setText("lots");
+  EXPECT_TRUE(difference->text().contains("is not an amount"));
 }
 
 TEST_F(WindowTest, FinderShowsDetailsHits) {

@@ -195,8 +195,9 @@ TEST_F(GenerationTest, ClearedReminderStaysClearedForItsDate) {
 
   MarkInCache(statement, "y");
   MarkInCache(own, "N");
-  reminders.ProcessClearedReminders();
+  EXPECT_EQ(reminders.ProcessClearedReminders(), 1);
   EXPECT_EQ(Display(), (std::vector<DisplayRow>{{own, today + 2}}));
+  EXPECT_EQ(reminders.ProcessClearedReminders(), 0);  // nothing marked: the window says so
   EXPECT_EQ(Cache(), Display());
 
   // Run again, and with the account's reminder set again on the same day.

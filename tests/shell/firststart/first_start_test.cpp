@@ -108,6 +108,10 @@ TEST(FirstStart, SetupThenLoginThenTheMainWindowAndTheNextStartLogsIn) {
     EXPECT_TRUE(w.findChild<QWidget*>("Panel2")->isVisible());
     EXPECT_TRUE(w.ActionFor("openaccount")->isEnabled());
     EXPECT_TRUE(w.ActionFor("sysdefaults")->isEnabled());
+    // The analysis windows of the report pages are connected.
+    for (const char* b : {"BBalanceForecast", "BBalanceHist", "BBalanceOverview", "BCostCodeInDetail",
+                          "BCostCodeSummary", "BCostCodeAnalysis", "BFinsumm"})
+      EXPECT_TRUE(w.findChild<QPushButton*>(b)->isEnabled()) << b;
     EXPECT_EQ(w.findChild<QPushButton*>("BFav1")->text(), "Display Balances");
     w.close();
     EXPECT_EQ(ended, -1);

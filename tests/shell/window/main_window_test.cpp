@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <tuple>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QPlainTextEdit>
@@ -29,8 +36,15 @@
 #include "shell/ui/window/support_email.h"
 #include "shell/ui/window/favourites.h"
 #include "shell/ui/window/main_menu.h"
+#include "shell/ui/window/main_menu_openers.h"
+#include "services/ui/archive/archive_form.h"
+#include "data/src/transaction_table.h"
+#include <QApplication>
 #include "shell/ui/window/overdrawn.h"
 #include "shell/src/window/favourites.h"
+#include "shell/src/window/main_menu.h"
+#include "shell/src/window/balances.h"
+#include "shell/src/window/support.h"
 #include "data/src/account_table.h"
 #include "ledger/src/watch/balance_watch_utils.h"
 
@@ -295,6 +309,69 @@ TEST(MainWindowFunctions, AdminOnlyActionsAreDisabledForOtherLevels) {
   }
 }
 
+// Another copy of the program holding the data set's files.
+struct OtherCopyHolding {
+  std::vector<int> fds;
+  explicit OtherCopyHolding(const std::string& dir) {
+    for (const QFileInfo& f : QDir(QString::fromStdString(dir)).entryInfoList({"*.sdb"}, QDir::Files)) {
+      const int fd = ::open(QFile::encodeName(f.filePath()).constData(), O_RDWR);
+      if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) fds.push_back(fd);
+    }
+  }
+  ~OtherCopyHolding() {
+    for (int fd : fds) ::close(fd);
+  }
+};
+
+TEST(MainWindowFunctions, AReadOnlyRunDisablesEveryFunctionThatWritesAndSaysWhy) {
+  TheApp();
+  fixture::DataSet ds;
+  OtherCopyHolding other(ds.Path());
+  ASSERT_FALSE(other.fds.empty());
+  StartedWindow sw(ds);
+  Tmain1& w = sw.w;
+  WaitFor([&] { return w.activated() && w.CacheModule(); });
+  ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
+  ASSERT_TRUE(w.Context().dataSetReadOnly);
+  w.SetLevelField("admin");
+  QStringList opened;
+  for (const QString& key : shell::AllFunctionKeys())
+    if (key != "FileExit1") w.Connect(key, [&opened, key] { opened << key; });
+  w.ShowButtons();
+  for (const QString& key : shell::AllFunctionKeys()) {
+    SCOPED_TRACE(key.toStdString());
+    if (key.startsWith("BFav")) continue;  // a favourite follows the report it runs
+    const bool writes = shell::WritesData(key);
+    if (QAction* a = w.ActionFor(key)) {
+      EXPECT_EQ(a->isEnabled(), !writes);
+      if (writes) {
+        EXPECT_EQ(a->toolTip(), shell::ReadOnlyReason());
+      }
+    }
+    for (QPushButton* b : w.findChildren<QPushButton*>(key)) {
+      EXPECT_EQ(b->isEnabled(), !writes);
+      if (writes) {
+        EXPECT_EQ(b->toolTip(), shell::ReadOnlyReason());
+      }
+    }
+    // Reached past its disabled entry, a writing function refuses with the sentence.
+    if (key == "FileExit1" || key == "FileBackup") continue;
+    sw.p.clear();
+    opened.clear();
+    w.RunFunction(key);
+    if (writes) {
+      EXPECT_TRUE(opened.isEmpty());
+      EXPECT_EQ(sw.p.texts(), std::vector<QString>{shell::ReadOnlyReason()});
+    } else {
+      EXPECT_TRUE(sw.p.texts().empty() || sw.p.texts()[0] != shell::ReadOnlyReason());
+    }
+  }
+  for (const char* writer : {"depositbut", "openaccount", "TranEdit", "Breconcile", "BEditFavs", "sysdefaults"})
+    EXPECT_TRUE(shell::WritesData(writer)) << writer;
+  for (const char* reader : {"Bstatement", "BFindtrans", "Bdispbal", "Helpabout"})
+    EXPECT_FALSE(shell::WritesData(reader)) << reader;
+}
+
 TEST(MainWindowFunctions, FavouritesStartWithTheDefaultsAndRunTheirReportButton) {
   ReadyWindow r;
   r.w().LoadFavourites();
@@ -400,13 +477,67 @@ TEST(MainWindowFunctions, BalancesShowActiveAccountsWithNegativeRedAndFastPayBlu
   ASSERT_EQ(m->rowCount(), 2);  // "Card" and the sample account
   EXPECT_EQ(m->data(m->index(0, 0)).toString(), "Card");
   EXPECT_EQ(m->data(m->index(0, 2), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
-  EXPECT_EQ(m->data(m->index(0, 4), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
-  EXPECT_FALSE(m->data(m->index(1, 4), Qt::ForegroundRole).isValid());
+  EXPECT_EQ(m->data(m->index(0, 5), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+  EXPECT_FALSE(m->data(m->index(1, 5), Qt::ForegroundRole).isValid());
+}
+
+TEST(MainWindowFunctions, BalancesAreTotalledPerCurrencyAndShowTheCurrencyOfForeignAccounts) {
+  TheApp();
+  fixture::DataSet ds;
+  data::TDM& dm = ds.Bind();
+  AddAccount(dm, "Current", Money::FromRaw(1234500));
+  AddAccount(dm, "Card", Money::FromRaw(-200000));
+  AddAccount(dm, "Gone", Money::FromUnits(999), false, false, "Closed");
+  for (const auto& [name, currency, units] : {std::tuple{"Paris", "Euro", 40}, {"Lyon", "Euro", -15},
+                                              {"Boston", "Dollar", 7}}) {
+    data::AccountRow a;
+    a.code = data::NextAccountCode(dm);
+    a.name = name;
+    a.status = "Active";
+    a.homeCurrency = false;
+    a.currencyType = currency;
+    a.balance = Money::FromUnits(units);
+    data::AppendAccount(dm, a);
+  }
+  const std::vector<shell::CurrencyTotal> totals = shell::BalanceTotals(dm);
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_EQ(totals[0].currency, "Home Currency");
+  EXPECT_EQ(totals[0].total, Money::FromRaw(1034500));  // the sample account holds 0
+  EXPECT_EQ(totals[0].accounts, 3);
+  EXPECT_EQ(totals[1].currency, "Dollar");
+  EXPECT_EQ(totals[1].total, Money::FromUnits(7));
+  EXPECT_EQ(totals[2].currency, "Euro");
+  EXPECT_EQ(totals[2].total, Money::FromUnits(25));
+  TBalanceForm f(dm);
+  EXPECT_EQ(f.findChild<QLabel*>("LabTotals")->text(),
+            "Total Home Currency 103.45    Total Dollar 7.00    Total Euro 25.00");
+  QAbstractItemModel* m = f.Grid()->model();
+  EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Currency");
+  // By name: Boston, Card, Current, Lyon...; a home-currency account shows none.
+  EXPECT_EQ(m->data(m->index(0, 3)).toString(), "Dollar");
+  EXPECT_EQ(m->data(m->index(2, 3)).toString(), "");
+  EXPECT_EQ(m->data(m->index(3, 3)).toString(), "Euro");
 }
 
 }  // namespace
 
 namespace {
+
+TEST(SmallWindows, HelpIsFoundBesideTheProgramOrInTheInstalledShareFolder) {
+  QTemporaryDir root;
+  const QString bin = root.path() + "/usr/bin/";
+  QDir().mkpath(bin);
+  QDir().mkpath(root.path() + "/usr/share/ledgerlark/help");
+  EXPECT_EQ(shell::HelpPagePath(bin), bin + "ledgerlark.html");  // neither: the one a box names
+  QFile installed(root.path() + "/usr/share/ledgerlark/help/ledgerlark.html");
+  ASSERT_TRUE(installed.open(QIODevice::WriteOnly));
+  installed.close();
+  EXPECT_EQ(shell::HelpPagePath(bin), QFileInfo(installed).absoluteFilePath());
+  QFile beside(bin + "ledgerlark.html");
+  ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+  beside.close();
+  EXPECT_EQ(shell::HelpPagePath(bin), bin + "ledgerlark.html");
+}
 
 TEST(SmallWindows, TheDirectoryChooserAddsTheDataFolderBelowTheChosenDirectory) {
   TheApp();
@@ -439,6 +570,60 @@ TEST(SmallWindows, AboutShowsTheProductAndVersionAndSupportMailCarriesTheRequest
   EXPECT_TRUE(opened.contains("Totals%20%26%20%3Codd%3E%20results"));
   EXPECT_EQ(mail.result(), QDialog::Accepted);
   EXPECT_TRUE(p.shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// With archiving on and the last run twenty days ago, start-up shows the
+// archiving window, which moves the old transaction; the menu "The Archive"
+// is connected.
+TEST(MainWindowArchive, StartUpArchivesWhenDueAndTheArchiveMenuIsConnected) {
+  TheApp();
+  fixture::DataSet ds;
+  const TDateTime today = data::Today();
+  {
+    data::TDM& dm = ds.Bind();
+    settingsDB::SetBool(dm, "Archiveflag", true);
+    settingsDB::SetInt(dm, "ArchYears", 3);
+    settingsDB::SetDate(dm, "LastArch", today - 20);
+    data::TransactionRow old;
+    old.acCode = 1;
+    old.acName = "Sample Account";
+    old.tranDate = today - 4 * 366;
+    old.postStamp = old.tranDate;
+    old.details = "old";
+    data::AppendTransaction(dm, old);
+    ds.dm.reset();
+  }
+  KLVRegUtils::RegWriteString("HKCU", "Ledgerlark6", "DataPath", true, QString::fromStdString(ds.Path()));
+  ScriptedPrompter p;
+  Tmain1 w;
+  ConnectWindows(w);
+  InstallStartupWindows(w);
+  w.Hooks().login = {};
+  w.Hooks().updateAccounts = {};
+  bool archiving = false;
+  QTimer hurry;
+  QObject::connect(&hurry, &QTimer::timeout, [&] {
+    auto* f = qobject_cast<TArchiveForm*>(QApplication::activeModalWidget());
+    if (f && !archiving) {
+      archiving = true;
+      f->SetDelays(0, 0);
+    }
+  });
+  hurry.start(5);
+  w.show();
+  WaitFor([&] { return w.activated() && w.CacheModule(); });
+  ASSERT_EQ(w.startupResult(), shell::StartupResult::Ready);
+  EXPECT_TRUE(archiving);
+  EXPECT_EQ(data::TransactionCount(*w.DataModule()), 0);
+  EXPECT_EQ(settingsDB::GetDate(*w.DataModule(), "LastArch"), today);
+  for (const char* key : {"ArchiveSettings", "ArchiveStatus", "ViewArchive", "ViewArchivedAccounts"})
+    EXPECT_TRUE(w.ActionFor(key)->isEnabled()) << key;
+  EXPECT_TRUE(p.shown().empty());
+  w.close();
 }
 
 }  // namespace
