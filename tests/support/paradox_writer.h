@@ -5,6 +5,9 @@
 
 extern "C" {
 #include <paradox.h>
+// Exported by pxlib beside its header's functions: memo-file block
+// encryption with the table's key, size a multiple of 256 bytes.
+void px_encrypt_mb_block(unsigned char* src, unsigned char* dst, unsigned long encryption, unsigned long size);
 }
 
 #include <algorithm>
@@ -146,8 +149,13 @@ inline void WriteParadox(const std::string& dir, const std::string& file, const 
     }
     if (PX_put_record(px, rec.data()) < 0) throw std::runtime_error("cannot write a row of " + path);
   }
+  const unsigned long encryption = px->px_head->px_encryption;
   PX_close(px);
   PX_delete(px);
+  if (memo && encryption && memoFile.size() > 4096) {
+    auto* blocks = reinterpret_cast<unsigned char*>(memoFile.data()) + 4096;
+    px_encrypt_mb_block(blocks, blocks, encryption, memoFile.size() - 4096);
+  }
   if (memo) {
     const std::string mb = path.substr(0, path.find_last_of('.')) + ".MB";
     std::FILE* out = std::fopen(mb.c_str(), "wb");

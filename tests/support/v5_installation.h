@@ -51,7 +51,8 @@ struct V5Installation {
                   {Int(2), Text("Euro Savings"), Text("Active"), Text("Savings"), Null(), Null(), Flag(false),
                    Flag(false), Text("Euro"), Null(), Null(), Null()},
                   {Int(3), Text(kCafe), Text("Closed"), Text("Savings"), Text("Caisse"), Text("short"), Flag(false),
-                   Flag(true), Null(), Real(7.25), Null(), Null()}});
+                   Flag(true), Null(), Real(7.25), Null(), Null()}},
+                 pw);
     WriteParadox(dir, "balance.DB", {Alpha("Name", 25), Cur("Balance")},
                  {{Text("CURRENT ACCOUNT"), Real(1234.56)}, {Text("Euro Savings"), Real(-0.1)}}, pw);
     const std::vector<PxField> autoFields = {Stamp("PostStamp"), Long("AcCode"),     Alpha("Details", 45),

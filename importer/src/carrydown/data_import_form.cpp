@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -284,8 +285,10 @@ class Importer {
     for (t->First(); !t->Eof(); t->Next()) {
       const QString key = Folded(t->FieldByName("Name").AsString());
       t->Edit();
-      if (auto b = balanceRows.find(key); b != balanceRows.end()) {
-        Put(t->FieldByName("Balance"), *ValueOf(balances, b->second, "Balance") );
+      const auto b = balanceRows.find(key);
+      const V5Value* balance = b == balanceRows.end() ? nullptr : ValueOf(balances, b->second, "Balance");
+      if (balance) {
+        Put(t->FieldByName("Balance"), *balance);
       } else {
         out_.notes << "The account " + QStringFromWin1252(t->FieldByName("Name").AsString()) +
                           " has no row in the old balance table; it keeps the balance of its account row (" +
@@ -314,6 +317,8 @@ class Importer {
   // guard row keeps its stamp: it is no secret, and the login compares it.
   void CopyUsers() {
     V5Table src(v5Dir_, "secure.DB", password_);
+    const int userField = src.FieldIndex("Username");
+    if (userField < 0) throw std::runtime_error("The table " + src.Path() + " has no field Username.");
     auto dst = NewTable("TSecure");
     QString errors;
     for (int n = 0; n < src.RecordCount(); ++n) {
@@ -324,7 +329,7 @@ class Importer {
           TTblField* f = dst->FindField(src.Fields()[i].name);
           if (!f) continue;
           const std::string name = LowerAscii(f->FieldName());
-          const QString user = QStringFromWin1252(ValueText(row[src.FieldIndex("Username")]));
+          const QString user = QStringFromWin1252(ValueText(row[userField]));
           if (name == "password" && !data::IsGuardUser(user.trimmed()))
             f->SetAsString(QStringToWin1252(data::PasswordHash(QStringFromWin1252(ValueText(row[i])))));
           else if (name == "answer")
@@ -475,11 +480,15 @@ ImportOutcome DataImport::Run(const ImportObserver& observer) {
   const bool made = data::BuildDatasetAside(
       QStringToWin1252(target),
       [&](data::TDM& dm) {
+        // The worker may not show boxes: what the engine cannot throw is
+        // reported with the import's other messages.
+        engine::SetEngineMessageHandler([&](const std::string& m) { out.errors << QStringFromWin1252(m); });
         Importer im(dm, QStringToWin1252(WithSlash(v5Dir_)), QStringToWin1252(v5Password_), observer, out);
         im.CreateTables();
         im.Import();
       },
       &error);
+  engine::SetEngineMessageHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
   if (!made) {
     out.message = QStringFromWin1252(error);
     if (error.rfind("A data set", 0) == 0) out.message += ". Nothing has been imported or changed.";

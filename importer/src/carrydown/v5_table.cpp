@@ -3,6 +3,9 @@
 // pxlib's header declares C functions without saying so.
 extern "C" {
 #include <paradox.h>
+// pxlib's decryption of memo-file blocks, exported but not declared in its
+// header: src to dst, size a multiple of 256 bytes, with the table's key.
+void px_decrypt_mb_block(unsigned char* src, unsigned char* dst, unsigned long encryption, unsigned long size);
 }
 
 #include <cstdio>
@@ -95,10 +98,14 @@ uint32_t LittleEndian32(const unsigned char* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+constexpr long kMemoBlock = 4096;
+
 // A memo field: the first bytes of the text in the record, then 4 bytes of
 // the place in the memo file (block offset, index in the low byte), 4 bytes
 // of length and 2 of a change count. A text that fits stays in the record.
-std::string ReadMemo(const std::string& memoPath, const unsigned char* field, int size, const std::string& table) {
+// The memo file's blocks are encrypted as the table is.
+std::string ReadMemo(const std::string& memoPath, unsigned long encryption, const unsigned char* field, int size,
+                     const std::string& table) {
   const int leader = size - 10;
   const uint32_t place = LittleEndian32(field + leader);
   const uint32_t length = LittleEndian32(field + leader + 4);
@@ -113,26 +120,30 @@ std::string ReadMemo(const std::string& memoPath, const unsigned char* field, in
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(mb, std::fclose);
   const long block = static_cast<long>(place & ~0xffu);
   const unsigned index = place & 0xffu;
-  unsigned char head[12];
-  if (std::fseek(mb, block, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, mb) != sizeof head)
-    throw damaged("a memo lies beyond its end");
-  long data = 0;
+  auto read = [&](long blocks) {
+    std::vector<unsigned char> buf(static_cast<size_t>(blocks * kMemoBlock));
+    if (block < kMemoBlock || std::fseek(mb, block, SEEK_SET) != 0 || std::fread(buf.data(), 1, buf.size(), mb) != buf.size())
+      throw damaged("a memo lies beyond its end");
+    if (encryption) px_decrypt_mb_block(buf.data(), buf.data(), encryption, buf.size());
+    return buf;
+  };
+  std::vector<unsigned char> buf = read(1);
+  size_t data = 0;
   if (index == 0xff) {
     // A block of its own: type 2, then block count, length and change count.
-    if (head[0] != 2 || LittleEndian32(head + 3) != length) throw damaged("a memo block does not match its record");
-    data = block + 9;
+    const long blocks = buf[1] | buf[2] << 8;
+    if (buf[0] != 2 || blocks < 1 || LittleEndian32(&buf[3]) != length || 9 + long(length) > blocks * kMemoBlock)
+      throw damaged("a memo block does not match its record");
+    if (blocks > 1) buf = read(blocks);
+    data = 9;
   } else {
     // A shared block: type 3, with 64 five-byte entries from byte 12.
-    unsigned char entry[5];
-    if (head[0] != 3 || index >= 64 || std::fseek(mb, block + 12 + 5 * long(index), SEEK_SET) != 0 ||
-        std::fread(entry, 1, sizeof entry, mb) != sizeof entry || entry[0] == 0)
+    const unsigned char* entry = &buf[12 + 5 * index];
+    if (buf[0] != 3 || index >= 64 || entry[0] == 0 || 16 * size_t(entry[0]) + length > buf.size())
       throw damaged("a memo entry does not match its record");
-    data = block + 16 * long(entry[0]);
+    data = 16 * size_t(entry[0]);
   }
-  std::string text(length, '\0');
-  if (std::fseek(mb, data, SEEK_SET) != 0 || std::fread(text.data(), 1, length, mb) != length)
-    throw damaged("a memo is cut short");
-  return text;
+  return std::string(reinterpret_cast<const char*>(&buf[data]), length);
 }
 
 }  // namespace
@@ -161,7 +172,8 @@ std::vector<V5Value> V5Table::Record(int n) {
       }
       case pxfMemoBLOb:
       case pxfFmtMemoBLOb:
-        r.text = ReadMemo(doc_->memoPath, reinterpret_cast<unsigned char*>(at), len, path_);
+        r.text = ReadMemo(doc_->memoPath, px->px_head->px_encryption, reinterpret_cast<unsigned char*>(at), len,
+                          path_);
         if (size_t z = r.text.find('\0'); z != std::string::npos) r.text.resize(z);
         if (!r.text.empty()) r.kind = V5Value::Kind::Text;
         break;

@@ -11,6 +11,7 @@
 #include "common/qt/text_qt.h"
 #include "data/src/data_module.h"
 #include "data/src/schema_catalogue.h"
+#include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
 #include "engine/tbl.h"
 
@@ -89,6 +90,8 @@ bool SetIndexFields(TTblIndexDefs& x, const char* name, const char* fields) {
   d->Fields = fields;
   return true;
 }
+
+bool IsHashText(const std::string& s) { return s.rfind("$argon2", 0) == 0; }
 
 void AppendGroup(const char* name, bool system) {
   TTblTable t;
@@ -240,6 +243,26 @@ class Steps {
       EveryRow("TAccounts", [](TTblTable& t) { t.FieldByName("FastPay").SetAsBoolean(false); });
   }
 
+  // Users' secrets are kept only as hashes: the fields widen to hold them,
+  // and a password or answer still in the clear is hashed. The guard row's
+  // stamp is no secret and stays as it is.
+  void HashUserSecrets() {
+    Restructure("TSecure", [](TTblFieldDefs& f, TTblIndexDefs&) {
+      const bool p = Widen(f, "Password", 128);
+      return Widen(f, "Answer", 128) || p;
+    });
+    EveryRow("TSecure", [](TTblTable& t) {
+      const QString user = QStringFromWin1252(t.FieldByName("Username").AsString());
+      if (data::IsGuardUser(user.trimmed())) return;
+      engine::TTblField& password = t.FieldByName("Password");
+      if (!IsHashText(password.AsString()))
+        password.SetAsString(QStringToWin1252(data::PasswordHash(QStringFromWin1252(password.AsString()))));
+      engine::TTblField& answer = t.FieldByName("Answer");
+      if (!answer.AsString().empty() && !IsHashText(answer.AsString()))
+        answer.SetAsString(QStringToWin1252(data::AnswerHash(QStringFromWin1252(answer.AsString()))));
+    });
+  }
+
   void Upgrade6120() {
     Restructure("TReminders", [](TTblFieldDefs&, TTblIndexDefs& x) { return AddIndex(x, "AccountIndex", "Account"); });
     Restructure("TOwnReminders",
@@ -330,6 +353,7 @@ UpgradeOutcome Upgrade6010::Run(int fromBuild, const UpgradeObserver& observer, 
     if (fromBuild < 6100 && toBuild >= 6100) steps.Upgrade6100();
     if (fromBuild < 6110 && toBuild >= 6110) steps.Upgrade6110();
     if (fromBuild < 6120 && toBuild >= 6120) steps.Upgrade6120();
+    steps.HashUserSecrets();
     settingsDB::SetText(dm_, "Version", "6.11");
     batch.End();
   } catch (const std::exception& e) {

@@ -60,8 +60,11 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
       marker_ = std::make_unique<RunMarker>(run_.dataDir);
       checkDue_ = marker_->Begin();
     }
-    UpgradeCheck();
-    if (!RegWriteString("HKLM", run_.registryKey, "MainBuild", true, BuildText(run_))) PlainMessage("Registry Error");
+    // After an upgrade that did not finish the recorded build stays as it
+    // was, so that the next start tries the upgrade again.
+    if (UpgradeCheck() &&
+        !RegWriteString("HKLM", run_.registryKey, "MainBuild", true, BuildText(run_)))
+      PlainMessage("Registry Error");
     view_.SetVersionLabel(VersionLabel(run_.programBuild));
     if (!VerCheck()) return StartupResult::Fatal;
     // After a run that did not end cleanly the books are checked before due
@@ -176,7 +179,7 @@ bool StartupSequence::OpenDataSet(const QString& dir) {
   return true;
 }
 
-void StartupSequence::UpgradeCheck() {
+bool StartupSequence::UpgradeCheck() {
   QString text = RegReadString("HKLM", run_.registryKey, "MainBuild");
   bool ok = false;
   int build = text.toInt(&ok);
@@ -192,7 +195,10 @@ void StartupSequence::UpgradeCheck() {
   if (build < run_.programBuild) {
     WarningBox("Table upgrade required");
     if (hooks_.tableUpgrade) hooks_.tableUpgrade(build);
+    // The upgrade records the build when it is done.
+    return RegReadString("HKLM", run_.registryKey, "MainBuild").toInt() >= run_.programBuild;
   }
+  return true;
 }
 
 bool StartupSequence::VerCheck() {

@@ -107,7 +107,8 @@ class StartupSequence {
   bool FirstRun(const std::optional<QString>& firstArgument);
   bool OpenDataSet(const QString& dir);
   bool SetDir(const std::optional<QString>& firstArgument);
-  void UpgradeCheck();
+  // False when an upgrade was due and did not record the program's build.
+  bool UpgradeCheck();
   bool VerCheck();
   bool LoginCheck();
   void CheckFinYear();

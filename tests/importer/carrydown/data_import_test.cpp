@@ -304,3 +304,29 @@ TEST(CarrydownCommandLine, ArgumentsAndTheRunWithoutAWindow) {
   EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << refusal;
   EXPECT_NE(refusal.find("A data set exists already"), std::string::npos) << refusal;
 }
+
+// Rows the checks cannot match change nothing else and are named.
+TEST(DataImport, UnmatchedOldRowsAreNamedAndChangeNothingElse) {
+  ImportFixture f;
+  using namespace fixture;
+  // No "Version" and no "Passfile" row.
+  WriteParadox(f.V5Dir(), "system.db", {Alpha("Key", 15), Alpha("Data", 25)}, {{Text("simwarn"), Text("Enabled")}});
+  // A name longer than the new table keeps arrives cut short and matches no old row.
+  WriteParadox(f.V5Dir(), "CostCode52.DB",
+               {Alpha("Name", 25), Alpha("FinYear", 10), Cur("ThisYear"), Cur("Target"), Cur("Amount")},
+               {{Text("Holidays and travelling"), Text("2008/2009"), Real(900), Real(800), Real(-10)},
+                {Text("Food"), Text("2008/2009"), Real(1200), Real(999), Real(-345.67)}});
+  const importer::ImportOutcome r = f.Import();
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  const QString notes = r.notes.join('\n');
+  EXPECT_TRUE(notes.contains("\"Version\"")) << notes.toStdString();
+  EXPECT_TRUE(notes.contains("\"Passfile\"")) << notes.toStdString();
+  EXPECT_TRUE(notes.contains("Holidays and travel")) << notes.toStdString();
+  data::TDM dm;
+  dm.BindDatabases(QStringToWin1252(f.TargetDir()));
+  EXPECT_EQ(FieldOf(dm, "TSystem", "Key", "Version", "Data"), "6.0");
+  EXPECT_EQ(FieldOf(dm, "TSystem", "Key", "simwarn", "Data"), "Enabled");
+  EXPECT_EQ(Rows(dm, "TTranSecure"), 0);
+  EXPECT_EQ(FieldOf(dm, "TCostCode", "Name", "Holidays and travell", "Target"), "800.00");
+  EXPECT_EQ(FieldOf(dm, "TCostCode", "Name", "Food", "Target"), "1200.00");
+}

@@ -13,6 +13,7 @@
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/run_context.h"
 #include "common/qt/locale_format.h"
+#include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
 #include "services/src/upgrades/upgrade_6010_form.h"
 #include "tests/services/upgrades/version60_fixture.h"
@@ -168,6 +169,13 @@ TEST(Upgrade6010, ValuesAreCarriedIntoTheNewFields) {
   EXPECT_EQ(Row("TAccounts", "Name", "Current").at("Balance"), "1234.56");
   EXPECT_EQ(Row("TTransact", "Details", "Lunch").at("AcOut"), "12.50");
   EXPECT_EQ(Row("TArchTransact", "AcCode", "2").at("ChequeNum"), "000123");
+  // Secrets in the clear are stored as hashes; the guard row's stamp is not.
+  const std::optional<data::UserRow> bob = data::FindUser(b.dm, "bob");
+  ASSERT_TRUE(bob);
+  EXPECT_NE(bob->passwordHash, "Pw12345");
+  EXPECT_TRUE(data::PasswordMatches(*bob, "Pw12345"));
+  EXPECT_TRUE(data::AnswerMatches(*bob, "rex"));
+  EXPECT_EQ(data::GuardStamp(b.dm), QString("14/12/2008 10:20"));
   // Both groups: the system group of the first step and the sample group.
   EXPECT_EQ(Column("CostCodeGroup", "GroupName"), (std::vector<std::string>{"Misc", "Sample Group"}));
   EXPECT_EQ(Column("CostCodeGroup", "System"), (std::vector<std::string>{"True", "False"}));
@@ -229,10 +237,12 @@ TEST(Upgrade6010, ARunOnUpgradedTablesChangesNoRecord) {
   std::map<std::string, std::vector<std::string>> before;
   for (const char* table : kChangedTables) before[table] = Column(table, data::FindTable(table)->fields[0].name.c_str());
   const auto food = Row("TCostCode3", "Name", "Food");
+  const auto bob = Row("TSecure", "Username", "bob");
   ASSERT_TRUE(Upgrade(b.dm, 6000).ok);
   for (const char* table : kChangedTables)
     EXPECT_EQ(Column(table, data::FindTable(table)->fields[0].name.c_str()), before[table]) << table;
   EXPECT_EQ(Row("TCostCode3", "Name", "Food"), food);
+  EXPECT_EQ(Row("TSecure", "Username", "bob"), bob);
   EXPECT_FALSE(settingsDB::GetBool(b.dm, "simwarn"));
 }
 

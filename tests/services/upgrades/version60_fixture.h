@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/qt/scripted_prompter.h"
+#include "common/src/password_hash.h"
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 #include "data/src/schema_catalogue.h"
@@ -56,6 +57,7 @@ struct Version60DataSet {
     qputenv("LEDGERLARK_CONFIG_DIR", config.path().toLocal8Bit());
     qunsetenv("LEDGERLARK_DB_PASSWORD");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    SetHashCost(HashCost::Minimum);
     std::string error;
     const bool made = data::BuildDatasetAside(
         Path(),
@@ -76,6 +78,11 @@ struct Version60DataSet {
           AddRow("TReminders", {{"Account", std::string("Current")}, {"Messagetxt", std::string("Statement")}});
           AddRow("TOwnReminders", {{"Period", std::string("Annual")}, {"Details", std::string("Insurance")}});
           AddRow("TSystem", {{"Key", std::string("Version")}, {"Data", std::string("6.0")}});
+          // Written by an older build: secrets in the clear.
+          AddRow("TSecure", {{"Username", std::string("bob")}, {"Password", std::string("Pw12345")},
+                             {"AdminLevel", std::string("admin")}, {"Answer", std::string(" Rex ")}});
+          AddRow("TSecure", {{"Username", std::string("<Lock>")}, {"Password", std::string("14/12/2008 10:20")},
+                             {"AdminLevel", std::string("sys")}});
           for (const auto& [key, text] : settings)
             AddRow("TSystem", {{"Key", std::string(key)}, {"Data", std::string(text)}});
           for (engine::TTblDatabase* db : dm.AllDatabases()) db->Close();

@@ -63,7 +63,11 @@ struct StartupTest : ::testing::Test {
       calls.push_back(v5 ? "firstTimeSetup(v5)" : "firstTimeSetup");
       return true;
     };
-    hooks.tableUpgrade = [this](int from) { calls.push_back("tableUpgrade from " + std::to_string(from)); };
+    // As the upgrade window does when it is done.
+    hooks.tableUpgrade = [this](int from) {
+      calls.push_back("tableUpgrade from " + std::to_string(from));
+      KLVRegUtils::RegWriteString("HKLM", "Ledgerlark6", "MainBuild", true, "6120");
+    };
     hooks.updateAccounts = log("updateAccounts");
     hooks.financialYearStart = log("financialYearStart");
     hooks.checkOverdrawn = log("checkOverdrawn");
@@ -257,6 +261,20 @@ TEST_F(StartupTest, AConvertedDataSetIsUpgradedWhateverTheRecordedBuild) {
     // The upgrade hook here changes nothing, so the version check then ends the run.
     EXPECT_EQ(Run(), StartupResult::Fatal);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "tableUpgrade from 6000"), calls.end());
+  }
+}
+
+// An upgrade that fails leaves the recorded build as it was, so the next
+// start tries again.
+TEST_F(StartupTest, AFailedUpgradeIsTriedAgainAtTheNextStart) {
+  SetDataPath(Dir());
+  hooks.tableUpgrade = [this](int) { calls.push_back("failed upgrade"); };
+  KLVRegUtils::RegWriteString("HKLM", "Ledgerlark6", "MainBuild", true, "6110");
+  for (int start = 0; start < 2; ++start) {
+    calls.clear();
+    Run();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "failed upgrade"), 1);
+    EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "MainBuild"), "6110");
   }
 }
 
