@@ -95,7 +95,7 @@ struct User : fixture::WindowSteps {
   void Look() {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!modal) return;
-    const QString name = modal->objectName();
+    const QString name = modal->objectName().isEmpty() ? modal->metaObject()->className() : modal->objectName();
     if (modal->property("answered").toBool()) {
       if (modal != answered) {
         answered = modal;
@@ -223,6 +223,29 @@ struct WholeDay : ::testing::Test, fixture::WindowSteps {
     return n;
   }
 
+  // A click on a cell of a grid, as the mouse gives it.
+  static void ClickCell(QTableView& grid, const QModelIndex& cell) {
+    const QPointF at = grid.visualRect(cell).center();
+    const QPointF global = grid.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &press);
+    QCoreApplication::sendEvent(grid.viewport(), &release);
+  }
+  static int ColumnOf(const QAbstractItemModel& m, const QString& heading) {
+    for (int c = 0; c < m.columnCount(); ++c)
+      if (m.headerData(c, Qt::Horizontal).toString() == heading) return c;
+    ADD_FAILURE() << "no column " << heading.toStdString();
+    return 0;
+  }
+  static Money MoneyIn(const QAbstractItemModel& m, int row, int column) {
+    const QString text = m.index(row, column).data().toString().trimmed();
+    if (text.isEmpty()) return Money();
+    const std::optional<Money> v = MoneyFromLocaleText(text);
+    EXPECT_TRUE(v) << text.toStdString();
+    return v.value_or(Money());
+  }
+
   // Closes the window the user has read, by its button.
   static std::function<void(QDialog&)> CloseBy(const char* button) {
     return [button](QDialog& d) { Click(d, button); };
@@ -309,13 +332,135 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
   std::unique_ptr<Tmain1> w = Start();
   EXPECT_EQ(user->seen, QStringList{"LoginForm"});
   // The order was posted at this start, once.
-  EXPECT_EQ(BalanceOf(*w, "Current"), Sum(salary - groceries - toCard - rent));
+  const Money current = salary - groceries - toCard - rent;
+  EXPECT_EQ(BalanceOf(*w, "Current"), Sum(current));
   EXPECT_EQ(BalanceOf(*w, "Visa"), Sum(toCard));
   EXPECT_EQ(RowsOf(*w, "Rent"), 1);
   EXPECT_EQ(Boxes(), "");
 
+  // The statement of the account shows the balance after every row, from
+  // nothing to what the account holds now.
+  QStringList details;
+  user->Then("StatementFindForm", [](QDialog& d) {
+    Choose(d, "AccName", "Current");
+    Click(d, "BDisplay");
+  });
+  user->Then("StatementForm", [&](QDialog& d) {
+    auto* grid = Find<QTableView>(d, "DBGrid1");
+    const QAbstractItemModel& m = *grid->model();
+    const int in = ColumnOf(m, "In"), out = ColumnOf(m, "Out"), balance = ColumnOf(m, "Balance");
+    EXPECT_FALSE(grid->isColumnHidden(balance));
+    Money running;
+    for (int r = 0; r < m.rowCount(); ++r) {
+      running = running + MoneyIn(m, r, in) - MoneyIn(m, r, out);
+      EXPECT_EQ(Sum(MoneyIn(m, r, balance)), Sum(running)) << "row " << r;
+      details << m.index(r, ColumnOf(m, "Details")).data().toString();
+    }
+    EXPECT_EQ(Sum(running), Sum(current));
+    Click(d, "BClose");
+  });
+  Button(*w, "Bstatement");
+  details.sort();
+  EXPECT_EQ(details.join(", ").toStdString(), "Current > Visa, Groceries, Rent, Salary");
+
+  // Reconciled against a bank statement that closes before the rent went.
+  user->Then("AccFindForm", [](QDialog& d) {
+    Choose(d, "AccName", "Current");
+    Click(d, "BSearch");
+  });
+  user->Then("StateChkForm", [&](QDialog& d) {
+    auto* grid = Find<QTableView>(d, "DBGrid1");
+    const QAbstractItemModel& m = *grid->model();
+    ASSERT_EQ(m.rowCount(), 4);
+    Type(d, "EdClosingBalance", Amount(salary - groceries - toCard));
+    const int onStatement = ColumnOf(m, "On Statement"), what = ColumnOf(m, "Details");
+    for (int r = 0; r < m.rowCount(); ++r)
+      if (m.index(r, what).data().toString() != "Rent") ClickCell(*grid, m.index(r, onStatement));
+    EXPECT_EQ(Find<QLineEdit>(d, "EdDifference")->text(), Amount(Money()));
+    Click(d, "OkButton");
+  });
+  Button(*w, "Breconcile");
+  EXPECT_EQ(Boxes(), "Account Transactions Reconciled");
+  for (const data::TransactionRow& r : data::Transactions(*w->DataModule())) {
+    if (r.acName == "Current") {
+      EXPECT_EQ(r.onStatement, r.details == "Rent" ? "n" : "y") << r.details.toStdString();
+    }
+  }
+
+  // The search finds the withdrawal by a word of its details.
+  user->Then("TranFindForm", [](QDialog& d) {
+    Choose(d, "CBSearch", "Details");
+    Type(d, "EdSearch", "ocer");
+    Click(d, "BSearch");
+  });
+  user->Then("TranFindResultsForm", [&](QDialog& d) {
+    const QAbstractItemModel& m = *Find<QTableView>(d, "DBGrid1")->model();
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.index(0, ColumnOf(m, "Details")).data().toString(), "Groceries");
+    EXPECT_EQ(Sum(MoneyIn(m, 0, ColumnOf(m, "Out"))), Sum(groceries));
+    Click(d, "BClose");
+  });
+  Button(*w, "BFindtrans");
+
+  // The import of a bank file joins the day here once the import window has
+  // landed.
+
+  // The forecast chart is drawn: its picture holds the forecasts' lines
+  // (blue and green; where they agree the second covers the first) across
+  // its width.
+  user->Then("BalanceForecastForm", [&](QDialog& d) {
+    Choose(d, "AccName", "Current");
+    Click(d, "BForecast");
+    EXPECT_EQ(Caption(d, "LabBalance"), "Current Balance is " + Amount(current));
+    const QImage picture = Find<QWidget>(d, "ChartForecast")->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    int line = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        line += c.red() < 60 && ((c.blue() > 200 && c.green() < 60) || (c.green() > 100 && c.blue() < 60));
+      }
+    EXPECT_GT(line, picture.width());
+    Click(d, "BClose");
+  });
+  Button(*w, "BBalanceForecast");
+
+  // A backup into a folder chosen in the folder window.
+  user->Then("QFileDialog", [&](QDialog& d) {
+    Enter(d, "fileNameEdit", backups.path());
+    auto* buttons = Find<QDialogButtonBox>(d, "buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Open)->click();
+  });
+  Menu(*w, "FileBackup");
+  const std::string backedUp = Boxes();
+  EXPECT_EQ(backedUp.rfind("The data set was backed up to " + backups.path().toStdString() + "/", 0), 0u) << backedUp;
+  const QStringList copies = QDir(backups.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_FALSE(QDir(backups.filePath(copies.front())).isEmpty());
+
+  // Archiving switched on runs at once; today's rows are too young to go.
+  user->Then("ArchiveSettingsForm", [](QDialog& d) {
+    Find<QCheckBox>(d, "CBArchive")->click();
+    Click(d, "BOk");
+  });
+  Menu(*w, "ArchiveSettings");
+  EXPECT_EQ(Boxes(), "");
+
+  // Logged out and in again: the books hold what was typed, nothing twice.
+  w->close();
+  user->seen.clear();
+  w = Start();
+  EXPECT_EQ(user->seen, QStringList{"LoginForm"});
+  EXPECT_EQ(BalanceOf(*w, "Current"), Sum(current));
+  EXPECT_EQ(BalanceOf(*w, "Visa"), Sum(toCard));
+  EXPECT_EQ(BalanceOf(*w, "Sample Account"), Sum(Money()));
+  EXPECT_EQ(RowsOf(*w, "Rent"), 1);
+  // Four rows of the current account and the transfer's second leg.
+  EXPECT_EQ(data::Transactions(*w->DataModule()).size(), 5u);
   const ledger::DataSetFindings check = ledger::DataSetCheck(*w->DataModule()).Run();
   EXPECT_TRUE(check.Sound()) << check.problems.front().toStdString();
+  EXPECT_EQ(Boxes(), "");
   EXPECT_TRUE(user->unexpected.isEmpty()) << user->unexpected.join(", ").toStdString();
   w->close();
 }
