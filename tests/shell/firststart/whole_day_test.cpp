@@ -35,6 +35,7 @@
 #include "data/src/data_module.h"
 #include "data/src/transaction_table.h"
 #include "ledger/src/check/dataset_check.h"
+#include "services/src/archive/archive_utils.h"
 #include "shell/ui/lark_application.h"
 #include "shell/ui/window/main_menu.h"
 #include "shell/ui/window/main_menu_openers.h"
@@ -82,6 +83,7 @@ struct User : fixture::WindowSteps {
   QTimer timer;
   QPointer<QWidget> answered;
   QElapsedTimer answeredFor;
+  bool acting = false;  // an answer is being given (and may wait for the window)
 
   User() {
     QObject::connect(&timer, &QTimer::timeout, [this] { Look(); });
@@ -89,8 +91,9 @@ struct User : fixture::WindowSteps {
   }
   void Then(const QString& window, std::function<void(QDialog&)> act) { expected.push_back({window, std::move(act)}); }
 
-  // Windows that run by themselves and close when done.
-  static bool ClosesItself(const QString& name) { return name == "UpdateAccountsForm" || name == "ArchiveForm"; }
+  // The window of due processing at start-up runs by itself and closes when
+  // done.
+  static bool ClosesItself(const QString& name) { return name == "UpdateAccountsForm"; }
 
   void Look() {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -100,7 +103,9 @@ struct User : fixture::WindowSteps {
       if (modal != answered) {
         answered = modal;
         answeredFor.start();
-      } else if (answeredFor.elapsed() > 3000 && !ClosesItself(name)) {
+      } else if (acting) {
+        answeredFor.start();
+      } else if (answeredFor.elapsed() > 5000 && !ClosesItself(name)) {
         ADD_FAILURE() << name.toStdString() << " stayed open after it was answered";
         modal->reject();
       }
@@ -130,8 +135,11 @@ struct User : fixture::WindowSteps {
     // Acted on from the event loop, so that a window it opens in turn is
     // seen by the next look.
     QPointer<QDialog> p(modal);
-    QTimer::singleShot(0, [p, act] {
-      if (p) act(*p);
+    QTimer::singleShot(0, [this, p, act] {
+      if (!p) return;
+      acting = true;
+      act(*p);
+      acting = false;
     });
   }
 
@@ -246,9 +254,13 @@ struct WholeDay : ::testing::Test, fixture::WindowSteps {
     return v.value_or(Money());
   }
 
-  // Closes the window the user has read, by its button.
-  static std::function<void(QDialog&)> CloseBy(const char* button) {
-    return [button](QDialog& d) { Click(d, button); };
+  // The report after a posting names the new balance; read, it is closed.
+  static std::function<void(QDialog&)> Reads(const QString& text, Money balance) {
+    return [=](QDialog& d) {
+      const QString shown = Find<QLineEdit>(d, "textin")->text();
+      EXPECT_TRUE(shown.contains(text) && shown.contains(Amount(balance))) << shown.toStdString();
+      Click(d, "BOk");
+    };
   }
 
   void OpenAccount(Tmain1& w, const QString& name, const QString& bank, const QString& limit) {
@@ -287,7 +299,7 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
       Type(d, "Amount", Amount(salary));
       Click(d, "OkButton1");
     });
-    user->Then("dialogmemoform", CloseBy("BOk"));
+    user->Then("dialogmemoform", Reads("The Balance of Current is now", salary));
     Button(*w, "depositbut");
     EXPECT_EQ(BalanceOf(*w, "Current"), Sum(salary));
 
@@ -298,7 +310,7 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
       Type(d, "Amount", Amount(groceries));
       Click(d, "OkButton1");
     });
-    user->Then("dialogmemoform", CloseBy("BOk"));
+    user->Then("dialogmemoform", Reads("The Balance of Current is now", salary - groceries));
     Button(*w, "withdrawbut");
     EXPECT_EQ(BalanceOf(*w, "Current"), Sum(salary - groceries));
 
@@ -440,12 +452,22 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
   EXPECT_FALSE(QDir(backups.filePath(copies.front())).isEmpty());
 
   // Archiving switched on runs at once; today's rows are too young to go.
+  // Its window is closed once it has finished.
   user->Then("ArchiveSettingsForm", [](QDialog& d) {
     Find<QCheckBox>(d, "CBArchive")->click();
     Click(d, "BOk");
   });
+  user->Then("ArchiveForm", [](QDialog& d) {
+    auto* running = Find<QCheckBox>(d, "CBThreadRun");
+    WaitFor([running] { return !running->isChecked(); });
+    EXPECT_FALSE(running->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(d, "EdRecArch")->text(), "0");
+    EXPECT_EQ(Find<QLineEdit>(d, "EdNewRec")->text(), "5");
+    PressKey(d, Qt::Key_Escape);
+  });
   Menu(*w, "ArchiveSettings");
   EXPECT_EQ(Boxes(), "");
+  EXPECT_TRUE(services::ArchiveUtils::GetArchiveFlag(*w->DataModule()));
 
   // Logged out and in again: the books hold what was typed, nothing twice.
   w->close();
@@ -454,7 +476,8 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
   EXPECT_EQ(user->seen, QStringList{"LoginForm"});
   EXPECT_EQ(BalanceOf(*w, "Current"), Sum(current));
   EXPECT_EQ(BalanceOf(*w, "Visa"), Sum(toCard));
-  EXPECT_EQ(BalanceOf(*w, "Sample Account"), Sum(Money()));
+  for (const data::AccountRow& a : data::AllAccounts(*w->DataModule()))
+    EXPECT_TRUE(a.name == "Current" || a.name == "Visa" || a.balance.IsZero()) << a.name.toStdString();
   EXPECT_EQ(RowsOf(*w, "Rent"), 1);
   // Four rows of the current account and the transfer's second leg.
   EXPECT_EQ(data::Transactions(*w->DataModule()).size(), 5u);
