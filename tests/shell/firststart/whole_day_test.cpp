@@ -83,7 +83,7 @@ struct User : fixture::WindowSteps {
   QTimer timer;
   QPointer<QWidget> answered;
   QElapsedTimer answeredFor;
-  bool acting = false;  // an answer is being given (and may wait for the window)
+  int acting = 0;  // answers being given (one may wait for its window, or open another)
 
   User() {
     QObject::connect(&timer, &QTimer::timeout, [this] { Look(); });
@@ -103,7 +103,7 @@ struct User : fixture::WindowSteps {
       if (modal != answered) {
         answered = modal;
         answeredFor.start();
-      } else if (acting) {
+      } else if (acting > 0) {
         answeredFor.start();
       } else if (answeredFor.elapsed() > 5000 && !ClosesItself(name)) {
         ADD_FAILURE() << name.toStdString() << " stayed open after it was answered";
@@ -137,9 +137,9 @@ struct User : fixture::WindowSteps {
     QPointer<QDialog> p(modal);
     QTimer::singleShot(0, [this, p, act] {
       if (!p) return;
-      acting = true;
+      ++acting;
       act(*p);
-      acting = false;
+      --acting;
     });
   }
 
