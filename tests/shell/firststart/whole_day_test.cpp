@@ -291,6 +291,7 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
 
     OpenAccount(*w, "Current", "Home Bank", Amount(Money()));
     OpenAccount(*w, "Visa", "Card Bank", Amount(Units(500)));
+    EXPECT_EQ(Sum(data::FindAccountByName(*w->DataModule(), "Visa")->creditLimit), Sum(Units(500)));
 
     user->Then("DepositForm", [&](QDialog& d) {
       Choose(d, "AccName", "Current");
@@ -384,7 +385,9 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
     auto* grid = Find<QTableView>(d, "DBGrid1");
     const QAbstractItemModel& m = *grid->model();
     ASSERT_EQ(m.rowCount(), 4);
-    Type(d, "EdClosingBalance", Amount(salary - groceries - toCard));
+    const Money closing = salary - groceries - toCard;
+    Type(d, "EdClosingBalance", Amount(closing));
+    EXPECT_EQ(Find<QLineEdit>(d, "EdDifference")->text(), Amount(closing));  // nothing ticked yet
     const int onStatement = ColumnOf(m, "On Statement"), what = ColumnOf(m, "Details");
     for (int r = 0; r < m.rowCount(); ++r)
       if (m.index(r, what).data().toString() != "Rent") ClickCell(*grid, m.index(r, onStatement));
