@@ -481,6 +481,19 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
   EXPECT_EQ(BalanceOf(*w, "Visa"), Sum(toCard));
   for (const data::AccountRow& a : data::AllAccounts(*w->DataModule()))
     EXPECT_TRUE(a.name == "Current" || a.name == "Visa" || a.balance.IsZero()) << a.name.toStdString();
+  // The balances window shows the same.
+  QStringList shown;
+  user->Then("BalanceForm", [&](QDialog& d) {
+    const QAbstractItemModel& m = *Find<QTableView>(d, "DBGrid1")->model();
+    for (int r = 0; r < m.rowCount(); ++r)
+      shown << m.index(r, ColumnOf(m, "Name")).data().toString() + " " +
+                   QString::fromStdString(Sum(MoneyIn(m, r, ColumnOf(m, "Balance"))));
+    Click(d, "BClose");
+  });
+  Button(*w, "Bdispbal");
+  shown.sort();
+  EXPECT_EQ(shown.join(", ").toStdString(), "Current " + Sum(current) + ", Sample Account " + Sum(Money()) +
+                                                ", Visa " + Sum(toCard));
   EXPECT_EQ(RowsOf(*w, "Rent"), 1);
   // Four rows of the current account and the transfer's second leg.
   EXPECT_EQ(data::Transactions(*w->DataModule()).size(), 5u);
