@@ -115,6 +115,8 @@ void TCCStatusForm::CostCodeGridDblClick(int row, int column) {
   f.SetTitle(out.title);
   f.SetBalances({}, {});
   f.HideColumn(TStatementForm::kCostCode);
+  // Its rows come from many accounts: no one balance runs through them.
+  f.HideColumn(TStatementForm::kBalance);
   f.GridTidy();
   showStatement(f);
 }

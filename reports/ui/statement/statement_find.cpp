@@ -73,7 +73,6 @@ void TStatementFindForm::BDisplayClick() {
     if (out.ok()) {
       TStatementForm f(run.Rows(), QString::fromStdString(dm_.DataDir()), this);
       f.HideColumn(TStatementForm::kAccName);
-      f.HideColumn(TStatementForm::kBalance);
       f.SetTitle(out.title);
       f.SetBalances(out.balanceText, out.pendingText);
       f.GridTidy();

@@ -190,6 +190,8 @@ TEST_F(AnalysisWindowTest, StatusColumnsRedCellsDrillDownAndCopy) {
   w.showStatement = [&](TStatementForm& f) {
     ++shown;
     EXPECT_EQ(Caption(f, "StatementTitle"), "Drill down for Costcode = Food");
+    // Rows of many accounts have no running balance.
+    EXPECT_TRUE(Find<QTableView>(f, "DBGrid1")->isColumnHidden(TStatementForm::kBalance));
     const auto rows = StateChkRows(dc.Table(kStateChk));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].acOut, Units(12));

@@ -85,6 +85,8 @@ TEST_F(WindowTest, StatementShowsCopiesAndPrintsTheRows) {
   find.showStatement = [&](TStatementForm& f) {
     rows = f.findChild<QTableView*>("DBGrid1")->model()->rowCount();
     EXPECT_EQ(f.findChild<QLabel*>("StatementTitle")->text(), "Statement of Account for Visa");
+    // The balance after each row is shown.
+    EXPECT_FALSE(f.findChild<QTableView*>("DBGrid1")->isColumnHidden(TStatementForm::kBalance));
     Button(f, "ClipButton")->click();
     f.openDocument = [&](const QString& path) {
       opened = path;
