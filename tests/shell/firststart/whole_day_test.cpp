@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
+#include <QFile>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -417,8 +419,36 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
   });
   Button(*w, "BFindtrans");
 
-  // The import of a bank file joins the day here once the import window has
-  // landed.
+  // The card's bank file is imported: a purchase and a refund, each posted
+  // once, dated as the file says.
+  const Money coffee = Units(4, 50), refund = Units(10);
+  const QString bankFile = backups.path() + "/visa.csv";
+  {
+    QFile f(bankFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+    f.write(("Date,Description,Amount\n" + day + ",Coffee Shop,-4.50\n" + day + ",Refund,10.00\n").toUtf8());
+  }
+  user->Then("ImportGetFileForm", [&](QDialog& d) {
+    auto* account = Find<QComboBox>(d, "accname");
+    account->setCurrentIndex(account->findText("Visa", Qt::MatchStartsWith));
+    Click(d, "BSelectFile");
+    EXPECT_EQ(Find<QLineEdit>(d, "EdFileName")->text(), bankFile);
+    Click(d, "BLoadfromfile");
+    Click(d, "BcsvPrepImport");
+    const QAbstractItemModel& m = *Find<QTableView>(d, "DBGrid1")->model();
+    EXPECT_EQ(m.rowCount(), 2);
+    Click(d, "BImport");
+  });
+  user->Then("QFileDialog", [&](QDialog& d) {
+    Enter(d, "fileNameEdit", bankFile);
+    Find<QDialogButtonBox>(d, "buttonBox")->button(QDialogButtonBox::Open)->click();
+  });
+  Menu(*w, "ImportTrans");
+  EXPECT_EQ(Boxes(), "Import Complete - 2 transactions posted");
+  const Money visa = toCard - coffee + refund;
+  EXPECT_EQ(BalanceOf(*w, "Visa"), Sum(visa));
+  EXPECT_EQ(RowsOf(*w, "Coffee Shop"), 1);
 
   // The forecast chart is drawn: its picture holds the forecasts' lines
   // (blue and green; where they agree the second covers the first) across
@@ -465,7 +495,7 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
     WaitFor([running] { return !running->isChecked(); });
     EXPECT_FALSE(running->isChecked());
     EXPECT_EQ(Find<QLineEdit>(d, "EdRecArch")->text(), "0");
-    EXPECT_EQ(Find<QLineEdit>(d, "EdNewRec")->text(), "5");
+    EXPECT_EQ(Find<QLineEdit>(d, "EdNewRec")->text(), "7");
     PressKey(d, Qt::Key_Escape);
   });
   Menu(*w, "ArchiveSettings");
@@ -478,7 +508,7 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
   w = Start();
   EXPECT_EQ(user->seen, QStringList{"LoginForm"});
   EXPECT_EQ(BalanceOf(*w, "Current"), Sum(current));
-  EXPECT_EQ(BalanceOf(*w, "Visa"), Sum(toCard));
+  EXPECT_EQ(BalanceOf(*w, "Visa"), Sum(visa));
   for (const data::AccountRow& a : data::AllAccounts(*w->DataModule()))
     EXPECT_TRUE(a.name == "Current" || a.name == "Visa" || a.balance.IsZero()) << a.name.toStdString();
   // The balances window shows the same.
@@ -493,10 +523,11 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
   Button(*w, "Bdispbal");
   shown.sort();
   EXPECT_EQ(shown.join(", ").toStdString(), "Current " + Sum(current) + ", Sample Account " + Sum(Money()) +
-                                                ", Visa " + Sum(toCard));
+                                                ", Visa " + Sum(visa));
   EXPECT_EQ(RowsOf(*w, "Rent"), 1);
-  // Four rows of the current account and the transfer's second leg.
-  EXPECT_EQ(data::Transactions(*w->DataModule()).size(), 5u);
+  // Four rows of the current account, the transfer's second leg and the two
+  // imported rows.
+  EXPECT_EQ(data::Transactions(*w->DataModule()).size(), 7u);
   const ledger::DataSetFindings check = ledger::DataSetCheck(*w->DataModule()).Run();
   EXPECT_TRUE(check.Sound()) << check.problems.front().toStdString();
   EXPECT_EQ(Boxes(), "");
