@@ -69,6 +69,7 @@ TBalanceHistoryViewForm::TBalanceHistoryViewForm(data::TDM& dm, TDateTime today,
   computed_ = MakeCheck(this, "CBComputed", "Show months before the first snapshot, worked back from the transactions");
   outer->addWidget(computed_);
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   AddButtonRow(outer, {close});
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
