@@ -40,6 +40,11 @@ bool KeyboardHelp::eventFilter(QObject* watched, QEvent* event) {
       // A page or a control that appears later gets its key too.
       if (widget->window()->isVisible() || widget->isWindow()) ui::AssignAccessKeys(widget->window());
       return false;
+    case QEvent::LayoutRequest:
+      // A caption changed (a button that turns from "Edit" into "Save"):
+      // its layout is asked again, and the caption gets its key back.
+      if (widget->isVisible()) ui::RefreshAccessKeys(widget->window());
+      return false;
     case QEvent::ShortcutOverride:
       // F1 comes here as a key, also where a menu entry has it as its shortcut.
       if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;

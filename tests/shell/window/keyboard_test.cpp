@@ -202,6 +202,7 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
     const ledger::SampleOptions options{120, 1, 0};
     ledger::FillSampleData(dm, options);
     data::AsOneOperation(dm, [&] { return ledger::RunSampleActivity(dm, 1, ledger::SampleLastDay(options), 120); });
+    data::AsOneOperation(dm, [&] { ledger::AddSampleInstructions(dm, 1, data::Today()); });
     ds.dm.reset();
   }
   ScriptedPrompter p;
@@ -217,13 +218,22 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
   w.Hooks().updateAccounts = {};
   w.endProgram = [](int) {};
   // Each window that comes up is looked at and closed; a window it opens
-  // itself on the way is looked at too.
+  // itself on the way is looked at too. The windows named here first have
+  // their button pressed, which opens the window behind them.
+  const std::map<QString, const char*> press = {
+      {"StatementFindForm", "BDisplay"}, {"AccFindForm", "BSearch"}, {"FindAutoForm", "Button1"}};
   std::map<QString, QStringList> seen;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!d || !d->isVisible()) return;
+    const bool first = !seen.count(d->objectName());
     seen[d->objectName()] = ui::AccessKeyProblems(d);
+    auto button = press.find(d->objectName());
+    if (first && button != press.end()) {
+      if (auto* b = d->findChild<QPushButton*>(button->second)) QTimer::singleShot(0, b, &QPushButton::click);
+      return;
+    }
     d->reject();
   });
   closer.start(5);
@@ -282,6 +292,13 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
       {"BCostCodeAnalysis", "CCAnalysisForm1"},
       {"BBalanceForecast", "BalanceForecastForm"},
       {"BEditFavs", "FavouriteButtonsChangeForm"},
+      {"EditAutoCredits", "AutoCredEditForm"},
+      {"EditAutoDebit", "AutoDebtEditForm"},
+      {"EditAutoTransfer", "AutoTranEditForm"},
+      {"DelExpiredAutoTrans", "AutoTranTidyForm"},
+      {"ViewArchive", "ArchiveViewForm"},
+      {"Bstatement", "StatementForm"},
+      {"Breconcile", "StateChkForm"},
   };
   for (const Opens& o : table) {
     SCOPED_TRACE(o.key);
@@ -294,6 +311,35 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
   closer.stop();
   EXPECT_EQ(ui::AccessKeyProblems(&w).join('\n').toStdString(), "") << "the main window";
   w.close();
+  TheApp().removeEventFilter(&keys);
+}
+
+}  // namespace
+
+namespace {
+
+// The program gives a window its keys when it is shown, and again when a
+// caption changes while it is open.
+TEST(AccessKeys, AShownWindowGetsItsKeysAndKeepsThemWhenACaptionChanges) {
+  TheApp();
+  KeyboardHelp keys(QCoreApplication::applicationDirPath() + "/");
+  TheApp().installEventFilter(&keys);
+  QDialog w;
+  auto* outer = new QVBoxLayout(&w);
+  auto* edit = new QPushButton("Edit");
+  auto* close = new QPushButton("Close");
+  outer->addWidget(edit);
+  outer->addWidget(close);
+  close->setDefault(true);
+  w.show();
+  EXPECT_EQ(edit->text(), "&Edit");
+  EXPECT_EQ(close->text(), "&Close");
+  edit->setText("Save");
+  close->setText("Cancel");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(edit->text(), "&Save");
+  EXPECT_EQ(close->text(), "&Cancel");
+  EXPECT_EQ(ui::AccessKeyProblems(&w), QStringList());
   TheApp().removeEventFilter(&keys);
 }
 
