@@ -33,6 +33,23 @@
 #include "shell/ui/window/main_menu.h"
 #include "shell/ui/window/main_menu_openers.h"
 #include "tests/data/data_fixture.h"
+#include "ledger/ui/automatic/auto_due_processing.h"
+#include "ledger/ui/costcodes/fin_year_start.h"
+#include "ledger/ui/currency/foreign_posting.h"
+#include "ledger/ui/editing/transaction_edit_date.h"
+#include "ledger/ui/editing/transaction_edit_field.h"
+#include "ledger/ui/editing/transaction_edit_type.h"
+#include "ledger/ui/entry/memo_layout.h"
+#include "ledger/ui/entry/similar_transactions.h"
+#include "reports/ui/search/tran_search_card.h"
+#include "services/src/reminders/reminders.h"
+#include "services/ui/archive/archive_form.h"
+#include "services/ui/archive/archive_view_accounts.h"
+#include "services/ui/reminders/own_reminder_forms_edit.h"
+#include "services/ui/users/forgot_password.h"
+#include "services/ui/users/login.h"
+#include "shell/ui/setup/new_install.h"
+#include "shell/ui/window/overdrawn.h"
 
 namespace window_test {
 lark::LarkApplication& TheApp();
@@ -309,6 +326,41 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
     for (const auto& [window, problems] : seen) EXPECT_EQ(problems.join('\n').toStdString(), "") << window.toStdString();
   }
   closer.stop();
+
+  // The windows that open on the way of other work or at start, made as
+  // the program makes them and given their keys as showing them would.
+  data::TDM& dm = *w.DataModule();
+  data::Tdc& dc = *w.CacheModule();
+  services::Reminders reminders(dm, &dc, data::Today);
+  RunContext run = w.Context();
+  using Make = std::function<std::unique_ptr<QDialog>()>;
+  const std::vector<std::pair<const char*, Make>> made = {
+      {"SimTranDispForm", [&] { return std::make_unique<ledger::TSimTranDispForm>(ledger::EnteredTransaction{},
+                                                                                 std::vector<data::TransactionRow>{}); }},
+      {"dialogmemoform", [] { return std::make_unique<ledger::Tdialogmemoform>(); }},
+      {"TransactionEdit2Form", [] { return std::make_unique<ledger::TTransactionEdit2Form>(); }},
+      {"TransactionEdit4Form", [] { return std::make_unique<ledger::TTransactionEdit4Form>(data::Today()); }},
+      {"EditChangeTypeForm",
+       [] { return std::make_unique<ledger::TEditChangeTypeForm>(QStringList{"Credit", "Debit"}, 0); }},
+      {"CardSearchForm", [&] { return std::make_unique<reports::TCardSearchForm>(dm); }},
+      {"LoginForm", [&] { return std::make_unique<TLoginForm>(dm, run); }},
+      {"ForgotPassForm", [&] { return std::make_unique<TForgotPassForm>(dm); }},
+      {"NewInstallForm", [&] { return std::make_unique<TNewInstallForm>(run, false); }},
+      {"FinYearStartForm", [&] { return std::make_unique<ledger::TFinYearStartForm>(dm); }},
+      {"overdrawnwarningForm", [&] { return std::make_unique<ToverdrawnwarningForm>(dm); }},
+      {"OwnRemindersEditForm", [&] { return std::make_unique<TOwnRemindersEditForm>(dm, reminders); }},
+      {"PostForTranForm", [&] { return std::make_unique<ledger::TPostForTranForm>(dm, dc, &w.Watch()); }},
+      {"ArchiveViewAccountsForm", [&] { return std::make_unique<TArchiveViewAccountsForm>(dm); }},
+      {"UpdateAccountsForm", [&] { return std::make_unique<ledger::TUpdateAccountsForm>(dm, run, data::Today()); }},
+      {"ArchiveForm", [&] { return std::make_unique<TArchiveForm>(dm, data::Today()); }},
+  };
+  for (const auto& [name, make] : made) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<QDialog> d = make();
+    EXPECT_EQ(d->objectName(), name);
+    ui::AssignAccessKeys(d.get());
+    EXPECT_EQ(ui::AccessKeyProblems(d.get()).join('\n').toStdString(), "");
+  }
   EXPECT_EQ(ui::AccessKeyProblems(&w).join('\n').toStdString(), "") << "the main window";
   w.close();
   TheApp().removeEventFilter(&keys);
