@@ -353,6 +353,35 @@ QStringList AccessKeyProblems(QWidget* window) {
   for (QLabel* l : window->findChildren<QLabel*>())
     if (l->window() == window && !l->buddy() && !AccessKeyOf(l->text()).isNull() && !Qt::mightBeRichText(l->text()))
       problems << QString("%1 \"%2\" has an access key but no field").arg(l->objectName(), l->text());
+  // Tab goes through each layout's controls in the layout's order.
+  std::vector<QWidget*> chain;
+  for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) chain.push_back(w);
+  auto placeInChain = [&](QWidget* w) { return std::find(chain.begin(), chain.end(), w) - chain.begin(); };
+  for (QLayout* layout : window->findChildren<QLayout*>()) {
+    std::vector<QWidget*> inOrder;
+    auto take = [&](QLayoutItem* item) {
+      QWidget* w = item ? item->widget() : nullptr;
+      if (w && w->window() == window && (w->focusPolicy() & Qt::TabFocus) && !w->isHidden()) inOrder.push_back(w);
+    };
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+      for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c) {
+          QLayoutItem* item = grid->itemAtPosition(r, c);
+          int row = 0, col = 0, rs = 0, cs = 0;
+          if (!item) continue;
+          grid->getItemPosition(grid->indexOf(item), &row, &col, &rs, &cs);
+          if (row == r && col == c) take(item);
+        }
+    } else {
+      for (int i = 0; i < layout->count(); ++i) take(layout->itemAt(i));
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && box->direction() == QBoxLayout::RightToLeft)
+      std::reverse(inOrder.begin(), inOrder.end());
+    for (size_t i = 1; i < inOrder.size(); ++i)
+      if (placeInChain(inOrder[i]) < placeInChain(inOrder[i - 1]))
+        problems << QString("Tab reaches %1 before %2, which stands before it")
+                        .arg(inOrder[i]->objectName(), inOrder[i - 1]->objectName());
+  }
   if (qobject_cast<QDialog*>(window)) {
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
     const bool any = std::any_of(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->window() == window; });

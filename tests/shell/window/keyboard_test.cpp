@@ -51,6 +51,11 @@
 #include "shell/ui/setup/new_install.h"
 #include "shell/ui/window/overdrawn.h"
 
+// Failures show texts, not bytes.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace window_test {
 lark::LarkApplication& TheApp();
 }
@@ -194,11 +199,21 @@ TEST(AccessKeys, ProblemsNameTheControls) {
   outer->addWidget(dots);
   outer->addWidget(print);
   outer->addWidget(orphan);
+  // Made in the other order than they stand in their line.
+  auto* later = new QPushButton("&Later", &w);
+  later->setObjectName("BLater");
+  auto* earlier = new QPushButton("&Earlier", &w);
+  earlier->setObjectName("BEarlier");
+  auto* row = new QHBoxLayout();
+  row->addWidget(earlier);
+  row->addWidget(later);
+  outer->addLayout(row);
   EXPECT_EQ(ui::AccessKeyProblems(&w),
             (QStringList{" \"Name\" names the field  but does not lead to it",
                          "BSave \"&Save\" and BSend \"&Send\" share the access key S",
                          "BPrint \"Print\" has no access key",
-                         "LabOrphan \"&Orphan\" has an access key but no field", "no button answers Return"}));
+                         "LabOrphan \"&Orphan\" has an access key but no field",
+                         "Tab reaches BLater before BEarlier, which stands before it", "no button answers Return"}));
 }
 
 void WaitFor(const std::function<bool()>& done) {
