@@ -49,6 +49,7 @@
 #include "services/ui/users/forgot_password.h"
 #include "services/ui/users/login.h"
 #include "shell/ui/setup/new_install.h"
+#include "shell/ui/setup/new_install_directory.h"
 #include "shell/ui/window/overdrawn.h"
 
 // Failures show texts, not bytes.
@@ -338,7 +339,10 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
     w.RunFunction(o.key);
     EXPECT_TRUE(seen.count(o.window)) << o.window << " did not open; boxes: "
                                       << (p.texts().empty() ? "" : p.texts().back().toStdString());
-    for (const auto& [window, problems] : seen) EXPECT_EQ(problems.join('\n').toStdString(), "") << window.toStdString();
+    for (const auto& [window, problems] : seen) {
+      EXPECT_EQ(problems.join('\n').toStdString(), "") << window.toStdString();
+      EXPECT_NE(shell::HelpTopicFor(window), nullptr) << window.toStdString() << " has no help section";
+    }
   }
   closer.stop();
 
@@ -368,6 +372,7 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
       {"ArchiveViewAccountsForm", [&] { return std::make_unique<TArchiveViewAccountsForm>(dm); }},
       {"UpdateAccountsForm", [&] { return std::make_unique<ledger::TUpdateAccountsForm>(dm, run, data::Today()); }},
       {"ArchiveForm", [&] { return std::make_unique<TArchiveForm>(dm, data::Today()); }},
+      {"DirectoryGetForm", [] { return std::make_unique<TDirectoryGetForm>(QDir::tempPath() + "/", "Ledgerlark/"); }},
   };
   for (const auto& [name, make] : made) {
     SCOPED_TRACE(name);
@@ -375,6 +380,7 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
     EXPECT_EQ(d->objectName(), name);
     ui::AssignAccessKeys(d.get());
     EXPECT_EQ(ui::AccessKeyProblems(d.get()).join('\n').toStdString(), "");
+    EXPECT_NE(shell::HelpTopicFor(name), nullptr) << "no help section";
   }
   EXPECT_EQ(ui::AccessKeyProblems(&w).join('\n').toStdString(), "") << "the main window";
   w.close();
