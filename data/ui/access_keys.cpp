@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace lark::ui {
@@ -353,35 +354,28 @@ QStringList AccessKeyProblems(QWidget* window) {
   for (QLabel* l : window->findChildren<QLabel*>())
     if (l->window() == window && !l->buddy() && !AccessKeyOf(l->text()).isNull() && !Qt::mightBeRichText(l->text()))
       problems << QString("%1 \"%2\" has an access key but no field").arg(l->objectName(), l->text());
-  // Tab goes through each layout's controls in the layout's order.
+  // Tab goes through the window's controls in the order of its layouts.
   std::vector<QWidget*> chain;
   for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) chain.push_back(w);
   auto placeInChain = [&](QWidget* w) { return std::find(chain.begin(), chain.end(), w) - chain.begin(); };
-  for (QLayout* layout : window->findChildren<QLayout*>()) {
-    std::vector<QWidget*> inOrder;
-    auto take = [&](QLayoutItem* item) {
-      QWidget* w = item ? item->widget() : nullptr;
-      if (w && w->window() == window && (w->focusPolicy() & Qt::TabFocus) && !w->isHidden()) inOrder.push_back(w);
-    };
-    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-      for (int r = 0; r < grid->rowCount(); ++r)
-        for (int c = 0; c < grid->columnCount(); ++c) {
-          QLayoutItem* item = grid->itemAtPosition(r, c);
-          int row = 0, col = 0, rs = 0, cs = 0;
-          if (!item) continue;
-          grid->getItemPosition(grid->indexOf(item), &row, &col, &rs, &cs);
-          if (row == r && col == c) take(item);
-        }
-    } else {
-      for (int i = 0; i < layout->count(); ++i) take(layout->itemAt(i));
+  std::vector<QWidget*> inOrder;
+  std::function<void(QLayout*)> walk = [&](QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i) {
+      QLayoutItem* item = layout->itemAt(i);
+      if (QLayout* inner = item->layout()) walk(inner);
+      QWidget* w = item->widget();
+      if (!w || w->isHidden()) continue;
+      if (w->focusPolicy() & Qt::TabFocus) inOrder.push_back(w);
+      if (w->layout() && !InsideAnotherControl(w, window) && !qobject_cast<QAbstractSpinBox*>(w) &&
+          !qobject_cast<QComboBox*>(w))
+        walk(w->layout());
     }
-    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && box->direction() == QBoxLayout::RightToLeft)
-      std::reverse(inOrder.begin(), inOrder.end());
-    for (size_t i = 1; i < inOrder.size(); ++i)
-      if (placeInChain(inOrder[i]) < placeInChain(inOrder[i - 1]))
-        problems << QString("Tab reaches %1 before %2, which stands before it")
-                        .arg(inOrder[i]->objectName(), inOrder[i - 1]->objectName());
-  }
+  };
+  if (window->layout()) walk(window->layout());
+  for (size_t i = 1; i < inOrder.size(); ++i)
+    if (placeInChain(inOrder[i]) < placeInChain(inOrder[i - 1]))
+      problems << QString("Tab reaches %1 before %2, which stands before it")
+                      .arg(inOrder[i]->objectName(), inOrder[i - 1]->objectName());
   if (qobject_cast<QDialog*>(window)) {
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
     const bool any = std::any_of(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->window() == window; });
