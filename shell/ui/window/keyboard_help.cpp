@@ -51,7 +51,9 @@ bool KeyboardHelp::eventFilter(QObject* watched, QEvent* event) {
       event->accept();
       return true;
     case QEvent::KeyPress: {
-      if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() != Qt::Key_F1) return false;
+      if (key->isAutoRepeat()) return true;  // a key held down opens the page once
       const QString name = widget->window()->objectName();
       RunHandler([&] { OpenHelp(programDir_, name, openUrl); });
       return true;
