@@ -34,6 +34,9 @@
 #include "shell/ui/window/main_menu_openers.h"
 #include "tests/data/data_fixture.h"
 #include "ledger/ui/automatic/auto_due_processing.h"
+#include "ledger/src/costcodes/cost_code_management.h"
+#include "ledger/ui/costcodes/cost_code_choice.h"
+#include "ledger/ui/costcodes/cost_code_management_name.h"
 #include "ledger/ui/costcodes/fin_year_start.h"
 #include "ledger/ui/currency/foreign_posting.h"
 #include "ledger/ui/editing/transaction_edit_date.h"
@@ -352,6 +355,12 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
   data::Tdc& dc = *w.CacheModule();
   services::Reminders reminders(dm, &dc, data::Today);
   RunContext run = w.Context();
+  ledger::CostCodeManagement costCodes(dm, data::Today());
+  auto costCodeEdit = [&](const char* mode) {
+    auto d = std::make_unique<ledger::TCCEditDialogForm>(costCodes);
+    d->SetMode(mode, "2025");
+    return d;
+  };
   using Make = std::function<std::unique_ptr<QDialog>()>;
   const std::vector<std::pair<const char*, Make>> made = {
       {"SimTranDispForm", [&] { return std::make_unique<ledger::TSimTranDispForm>(ledger::EnteredTransaction{},
@@ -372,6 +381,11 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
       {"ArchiveViewAccountsForm", [&] { return std::make_unique<TArchiveViewAccountsForm>(dm); }},
       {"UpdateAccountsForm", [&] { return std::make_unique<ledger::TUpdateAccountsForm>(dm, run, data::Today()); }},
       {"ArchiveForm", [&] { return std::make_unique<TArchiveForm>(dm, data::Today()); }},
+      {"FindCCForm", [&] { return std::make_unique<ledger::TFindCCForm>(dm, dc, "Deposit", "01/01/2025", "In"); }},
+      {"CCEditDialogForm", [&] { return costCodeEdit("New"); }},
+      {"CCEditDialogForm", [&] { return costCodeEdit("Rename"); }},
+      {"CCEditDialogForm", [&] { return costCodeEdit("Group"); }},
+      {"CCEditDialogForm", [&] { return costCodeEdit("Amount"); }},
       {"DirectoryGetForm", [] { return std::make_unique<TDirectoryGetForm>(QDir::tempPath() + "/", "Ledgerlark/"); }},
   };
   for (const auto& [name, make] : made) {
