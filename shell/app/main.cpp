@@ -8,6 +8,7 @@
 
 #include "shell/ui/lark_application.h"
 #include "shell/ui/window/main_menu.h"
+#include "shell/ui/window/keyboard_help.h"
 #include "shell/ui/window/main_menu_openers.h"
 
 namespace {
@@ -17,6 +18,8 @@ extern "C" void OnTerminate(int) { g_terminate = true; }
 
 int main(int argc, char** argv) {
   lark::LarkApplication app(argc, argv);
+  lark::KeyboardHelp keyboard(QCoreApplication::applicationDirPath() + "/");
+  app.installEventFilter(&keyboard);
   lark::Tmain1 w;
   lark::ConnectWindows(w);
   lark::InstallStartupWindows(w);

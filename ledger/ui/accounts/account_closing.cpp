@@ -23,6 +23,8 @@ TAccFindCloseForm::TAccFindCloseForm(data::TDM& dm, data::Tdc& dc, AccountRemind
   outer->addWidget(accName_);
   const ui::AcceptCancelButtons buttons =
       ui::AddAcceptCancelRow(this, outer, {"BCloseAccount", "Close Account", "BCancel", "Cancel", false});
+  // Return never deletes: it cancels.
+  buttons.cancel->setDefault(true);
   auto* closeAccount = buttons.accept;
   ConnectHandler(closeAccount, &QPushButton::clicked, this, &TAccFindCloseForm::BCloseAccountClick);
 }

@@ -32,6 +32,8 @@ TDelAccForm::TDelAccForm(data::TDM& dm, data::Tdc& dc, QWidget* parent) : QDialo
   outer->addWidget(progress_);
   const ui::AcceptCancelButtons buttons =
       ui::AddAcceptCancelRow(this, outer, {"BDelete", "Delete Account", "BCancel", "Cancel", false});
+  // Return never deletes: it cancels.
+  buttons.cancel->setDefault(true);
   delete_ = buttons.accept;
   cancel_ = buttons.cancel;
   ConnectHandler(delete_, &QPushButton::clicked, this, &TDelAccForm::BDeleteClick);

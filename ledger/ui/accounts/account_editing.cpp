@@ -61,6 +61,7 @@ Tacceditform::Tacceditform(data::TDM& dm, data::Tdc& dc, AccountReminders& remin
   showClosed_ = Check(this, "CBShowClosed", "Show Closed Accounts");
   edit_ = Button(this, "BEdit", "Edit");
   close_ = Button(this, "BClose", "Close");
+  close_->setDefault(true);
   auto* nav = new QHBoxLayout();
   nav->addWidget(previous_);
   nav->addWidget(next_);

@@ -75,6 +75,7 @@ TAutoEditForm::TAutoEditForm(data::TDM& dm, data::Tdc& dc, AutoKind kind, QWidge
   find_ = ui::MakeButton(this, "Find", "Find");
   editSave_ = ui::MakeButton(this, "edit_save", "Edit");
   cancelClose_ = ui::MakeButton(this, "cancel_close", "Close");
+  cancelClose_->setDefault(true);
   delete_ = ui::MakeButton(this, "deletebutton", "Delete Transaction");
   ui::AddButtonRow(outer, {previous_, next_, find_});
   ui::AddButtonRow(outer, {editSave_, cancelClose_, delete_});

@@ -54,6 +54,7 @@ TAutoFindByAcForm::TAutoFindByAcForm(data::TDM& dm, data::Tdc& dc, QWidget* pare
     outer->addWidget(g.view);
   }
   auto* close = ui::MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   ui::AddButtonRow(outer, {close});
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   ConnectHandler(accName_, &QComboBox::currentIndexChanged, this, &TAutoFindByAcForm::AccNameChange);

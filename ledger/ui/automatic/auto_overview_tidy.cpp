@@ -25,6 +25,8 @@ TAutoTranTidyForm::TAutoTranTidyForm(data::TDM& dm, QWidget* parent) : QDialog(p
   outer->addWidget(ui::MakeLabel(this, "Label3", "Continue with deletions ?"));
   const ui::AcceptCancelButtons buttons =
       ui::AddAcceptCancelRow(this, outer, {"BDelete", "Yes - Delete", "BCancel", "Cancel", false});
+  // Return never deletes: it cancels.
+  buttons.cancel->setDefault(true);
   auto* del = buttons.accept;
   ConnectHandler(del, &QPushButton::clicked, this, &TAutoTranTidyForm::BDeleteClick);
 }

@@ -39,6 +39,7 @@ TCostCodeGroupForm::TCostCodeGroupForm(data::TDM& dm, QWidget* parent) : QDialog
   add_ = ui::MakeButton(this, "BAdd", "Add");
   delete_ = ui::MakeButton(this, "BDelete", "Delete");
   auto* close = ui::MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   ui::AddButtonRow(outer, {add_, delete_, close});
   ConnectHandler(add_, &QPushButton::clicked, this, &TCostCodeGroupForm::BAddClick);
   ConnectHandler(delete_, &QPushButton::clicked, this, &TCostCodeGroupForm::BDeleteClick);

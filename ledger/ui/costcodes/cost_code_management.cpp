@@ -75,6 +75,7 @@ TCostCodeEditForm::TCostCodeEditForm(data::TDM& dm, data::Tdc& dc, TDateTime tod
   for (const auto& b : buttons) {
     if (n++ % 4 == 0) rows->addLayout(row = new QHBoxLayout());
     QPushButton* button = ui::MakeButton(this, b.name, b.caption);
+    button->setDefault(QLatin1String(b.name) == QLatin1String("BClose"));
     row->addWidget(button);
     ConnectHandler(button, &QPushButton::clicked, this, b.handler);
   }

@@ -89,7 +89,7 @@ TCCEditDialogForm::TCCEditDialogForm(const CostCodeManagement& rules, QWidget* p
   f->addRow("Yearly", EdAmountNewYearly);
 
   const ui::AcceptCancelButtons buttons =
-      ui::AddAcceptCancelRow(this, outer, {"Bsave", "Save", "BCancel", "Cancel", false});
+      ui::AddAcceptCancelRow(this, outer, {"Bsave", "Save", "BCancel", "Cancel"});
   auto* save = buttons.accept;
   ConnectHandler(save, &QPushButton::clicked, this, &TCCEditDialogForm::BsaveClick);
   ConnectHandler(EdNewMonthly, &QLineEdit::editingFinished, this, &TCCEditDialogForm::EdNewMonthlyExit);

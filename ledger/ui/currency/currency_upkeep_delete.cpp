@@ -23,6 +23,8 @@ TDeleteCurrencyForm::TDeleteCurrencyForm(data::TDM& dm, QWidget* parent) : QDial
   outer->addLayout(form);
   const ui::AcceptCancelButtons buttons =
       ui::AddAcceptCancelRow(this, outer, {"BDelete", "Delete", "BCancel", "Cancel", false});
+  // Return never deletes: it cancels.
+  buttons.cancel->setDefault(true);
   auto* del = buttons.accept;
   ConnectHandler(del, &QPushButton::clicked, this, &TDeleteCurrencyForm::BDeleteClick);
 }

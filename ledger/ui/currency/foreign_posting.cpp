@@ -53,6 +53,7 @@ TPostForTranForm::TPostForTranForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs*
   postBut_ = ui::MakeButton(navigation_, "PostBut", "Post to Account");
   deleteBut_ = ui::MakeButton(navigation_, "DeleteBut", "Delete");
   closeBut_ = ui::MakeButton(navigation_, "CloseBut", "Close");
+  closeBut_->setDefault(true);
   auto* buttons = new QVBoxLayout();
   ui::AddButtonRow(buttons, {previous_, next_, postBut_, deleteBut_, closeBut_});
   shown->addRow(buttons);

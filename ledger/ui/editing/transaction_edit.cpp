@@ -73,6 +73,7 @@ TTransactionEditForm::TTransactionEditForm(data::TDM& dm, data::Tdc& dc, TBalanc
   changeAmount_ = Button(this, "ChangeAmountbut", "Change Amount");
   del_ = Button(this, "DelBut", "Delete Transaction");
   auto* close = Button(this, "CloseBut", "Close");
+  close->setDefault(true);
   ui::AddButtonRow(outer, {changeDate_, changeAC_, changeType_, changeCheqNum_});
   ui::AddButtonRow(outer, {changeDets_, costCode_, changeAmount_, del_, close});
 

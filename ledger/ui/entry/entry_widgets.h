@@ -99,6 +99,9 @@ inline EntryButtons AddEntryButtons(QDialog* w, QBoxLayout* outer, const char* c
   b.card = ui::MakeButton(w, cardButton, "Find by Card Number");
   b.card->setEnabled(false);
   row.row->insertWidget(row.row->indexOf(b.ok), b.card);
+  // Tab follows the line: the card search, then OK and Cancel.
+  QWidget::setTabOrder(b.card, b.ok);
+  QWidget::setTabOrder(b.ok, row.cancel);
   return b;
 }
 

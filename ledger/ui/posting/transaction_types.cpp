@@ -46,6 +46,7 @@ TTranTypeForm::TTranTypeForm(data::TDM& dm, QWidget* parent) : QDialog(parent), 
   outer->addWidget(add);
 
   auto* close = Button(this, "BClose", "Close");
+  close->setDefault(true);
   ui::AddButtonRow(outer, {close});
 
   ConnectHandler(addType, &QPushButton::clicked, this, &TTranTypeForm::BAddTypeClick);

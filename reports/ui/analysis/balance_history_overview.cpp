@@ -79,6 +79,7 @@ TBalanceOverviewForm::TBalanceOverviewForm(data::TDM& dm, QWidget* parent) : QDi
   overall_ = PieOn(pages_, "TabOverall", "Savings v Debts Analysis", "ChartOverall", &lOverall_, "LOverall");
   outer->addWidget(pages_, 1);
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   AddButtonRow(outer, {close});
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   RunHandler([this] { FormActivate(); });

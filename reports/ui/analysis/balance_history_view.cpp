@@ -65,10 +65,12 @@ TBalanceHistoryViewForm::TBalanceHistoryViewForm(data::TDM& dm, TDateTime today,
   accounts_ = MakeList(accountPage, "CBAccName");
   accountLayout->addWidget(accounts_);
   accountLayout->addWidget(account_, 1);
+  QWidget::setTabOrder(accounts_, account_);  // the list above the chart first
   outer->addWidget(pages_, 1);
   computed_ = MakeCheck(this, "CBComputed", "Show months before the first snapshot, worked back from the transactions");
   outer->addWidget(computed_);
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   AddButtonRow(outer, {close});
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -87,6 +87,7 @@ TCCAnalysisForm1::TCCAnalysisForm1(data::TDM& dm, TDateTime today, QWidget* pare
   drillLayout->addWidget(drillDown_, 1);
   outer->addWidget(pages_, 1);
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   AddButtonRow(outer, {close});
 
   const std::vector<QString> years = SummaryYears(dm);

@@ -65,6 +65,7 @@ TCCStatusForm::TCCStatusForm(data::TDM& dm, data::Tdc& dc, TDateTime today, QWid
   outer->addWidget(working_);
   auto* copy = MakeButton(this, "Button1", "Copy to Clipboard");
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   AddButtonRow(outer, {copy, close});
 
   const std::vector<QString> years = StatusYears(dm);

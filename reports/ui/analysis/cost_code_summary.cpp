@@ -39,6 +39,7 @@ TCCSummaryForm::TCCSummaryForm(data::TDM& dm, TDateTime today, QWidget* parent) 
   outer->addWidget(grid_, 1);
   auto* copy = MakeButton(this, "copytoclipbut", "Copy to Clipboard");
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   AddButtonRow(outer, {copy, close});
 
   const std::vector<QString> years = SummaryYears(dm);

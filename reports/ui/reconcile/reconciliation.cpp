@@ -77,6 +77,8 @@ TStateChkForm::TStateChkForm(data::TDM& dm, data::Tdc& dc, QWidget* parent)
   auto* recalc = MakeButton(this, "BReCalculate", "Recalculate");
   const AcceptCancelButtons buttons = AddAcceptCancelRow(
       this, outer, {"OkButton", "Save", "CancButton", "Cancel", /*acceptIsDefault=*/false, true, {recalc}});
+  // Return after the closing balance adds up again; saving is a choice.
+  recalc->setDefault(true);
   resize(900, 560);
   ConnectHandler(recalc, &QPushButton::clicked, this, &TStateChkForm::BReCalculateClick);
   ConnectHandler(closingEdit_, &QLineEdit::textChanged, this, &TStateChkForm::ShowDifference);

@@ -24,6 +24,7 @@ TCardSearchForm::TCardSearchForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   cardnum_ = MakeEdit(this, "cardnum");
   cardnum_->setToolTip("Type in the first part of the  card number and then click search");
   auto* search = MakeButton(this, "searchbutton", "Search");
+  search->setDefault(true);  // Return after the number searches
   auto* top = new QHBoxLayout();
   top->addWidget(cardnum_, 1);
   top->addWidget(search);

@@ -59,6 +59,7 @@ TStatementForm::TStatementForm(engine::TTblTable& stateChk, const QString& dataD
   auto* clip = MakeButton(this, "ClipButton", "Copy to Clipboard");
   auto* print = MakeButton(this, "BPrint", "Print Preview");
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   ui::AddButtonRow(outer, {close}, {clip, print});
   resize(900, 560);
   ConnectHandler(clip, &QPushButton::clicked, this, &TStatementForm::ClipButtonClick);

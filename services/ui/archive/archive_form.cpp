@@ -57,6 +57,7 @@ TArchiveForm::TArchiveForm(data::TDM& dm, TDateTime today, QWidget* parent)
   CBThreadRun->setVisible(false);
   CBThreadRun->setChecked(true);
   BCancel = MakeButton(this, "BCancel", "Cancel");
+  BCancel->setDefault(true);  // as in any progress window
   AddButtonRow(outer, {BCancel});
   TimerWait = new QTimer(this);
   TimerWait->setObjectName("TimerWait");

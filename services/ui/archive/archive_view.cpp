@@ -117,6 +117,7 @@ TArchiveViewForm::TArchiveViewForm(data::TDM& dm, TDateTime today, QWidget* pare
   DTto->setDate(ToQDate(view_->DateTo()));
 
   auto* apply = MakeButton(this, "BApplyFilter", "Apply Filter");
+  apply->setDefault(true);  // Return in a filter field applies it
   auto* clear = MakeButton(this, "BClearFilter", "Clear Filter");
   auto* copy = MakeButton(this, "BExport", "Copy to Clipboard");
   auto* close = MakeButton(this, "BClose", "Close");

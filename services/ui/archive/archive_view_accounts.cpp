@@ -50,6 +50,7 @@ TArchiveViewAccountsForm::TArchiveViewAccountsForm(data::TDM& dm, QWidget* paren
   BPrevious = MakeButton(this, "BPrevious", "Previous");
   BNext = MakeButton(this, "BNext", "Next");
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   AddButtonRow(outer, {close}, {BPrevious, BNext});
   ConnectHandler(BPrevious, &QPushButton::clicked, this, &TArchiveViewAccountsForm::BPreviousClick);
   ConnectHandler(BNext, &QPushButton::clicked, this, &TArchiveViewAccountsForm::BNextClick);

@@ -55,6 +55,7 @@ TOwnRemindersEditForm::TOwnRemindersEditForm(data::TDM& dm, services::Reminders&
   delete_ = MakeButton(single, "BDelete", "Delete Reminder");
   edit_ = MakeButton(single, "BEdit", "Edit");
   close_ = MakeButton(single, "BClose", "Close");
+  close_->setDefault(true);
   save_ = MakeButton(single, "BSave", "Save");
   cancel_ = MakeButton(single, "BCancel", "Cancel");
   ui::AddButtonRow(sl, {edit_, save_, close_, cancel_}, {previous_, next_, search_, delete_});

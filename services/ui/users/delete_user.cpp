@@ -24,6 +24,8 @@ TDelUserForm::TDelUserForm(data::TDM& dm, const QString& currentUser, QWidget* p
   outer->addWidget(users_);
   const ui::AcceptCancelButtons buttons =
       ui::AddAcceptCancelRow(this, outer, {"BDeleteUser", "Delete User", "BCancel", "Cancel", false});
+  // Return never deletes: it cancels.
+  buttons.cancel->setDefault(true);
   ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TDelUserForm::BDeleteUserClick);
 }
 

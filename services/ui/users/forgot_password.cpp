@@ -29,6 +29,8 @@ TForgotPassForm::TForgotPassForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   idRow->addRow("Login ID", loginId_);
   ql->addLayout(idRow);
   display_ = MakeButton(panQuestion_, "BDisplayQuestion", "Display Security Question");
+  // Return presses the button of the step in front of the user.
+  display_->setDefault(true);
   ql->addWidget(display_);
   panAnswer_ = new QWidget(panQuestion_);
   panAnswer_->setObjectName("PanAnswer");
@@ -38,7 +40,8 @@ TForgotPassForm::TForgotPassForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   al->addRow("Security Question", question_);
   al->addRow("Answer", answer_);
   al->addRow(MakeLabel(panAnswer_, "LabWarning", "If you get your answer wrong the program will terminate"));
-  auto* submit = MakeButton(panAnswer_, "BSubmitAnswer", "Submit Answer");
+  submit_ = MakeButton(panAnswer_, "BSubmitAnswer", "Submit Answer");
+  auto* submit = submit_;
   al->addRow(submit);
   panAnswer_->hide();
   ql->addWidget(panAnswer_);
@@ -54,7 +57,8 @@ TForgotPassForm::TForgotPassForm(data::TDM& dm, QWidget* parent) : QDialog(paren
   nl->addRow("New Password", newPassword_);
   nl->addRow("Confirm Password", confirm_);
   nl->addRow(MakeLabel(panNewPassword_, "LabCaseNote", "Passwords are case sensitive"));
-  auto* change = MakeButton(panNewPassword_, "BChangePassword", "Change Password");
+  change_ = MakeButton(panNewPassword_, "BChangePassword", "Change Password");
+  auto* change = change_;
   nl->addRow(change);
   panNewPassword_->hide();
   outer->addWidget(panNewPassword_);
@@ -76,6 +80,7 @@ void TForgotPassForm::BDisplayQuestionClick() {
   panAnswer_->show();
   loginId_->setReadOnly(true);
   display_->setEnabled(false);
+  submit_->setDefault(true);
   answer_->setFocus();
 }
 
@@ -87,6 +92,7 @@ void TForgotPassForm::BSubmitAnswerClick() {
   } else if (a.outcome == services::ForgotPassword::AnswerOutcome::Right) {
     panQuestion_->hide();
     panNewPassword_->show();
+    change_->setDefault(true);
     newPassword_->setFocus();
   }
 }

@@ -33,6 +33,8 @@ class TForgotPassForm : public QDialog {
   services::ForgotPassword rules_;
   QLineEdit* loginId_ = nullptr;
   QPushButton* display_ = nullptr;
+  QPushButton* submit_ = nullptr;
+  QPushButton* change_ = nullptr;
   QWidget* panAnswer_ = nullptr;
   QLabel* question_ = nullptr;
   QLineEdit* answer_ = nullptr;

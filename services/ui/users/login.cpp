@@ -32,6 +32,9 @@ TLoginForm::TLoginForm(data::TDM& dm, const RunContext& run, QWidget* parent)
       ui::AddAcceptCancelRow(this, outer, {"BLogin", "Login", "BCancel", "Cancel", true, /*cancelRejects=*/false});
   auto* forgot = MakeButton(this, "BForgotPass", "Forgotten Password");
   buttons.row->insertWidget(0, forgot);
+  // Tab follows the line from its left.
+  QWidget::setTabOrder(forgot, buttons.accept);
+  QWidget::setTabOrder(buttons.accept, buttons.cancel);
   ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TLoginForm::BLoginClick);
   ConnectHandler(buttons.cancel, &QPushButton::clicked, this, &TLoginForm::BCancelClick);
   ConnectHandler(forgot, &QPushButton::clicked, this, &TLoginForm::BForgotPassClick);

@@ -39,7 +39,7 @@ TDirectoryGetForm::TDirectoryGetForm(const QString& start, const QString& addDir
   addDir_ = ui::MakeEdit(this, "EdAddDir");
   addDir_->setText(addDir);
   addDir_->setVisible(false);
-  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, l, {"BOK", "OK", "BCanc", "Canc", false});
+  const ui::AcceptCancelButtons buttons = ui::AddAcceptCancelRow(this, l, {"BOK", "OK", "BCanc", "Canc"});
   connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
   ConnectHandler(drive_, &QComboBox::textActivated, this, [this] { CBDriveChange(drive_->currentText()); });
   ConnectHandler(dir_->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -62,6 +62,7 @@ TBalanceForm::TBalanceForm(data::TDM& dm, QWidget* parent)
   l->addWidget(grid_, 1);
   l->addWidget(ui::MakeLabel(this, "LabTotals", shell::BalanceTotalsText(shell::BalanceTotals(dm))));
   QPushButton* close = ui::MakeButton(this, "BClose", "Close");
+  close->setDefault(true);
   ConnectHandler(close, &QPushButton::clicked, this, [this] { accept(); });
   l->addWidget(close, 0, Qt::AlignRight);
   resize(760, 420);

@@ -26,7 +26,7 @@ TFavouriteButtonsChangeForm::TFavouriteButtonsChangeForm(data::TDM& dm, const sh
   }
   l->addLayout(form);
   const ui::AcceptCancelButtons buttons =
-      ui::AddAcceptCancelRow(this, l, {"BSave", "Save", "BCancel", "Cancel", false});
+      ui::AddAcceptCancelRow(this, l, {"BSave", "Save", "BCancel", "Cancel"});
   ConnectHandler(buttons.accept, &QPushButton::clicked, this, &TFavouriteButtonsChangeForm::BSaveClick);
 }
 

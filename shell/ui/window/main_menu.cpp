@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/ui/access_keys.h"
 #include "common/qt/secrets.h"
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
@@ -143,7 +144,6 @@ void Tmain1::BuildMenus() {
       QAction* a = menu->addAction(e.caption);
       a->setObjectName(e.key);
       const QString key = e.key;
-      if (key == "HelpContents1") a->setShortcut(QKeySequence::HelpContents);
       ConnectHandler(a, &QAction::triggered, this, [this, key] { RunFunction(key); });
       actions_.insert(key, a);
     }
@@ -315,10 +315,11 @@ void Tmain1::RefreshFavouriteButtons() {
     favButtons_[i]->setText(favourites_[i]);
     favButtons_[i]->setEnabled(available.contains(favourites_[i]));
   }
+  ui::RefreshAccessKeys(this);
 }
 
 void Tmain1::FavButtonCall(int index) {
-  const QString button = shell::ReportButtonFor(favButtons_[index]->text());
+  const QString button = shell::ReportButtonFor(ui::WithoutAccessKey(favButtons_[index]->text()));
   if (button.isEmpty()) return;
   for (auto it = buttons_.begin(); it != buttons_.end(); ++it)
     if (it.value()->objectName() == button) return RunFunction(it.key());

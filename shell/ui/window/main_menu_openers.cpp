@@ -59,6 +59,7 @@
 #include "services/ui/import/import_file_form.h"
 #include "services/ui/reminders/own_reminder_forms_add.h"
 #include "services/ui/reminders/own_reminder_forms_edit.h"
+#include "shell/ui/window/keyboard_help.h"
 #include "services/ui/reminders/reminder_settings.h"
 #include "services/ui/users/change_question.h"
 #include "services/ui/users/change_password.h"
@@ -166,14 +167,7 @@ void ConnectWindows(Tmain1& w) {
   // Help and support.
   // Help always answers: the page opens, or a box says where it is.
   w.Connect("HelpContents1", [mw] {
-    const QString page = shell::HelpPagePath(mw->Context().programDir);
-    if (!QFileInfo::exists(page)) {
-      ErrorBox("The help file " + page + " is missing. Reinstall Ledgerlark to restore it.");
-      return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-      InfoBox("No program to show web pages was found. The help is the file " + page +
-              "; open it in a web browser.");
+    OpenHelp(mw->Context().programDir, {}, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
   });
   w.Connect("Raisecall", [] {
     if (!QDesktopServices::openUrl(QUrl(shell::kSupportWebPage))) ErrorBox("Unable to invoke internet browser");

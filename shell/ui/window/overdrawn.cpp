@@ -32,6 +32,7 @@ ToverdrawnwarningForm::ToverdrawnwarningForm(data::TDM& dm, QWidget* parent) : Q
   }
   l->addWidget(grid_);
   QPushButton* ok = ui::MakeButton(this, "BOK", "OK");
+  ok->setDefault(true);
   ConnectHandler(ok, &QPushButton::clicked, this, [this] { accept(); });
   l->addWidget(ok, 0, Qt::AlignRight);
   resize(420, 260);

@@ -20,6 +20,7 @@ TAboutBox::TAboutBox(int programBuild, QWidget* parent) : QDialog(parent) {
   link->setOpenExternalLinks(true);
   l->addWidget(link);
   QPushButton* ok = ui::MakeButton(this, "OKButton", "OK");
+  ok->setDefault(true);
   ConnectHandler(ok, &QPushButton::clicked, this, [this] { accept(); });
   l->addWidget(ok, 0, Qt::AlignRight);
 }

@@ -27,6 +27,7 @@ TSupportEmailForm::TSupportEmailForm(int programBuild, QWidget* parent) : QDialo
   body_->setObjectName("MemoProblem");
   l->addWidget(body_, 1);
   QPushButton* send = ui::MakeButton(this, "BSend", "Send");
+  send->setDefault(true);
   QPushButton* cancel = ui::MakeButton(this, "BCancel", "Cancel");
   l->addWidget(send);
   l->addWidget(cancel);

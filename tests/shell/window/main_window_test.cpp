@@ -50,7 +50,8 @@
 
 using namespace lark;
 
-namespace {
+// The application of this test executable, shared by its files.
+namespace window_test {
 
 LarkApplication& TheApp() {
   // Start-up runs when a window is activated: keep its registry away from the
@@ -63,6 +64,12 @@ LarkApplication& TheApp() {
   static LarkApplication* app = new LarkApplication(argc, argv);
   return *app;
 }
+
+}  // namespace window_test
+
+namespace {
+
+using window_test::TheApp;
 
 TEST(SilentAbortDispatch, EndsAQueuedHandlerQuietly) {
   TheApp();
