@@ -158,9 +158,10 @@ QWidget* TImportGetFileForm::MakeStage1() {
   p->setObjectName("Panelstage1");
   auto* g = new QGridLayout(p);
   accName_ = MakeList(p, "accname");
+  // Made in the order Tab takes them: the button stands before the file name.
+  auto* select = MakeButton(p, "BSelectFile", "Select File to Import");
   fileName_ = MakeEdit(p, "EdFileName");
   fileName_->setReadOnly(true);
-  auto* select = MakeButton(p, "BSelectFile", "Select File to Import");
   load_ = MakeButton(p, "BLoadfromfile", "Load Import File");
   load_->setEnabled(false);
   g->addWidget(MakeLabel(p, "LabAccount", "Account to import to"), 0, 0);
@@ -209,7 +210,7 @@ QWidget* TImportGetFileForm::MakeMapping() {
   remembered_ = MakeLabel(p, "LabRemembered");
   auto* scan = MakeButton(p, "BScanLine", "Scan Line");
   auto* back = MakeButton(p, "BCSVPrepBack", "Back");
-  auto* next = MakeButton(p, "BcsvPrepImport", "Next");
+  auto* next = next_ = MakeButton(p, "BcsvPrepImport", "Next");
   int r = 0;
   g->addWidget(MakeLabel(p, "LabFirstLine", "First line"), r, 0);
   g->addWidget(firstLine_, r++, 1, 1, 3);
@@ -311,6 +312,9 @@ QWidget* TImportGetFileForm::MakeGrid() {
 
 void TImportGetFileForm::ShowStage(QWidget* panel) {
   for (QWidget* w : {stage1_, mapping_, grid_}) w->setVisible(w == panel);
+  // Return takes the shown stage forward.
+  QPushButton* forward = panel == stage1_ ? load_ : panel == mapping_ ? next_ : import_;
+  for (QPushButton* b : {load_, next_, import_}) b->setDefault(b == forward);
 }
 
 void TImportGetFileForm::FormCreate() {

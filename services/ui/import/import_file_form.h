@@ -80,6 +80,7 @@ class TImportGetFileForm : public QDialog {
   QComboBox* accName_ = nullptr;
   QLineEdit* fileName_ = nullptr;
   QPushButton* load_ = nullptr;
+  QPushButton* next_ = nullptr;
   QLineEdit* firstLine_ = nullptr;
   QLineEdit* secondLine_ = nullptr;
   QCheckBox* header_ = nullptr;

@@ -333,6 +333,7 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
       {"EditAutoTransfer", "AutoTranEditForm"},
       {"DelExpiredAutoTrans", "AutoTranTidyForm"},
       {"ViewArchive", "ArchiveViewForm"},
+      {"ImportTrans", "ImportGetFileForm"},
       {"Bstatement", "StatementForm"},
       {"Breconcile", "StateChkForm"},
   };
