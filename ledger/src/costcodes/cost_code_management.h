@@ -32,6 +32,10 @@ inline constexpr char kCancelled[] = "Cancelled... Ready";
 inline constexpr char kCreated[] = "Created... Ready";
 }  // namespace ccstatus
 
+// Shown when a button needs a year or a cost code and none is chosen.
+inline constexpr char kChooseYearFirst[] = "Choose a financial year first.";
+inline constexpr char kChooseCostCodeFirst[] = "Select a cost code in the list first.";
+
 // The text offered in every group list for "no group"; never a stored group.
 inline constexpr char kNoGroupChoice[] = "-none-";
 

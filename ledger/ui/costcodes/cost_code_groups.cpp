@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
 #include "data/src/cost_code_group_table.h"
 #include "data/ui/button_row.h"
@@ -95,7 +96,10 @@ void TCostCodeGroupForm::BSaveClick() {
 
 void TCostCodeGroupForm::BDeleteClick() {
   const QString group = CurrentGroup();
-  if (group.isEmpty()) return;
+  if (group.isEmpty()) {
+    InfoBox("Select a group in the list first.");
+    return;
+  }
   rules_.Delete(group);
   Reload();
 }

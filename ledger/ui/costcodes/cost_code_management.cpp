@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
 #include "common/qt/text_qt.h"
 #include "data/src/caching.h"
@@ -138,7 +139,10 @@ void TCostCodeEditForm::SelectYear(const QString& year) {
 
 void TCostCodeEditForm::BNewCCClick() {
   const QString year = SelectedYear();
-  if (year.isEmpty()) return;
+  if (year.isEmpty()) {
+    InfoBox(kChooseYearFirst);
+    return;
+  }
   TCCEditDialogForm d(rules_, this);
   FillList(d.CBNewCostCodeGroup, rules_.GroupChoices(), kNoGroupChoice);
   d.SetMode("New", year);
@@ -155,7 +159,10 @@ void TCostCodeEditForm::BNewCCClick() {
 
 void TCostCodeEditForm::BRenameCCClick() {
   const QString year = SelectedYear(), name = CurrentCostCode();
-  if (name.isEmpty()) return;
+  if (name.isEmpty()) {
+    InfoBox(kChooseCostCodeFirst);
+    return;
+  }
   SetStatus(ccstatus::kWorking);
   TCCEditDialogForm d(rules_, this);
   d.SetMode("Rename", year);
@@ -174,7 +181,10 @@ void TCostCodeEditForm::BRenameCCClick() {
 
 void TCostCodeEditForm::BDeleteCCClick() {
   const QString year = SelectedYear(), name = CurrentCostCode();
-  if (name.isEmpty()) return;
+  if (name.isEmpty()) {
+    InfoBox(kChooseCostCodeFirst);
+    return;
+  }
   SetStatus(ccstatus::kChecking);
   SetStatus(rules_.DeleteCostCode(year, name));
   RefreshGrid(year);
@@ -183,7 +193,10 @@ void TCostCodeEditForm::BDeleteCCClick() {
 void TCostCodeEditForm::BChangeGroupClick() {
   const QString year = SelectedYear(), name = CurrentCostCode();
   const auto row = rules_.Row(year, name);
-  if (name.isEmpty() || !row) return;
+  if (name.isEmpty() || !row) {
+    InfoBox(kChooseCostCodeFirst);
+    return;
+  }
   TCCEditDialogForm d(rules_, this);
   d.SetMode("Group", year);
   d.setWindowTitle("Change Cost Code Group");
@@ -198,7 +211,10 @@ void TCostCodeEditForm::BChangeGroupClick() {
 void TCostCodeEditForm::BChangeTargetClick() {
   const QString year = SelectedYear(), name = CurrentCostCode();
   const auto row = rules_.Row(year, name);
-  if (name.isEmpty() || !row) return;
+  if (name.isEmpty() || !row) {
+    InfoBox(kChooseCostCodeFirst);
+    return;
+  }
   TCCEditDialogForm d(rules_, this);
   d.SetMode("Amount", year);
   d.setWindowTitle("Change Targets");

@@ -116,6 +116,23 @@ TEST_F(CostCodeWindowTest, ManagementWindowAddsAndMergesAndRebuildsTheCacheOnClo
   data::DropWorkingTables(dc);
 }
 
+TEST_F(CostCodeWindowTest, ButtonsThatNeedACostCodeSaySoWhenTheYearHasNone) {
+  data::Tdc dc;
+  data::CreateWorkingTables(data.dm, dc);
+  {
+    TCostCodeEditForm form(data.dm, dc, Day(2008, 10, 1));
+    ASSERT_EQ(Rows(form), 0);
+    for (const char* button : {"BRenameCC", "BDeleteCC", "BChangeGroup"}) {
+      SCOPED_TRACE(button);
+      prompter.clear();
+      Find<QPushButton>(form, button)->click();
+      EXPECT_EQ(prompter.texts(), std::vector<QString>{kChooseCostCodeFirst});
+    }
+    Find<QPushButton>(form, "BClose")->click();
+  }
+  data::DropWorkingTables(dc);
+}
+
 TEST_F(CostCodeWindowTest, GroupsWindowAddsAndDeletes) {
   TCostCodeGroupForm form(data.dm);
   EXPECT_EQ(form.windowTitle(), "Cost Code Groups");
