@@ -118,6 +118,13 @@ engine::TTblDataset& SearchHits::Rows() {
   return chk_;
 }
 
+QMap<QString, QString> ForeignCurrencyByAccount(data::TDM& dm) {
+  QMap<QString, QString> out;
+  for (const data::AccountRow& a : data::AllAccounts(dm))
+    if (!a.homeCurrency) out.insert(a.name, a.currencyType.trimmed());
+  return out;
+}
+
 std::vector<data::AccountRow> CardMatches(data::TDM& dm, const QString& part) {
   std::vector<data::AccountRow> out;
   for (const data::AccountRow& a : data::ActiveAccounts(dm))

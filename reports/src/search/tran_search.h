@@ -5,6 +5,7 @@
 // account chooser.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -86,6 +87,10 @@ class SearchHits {
 
 // Active accounts in name order whose card number holds `part` (as typed,
 // case-sensitive, anywhere); every active account when `part` is blank.
+// The currency of each account kept in a foreign currency, by account name;
+// the search results show it beside amounts that are not in the home currency.
+QMap<QString, QString> ForeignCurrencyByAccount(data::TDM& dm);
+
 std::vector<data::AccountRow> CardMatches(data::TDM& dm, const QString& part);
 
 }  // namespace lark::reports

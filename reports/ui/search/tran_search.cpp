@@ -1,5 +1,7 @@
 #include "reports/ui/search/tran_search.h"
 
+#include <QIdentityProxyModel>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -24,7 +26,33 @@ namespace lark::reports {
 
 using namespace ui;
 
-TTranFindResultsForm::TTranFindResultsForm(engine::TTblDataset& rows, QWidget* parent) : QDialog(parent) {
+namespace {
+
+constexpr int kAccountColumn = 1, kInColumn = 6, kOutColumn = 7;
+
+// Amounts of a foreign-currency account followed by its currency.
+class CurrencyAmounts : public QIdentityProxyModel {
+ public:
+  CurrencyAmounts(QMap<QString, QString> currencies, QObject* parent)
+      : QIdentityProxyModel(parent), currencies_(std::move(currencies)) {}
+  QVariant data(const QModelIndex& index, int role) const override {
+    QVariant v = QIdentityProxyModel::data(index, role);
+    if (role != Qt::DisplayRole || (index.column() != kInColumn && index.column() != kOutColumn)) return v;
+    const QString amount = v.toString();
+    const QString currency =
+        currencies_.value(QIdentityProxyModel::data(index.siblingAtColumn(kAccountColumn), role).toString());
+    return amount.isEmpty() || currency.isEmpty() ? v : QVariant(amount + " " + currency);
+  }
+
+ private:
+  QMap<QString, QString> currencies_;
+};
+
+}  // namespace
+
+TTranFindResultsForm::TTranFindResultsForm(engine::TTblDataset& rows, const QMap<QString, QString>& currencies,
+                                           QWidget* parent)
+    : QDialog(parent) {
   setObjectName("TranFindResultsForm");
   setWindowTitle("Transaction Find Results");
   auto* outer = new QVBoxLayout(this);
@@ -35,7 +63,9 @@ TTranFindResultsForm::TTranFindResultsForm(engine::TTblDataset& rows, QWidget* p
       {"AcIn", "In", 8},              {"AcOut", "Out", 8}};
   grid_ = new QTableView(this);
   grid_->setObjectName("DBGrid1");
-  grid_->setModel(new data::TblTableModel(rows, cols, this));
+  auto* shown = new CurrencyAmounts(currencies, this);
+  shown->setSourceModel(new data::TblTableModel(rows, cols, this));
+  grid_->setModel(shown);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   data::ApplyColumnWidths(grid_, cols);
   outer->addWidget(grid_, 1);
@@ -94,7 +124,7 @@ void TTranFindForm::BSearchClick() {
   {
     SearchHits hits(dm_, dc_.Table(kStateChk), f, text_->text());
     working_->setVisible(false);
-    TTranFindResultsForm results(hits.Rows(), this);
+    TTranFindResultsForm results(hits.Rows(), ForeignCurrencyByAccount(dm_), this);
     showResults(results);
   }
   accept();

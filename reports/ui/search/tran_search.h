@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMap>
 #include <functional>
 
 #include "common/src/datetime.h"
@@ -28,8 +29,10 @@ class TTranFindResultsForm : public QDialog {
   Q_OBJECT
  public:
   // `rows` (the filtered TTransact, or TStateChk after a details search)
-  // stays open while the window is shown.
-  explicit TTranFindResultsForm(engine::TTblDataset& rows, QWidget* parent = nullptr);
+  // stays open while the window is shown. The amounts of accounts named in
+  // `currencies` show that account's currency.
+  explicit TTranFindResultsForm(engine::TTblDataset& rows, const QMap<QString, QString>& currencies = {},
+                                QWidget* parent = nullptr);
   int RowCount() const;
 
  private:

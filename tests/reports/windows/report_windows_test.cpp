@@ -26,6 +26,8 @@
 #include "reports/ui/reconcile/reconciliation.h"
 #include "reports/ui/statement/statement_find.h"
 #include "reports/ui/statement/statement.h"
+#include "data/src/table_handle.h"
+#include "reports/src/search/tran_search.h"
 #include "reports/ui/search/tran_search.h"
 #include "tests/ledger/ledger_fixture.h"
 
@@ -200,6 +202,38 @@ TEST_F(WindowTest, FinderShowsDetailsHits) {
   Button(w, "BSearch")->click();
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(WindowTest, FoundAmountsOfAForeignAccountShowItsCurrency) {
+  data::AccountRow euro = fixture::ActiveAccount("Euro Account", 3);
+  euro.homeCurrency = false;
+  euro.currencyType = "Euro";
+  data.AddAccount(euro);
+  data::TransactionRow r;
+  r.acName = "Euro Account";
+  r.acCode = 3;
+  r.tranDate = Day(2025, 6, 2);
+  r.postStamp = Day(2025, 6, 2) + 0.5;
+  r.acIn = Units(7);
+  r.acTot = Units(7);
+  r.details = "hotel refund";
+  r.onStatement = "n";
+  data::AppendTransaction(data.dm, r);
+  EXPECT_EQ(ForeignCurrencyByAccount(data.dm), (QMap<QString, QString>{{"Euro Account", "Euro"}}));
+
+  data::TableHandle rows(data.dm, "TTransact");
+  rows->SetIndexName("TranDateIndex");
+  rows->Open();
+  TTranFindResultsForm results(*rows, ForeignCurrencyByAccount(data.dm));
+  const QAbstractItemModel& m = *results.findChild<QTableView*>("DBGrid1")->model();
+  ASSERT_EQ(m.rowCount(), 3);
+  QStringList shown;
+  for (int row = 0; row < m.rowCount(); ++row)
+    shown << m.index(row, 1).data().toString() + ": " + m.index(row, 6).data().toString() + "|" +
+                 m.index(row, 7).data().toString();
+  shown.sort();
+  EXPECT_EQ(shown.join(", "), "Euro Account: " + Fixed2(70000) + " Euro|, Visa: " + Fixed2(100000) + "|, Visa: |" +
+                                  Fixed2(30000));
 }
 
 TEST_F(WindowTest, CardSearchSelectsTheFirstMatch) {
