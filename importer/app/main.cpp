@@ -8,6 +8,7 @@
 #include "importer/src/carrydown/command_line.h"
 #include "importer/ui/carrydown/data_import_form.h"
 #include "shell/ui/lark_application.h"
+#include "shell/ui/window/keyboard_help.h"
 
 int main(int argc, char** argv) {
   QStringList args;
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     return lark::importer::RunWithoutWindow(*a, std::cout, std::cerr);
   }
   lark::LarkApplication app(argc, argv);
+  // F1 opens the help at this window's section, as in Ledgerlark itself.
+  lark::KeyboardHelp keyboard(QCoreApplication::applicationDirPath() + "/");
+  app.installEventFilter(&keyboard);
   lark::TDataImportForm w(*a);
   w.show();
   return app.exec();

@@ -77,6 +77,7 @@ const std::vector<HelpTopic>& HelpTopics() {
       {"ArchiveViewForm", "archive-transactions", "Archive View - Transactions"},
       {"ArchiveViewAccountsForm", "archive-accounts", "Archive View - Accounts"},
       {"Upgrade6010Form", "upgrade", "Upgrade to 6010"},
+      {"DataImportForm", "data-import", "Data Import"},
       {"ImportGetFileForm", "import", "Import from File"},
       {"ImportGetCostCodeForm", "import-cost-code", "Select New Cost Code"},
       {"userdefaultform", "preferences", "Set Defaults"},
