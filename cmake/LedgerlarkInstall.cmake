@@ -16,7 +16,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/shell/desktop/ledgerlark.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/shell/desktop/ledgerlark.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/engine/tools/larkdb.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages are installed compressed, as Debian's man expects them.
+find_program(LL_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/larkdb.1.gz
+  COMMAND ${LL_GZIP} -9nc ${PROJECT_SOURCE_DIR}/engine/tools/larkdb.1 > ${PROJECT_BINARY_DIR}/larkdb.1.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/engine/tools/larkdb.1 VERBATIM)
+add_custom_target(larkdb_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/larkdb.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/larkdb.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ledgerlark)

@@ -12,7 +12,7 @@ fail=0
 expect() { [ -e "$1" ] || { echo "missing: $1"; fail=1; }; }
 
 wanted="bin/ledgerlark bin/carrydown bin/larkdb share/applications/ledgerlark.desktop
-share/icons/hicolor/scalable/apps/ledgerlark.svg share/ledgerlark/help/ledgerlark.html share/man/man1/larkdb.1"
+share/icons/hicolor/scalable/apps/ledgerlark.svg share/ledgerlark/help/ledgerlark.html share/man/man1/larkdb.1.gz"
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
 for f in $wanted; do expect "$scratch/prefix/$f"; done
@@ -32,6 +32,9 @@ for lib in libqt6widgets6 libsodium23 libc6; do
 done
 dpkg-deb -x "$deb" "$scratch/root"
 for f in $wanted; do expect "$scratch/root/usr/$f"; done
+
+# The manual page reads back as a page.
+gzip -dc "$scratch/root/usr/share/man/man1/larkdb.1.gz" | grep -q '^\.TH LARKDB 1' || { echo "manual page unreadable"; fail=1; }
 
 # The unpacked larkdb makes and reads a database file.
 db="$scratch/probe.sdb"
