@@ -63,10 +63,10 @@ struct LineGraph {
 // back, plus one): snapshots dated after today moved back one year.
 TDateTime HistoryFrom(TDateTime today);
 
-// The "zTotal" snapshots of the last twelve months; axis from the smaller of
-// 0 and the lowest balance less 100 to the larger of 0 and the highest plus
-// 100. With `computed`, the months before the first snapshot are added from
-// the transactions.
+// The "zTotal" snapshots of the last twelve months. The axis runs from the
+// smaller of 0 and (lowest balance - 100) to the larger of 0 and (highest
+// balance + 100); with `computed`, the months before the first snapshot are
+// added from the transactions.
 LineGraph OverviewGraph(data::TDM& dm, TDateTime today, bool computed);
 // The same for one account, with a margin of 10.
 LineGraph AccountGraph(data::TDM& dm, const QString& account, TDateTime today, bool computed);

@@ -1,5 +1,5 @@
-// Comma-separated bank files (Part 11.1 with the faults of its reading
-// mended).
+// Comma-separated bank files: reading their records, fields, dates and
+// amounts as banks write them.
 //
 // The format, as banks write it: records of fields split by one separator
 // (a comma, a semicolon, a tab or a bar); a record ends at LF, CRLF or a

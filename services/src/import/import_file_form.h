@@ -1,6 +1,6 @@
-// The rules of "Import from file" (TImportGetFileForm, Part 11.1, with the
-// issue's mends): one account, one bank file (CSV, QIF, OFX or QFX), the
-// review rows, and the import as one batch of commits.
+// The rules of "Import from file" (TImportGetFileForm): one account, one
+// bank file (CSV, QIF, OFX or QFX), the review rows, and the import as one
+// batch of commits.
 //
 // Stage 1: the account (by display name in the window, by Name or display
 // name from larkdb) and the file. The format is decided by the content (an

@@ -1,5 +1,5 @@
-// The review rows of an import (the working table ETImport of Part 11.1,
-// kept as values): one per transaction found in the file, in file order,
+// The review rows of an import (what the working table ETImport held, kept
+// as values): one per transaction found in the file, in file order,
 // with the text as found, the converted date and amount, the cost code to
 // post with and the verdict: "y" to post, "n" not to (a duplicate, or the
 // user's choice), "Error" for a row that cannot be posted, with the reason.

@@ -52,7 +52,7 @@ struct DateFormat {
 };
 
 // Every format offered, grouped by separator ("/", "-", ".", "<space>", ",",
-// "<none>"), each group in the order of Part 11.1.
+// "<none>"), each group in the order the window lists them.
 const std::vector<DateFormat>& AllDateFormats();
 QStringList DateSeparatorNames();
 // The formats of one separator name ("/", "<space>", "<none>"...).

@@ -146,7 +146,7 @@ class Steps {
     }
     Progress(1);
 
-    // The group table of step 0 is kept: re-creating it would lose "Misc".
+    // The group table made above is kept: making it again would lose "Misc".
     Status("Updating CostCode Group Table");
     CreateIfMissing("CostCodeGroup");
     AppendGroup("Sample Group", false);
