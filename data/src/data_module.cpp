@@ -31,19 +31,6 @@ engine::DatabaseFileMode ModeOf(FileMode m) {
   return m == FileMode::LargeFile ? engine::DatabaseFileMode::dfmLarge : engine::DatabaseFileMode::dfmNormal;
 }
 
-void SetValue(TTblField& f, const FieldValue& v) {
-  std::visit(
-      [&](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::string>) f.SetAsString(x);
-        else if constexpr (std::is_same_v<T, int32_t>) f.SetAsInteger(x);
-        else if constexpr (std::is_same_v<T, bool>) f.SetAsBoolean(x);
-        else if constexpr (std::is_same_v<T, Money>) f.SetAsMoney(x);
-        else f.SetAsDateTime(x);
-      },
-      v);
-}
-
 }  // namespace
 
 TDM::TDM() : session_(kSessionName) {
@@ -216,7 +203,7 @@ void TDM::FillNewDatabases(int finStartMonth, TDateTime today) {
       }
     if (!t->Active()) t->Open();
     t->Append();
-    for (const auto& [field, value] : row.values) SetValue(t->FieldByName(field), value);
+    for (const auto& [field, value] : row.values) SetFieldValue(t->FieldByName(field), value);
     t->Post();
     if (i + 1 == rows.size() || rows[i + 1].table != row.table) t->Close();
   }

@@ -322,4 +322,17 @@ std::vector<InitialRow> InitialRows(TDateTime today, int finStartMonth) {
   return rows;
 }
 
+void SetFieldValue(engine::TTblField& f, const FieldValue& v) {
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::string>) f.SetAsString(x);
+        else if constexpr (std::is_same_v<T, int32_t>) f.SetAsInteger(x);
+        else if constexpr (std::is_same_v<T, bool>) f.SetAsBoolean(x);
+        else if constexpr (std::is_same_v<T, Money>) f.SetAsMoney(x);
+        else f.SetAsDateTime(x);
+      },
+      v);
+}
+
 }  // namespace lark::data

@@ -96,6 +96,8 @@ using engine::SplitFieldList;
 std::string FinYearLabel(TDateTime date, int startMonth);
 
 using FieldValue = std::variant<std::string, int32_t, bool, Money, TDateTime>;
+// Writes the value into the field of the record being edited.
+void SetFieldValue(engine::TTblField& f, const FieldValue& v);
 
 struct InitialRow {
   std::string table;

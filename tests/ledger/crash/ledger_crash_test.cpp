@@ -29,6 +29,7 @@
 #include "ledger/sample/sample_activity.h"
 #include "ledger/sample/sample_data.h"
 #include "ledger/sample/sample_instructions.h"
+#include "tests/support/killed_runs.h"
 
 using namespace lark;
 using namespace lark::ledger;
@@ -95,27 +96,16 @@ TEST(LedgerCrash, AKilledPostingProcessLeavesBooksThatAgreeWithTheRows) {
 
   // How long a whole run takes, so that kills spread over all of it.
   const std::string timed = root.path().toStdString() + "/timed/";
-  fs::copy(fresh, timed);
-  const auto started = std::chrono::steady_clock::now();
-  const pid_t whole = fork();
-  if (whole == 0) PostUntilKilled(timed, 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(whole, &status, 0), whole);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const auto span = fixture::TimeWholeRun(fresh, timed, [](const std::string& d) { PostUntilKilled(d, 1); });
   for (const QString& p : Problems(timed)) ADD_FAILURE() << "after a whole run: " << p.toStdString();
 
   std::mt19937_64 rnd(20261214);
   int killedInside = 0;
   for (int i = 0; i < kills; ++i) {
     const std::string dir = root.path().toStdString() + "/run" + std::to_string(i) + "/";
-    fs::copy(fresh, dir);
-    const pid_t child = fork();
-    if (child == 0) PostUntilKilled(dir, 1 + uint64_t(i) % 5);
-    std::this_thread::sleep_for(std::chrono::microseconds(rnd() % uint64_t(span.count())));
-    ::kill(child, SIGKILL);
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status)) ++killedInside;
+    const uint64_t seed = 1 + uint64_t(i) % 5;
+    killedInside += fixture::KillRunAfter(fresh, dir, [seed](const std::string& d) { PostUntilKilled(d, seed); },
+                                          std::chrono::microseconds(rnd() % uint64_t(span.count())));
     const std::vector<QString> problems = Problems(dir);
     for (const QString& p : problems) ADD_FAILURE() << "kill " << i << ": " << p.toStdString();
     if (!problems.empty()) break;

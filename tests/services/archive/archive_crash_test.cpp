@@ -19,6 +19,7 @@
 #include "ledger/src/check/dataset_check.h"
 #include "services/src/archive/archive_form.h"
 #include "services/src/archive/archive_utils.h"
+#include "tests/support/killed_runs.h"
 #include "tests/services/archive/archive_fixture.h"
 
 using namespace lark;
@@ -110,28 +111,16 @@ TEST(ArchiveCrash, AKilledRunLosesAndDoublesNothingAndTheNextRunFinishes) {
 
   // How long a whole run takes, so that the kills spread over all of it.
   const std::string timed = root.path().toStdString() + "/timed/";
-  fs::copy(fresh, timed);
-  const auto started = std::chrono::steady_clock::now();
-  const pid_t whole = fork();
-  if (whole == 0) ArchiveUntilKilled(timed);
-  int status = 0;
-  ASSERT_EQ(waitpid(whole, &status, 0), whole);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const auto span = fixture::TimeWholeRun(fresh, timed, ArchiveUntilKilled);
 
   std::mt19937_64 rnd(20261214);
   int killedInside = 0;
   for (int i = 0; i < kills; ++i) {
     const std::string dir = root.path().toStdString() + "/run" + std::to_string(i) + "/";
-    fs::copy(fresh, dir);
-    const pid_t child = fork();
-    if (child == 0) ArchiveUntilKilled(dir);
     // Spread over the run: the i-th of `kills` slices, at a random point in it.
     const double at = (i + double(rnd() % 1000) / 1000.0) / kills;
-    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(at * double(span.count()))));
-    ::kill(child, SIGKILL);
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status)) ++killedInside;
+    killedInside += fixture::KillRunAfter(fresh, dir, ArchiveUntilKilled,
+                                          std::chrono::microseconds(int64_t(at * double(span.count()))));
     {
       data::TDM dm;
       dm.BindDatabases(dir);

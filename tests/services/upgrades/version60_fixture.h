@@ -30,19 +30,7 @@ inline void AddRow(const char* table, const std::vector<Cell>& cells) {
   t.TableName = def.name;
   t.Open();
   t.Append();
-  for (const auto& [field, value] : cells) {
-    engine::TTblField& f = t.FieldByName(field);
-    std::visit(
-        [&](const auto& x) {
-          using T = std::decay_t<decltype(x)>;
-          if constexpr (std::is_same_v<T, std::string>) f.SetAsString(x);
-          else if constexpr (std::is_same_v<T, int32_t>) f.SetAsInteger(x);
-          else if constexpr (std::is_same_v<T, bool>) f.SetAsBoolean(x);
-          else if constexpr (std::is_same_v<T, Money>) f.SetAsMoney(x);
-          else f.SetAsDateTime(x);
-        },
-        value);
-  }
+  for (const auto& [field, value] : cells) data::SetFieldValue(t.FieldByName(field), value);
   t.Post();
   t.Close();
 }
