@@ -225,44 +225,53 @@ SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
     inChunk = 0;
   };
 
+  std::vector<Money> balance(accounts.size());
+  int cheque = 100001;
+  auto deposit = [&](size_t k, Money amount, const char* details, const char* type, const char* costCode,
+                     TDateTime day) {
+    nextPosting();
+    PostingRequest req;
+    req.ac_name = accounts[k].name;
+    req.amount = amount;
+    req.details = details;
+    req.tran_type = type;
+    req.tran_date = day;
+    req.cost_code = accounts[k].homeCurrency ? QString(costCode) : QString(kNoCostCode);
+    engine.PostDeposit(req);
+    balance[k] += amount;
+    ++sum.deposits;
+  };
+  auto withdraw = [&](size_t k, const Payee& p, Money amount, TDateTime day) {
+    nextPosting();
+    PostingRequest req;
+    req.ac_name = accounts[k].name;
+    req.amount = amount;
+    req.details = p.name;
+    req.tran_type = p.type;
+    req.tran_date = day;
+    if (req.tran_type == "Cheque") req.cheque_num = QString::number(cheque++);
+    req.cost_code = p.costCode && accounts[k].homeCurrency ? QString(p.costCode) : QString(kNoCostCode);
+    engine.PostWithdrawal(req);
+    balance[k] -= amount;
+    ++sum.withdrawals;
+  };
   // Every account opens on the first day: money in the bank accounts, the
   // loan drawn, a small balance brought forward on each card.
-  std::vector<Money> balance(accounts.size());
+  static const Payee kLoanDrawn = {"Loan drawn", nullptr, "Transfer Out", 6000, 12000, false, false};
+  static const Payee kBroughtForward = {"Balance brought forward", nullptr, "Card Purchase", 20, 200, true, false};
   for (size_t k = 0; k < accounts.size(); ++k) {
-    const data::AccountRow& a = accounts[k];
     stamp = firstDay + *EncodeTime(8, 0, static_cast<int>(k), 0);
-    PostingRequest req;
-    req.ac_name = a.name;
-    req.tran_date = firstDay;
-    nextPosting();
-    switch (Accounts()[k].role) {
-      case Role::Loan:
-        req.amount = rnd.Amount(6000, 12000);
-        req.details = "Loan drawn";
-        req.tran_type = "Transfer Out";
-        engine.PostWithdrawal(req);
-        balance[k] -= req.amount;
-        ++sum.withdrawals;
-        break;
-      case Role::Card:
-        req.amount = rnd.Amount(20, 200);
-        req.details = "Balance brought forward";
-        req.tran_type = "Card Purchase";
-        engine.PostWithdrawal(req);
-        balance[k] -= req.amount;
-        ++sum.withdrawals;
-        break;
-      default:
-        req.amount = Accounts()[k].role == Role::Savings ? rnd.Amount(2000, 9000) : rnd.Amount(600, 2500);
-        req.details = "Opening balance";
-        req.tran_type = "Paid In";
-        engine.PostDeposit(req);
-        balance[k] += req.amount;
-        ++sum.deposits;
+    const Role role = Accounts()[k].role;
+    if (role == Role::Loan || role == Role::Card) {
+      const Payee& p = role == Role::Loan ? kLoanDrawn : kBroughtForward;
+      withdraw(k, p, rnd.Amount(p.lo, p.hi), firstDay);
+    } else {
+      deposit(k, role == Role::Savings ? rnd.Amount(2000, 9000) : rnd.Amount(600, 2500), "Opening balance",
+              "Paid In", kNoCostCode, firstDay);
     }
   }
 
-  // The postings after the openings, as plan in date order: the month's
+  // The postings after the openings, as planned slots in date order: the month's
   // round (salary, bills, housekeeping, saving, the loan, paying off the
   // cards, interest) and the day-to-day spending between. A slot that cannot
   // be carried out when its day comes (nothing owed on a card, no money
@@ -357,35 +366,6 @@ SampleSummary FillSampleData(data::TDM& dm, const SampleOptions& options) {
   const Money overdraft = Money::FromUnits(-800);
   auto owed = [&](size_t k) { return Money() - balance[k]; };
 
-  int cheque = 100001;
-  auto deposit = [&](size_t k, Money amount, const char* details, const char* type, const char* costCode,
-                     TDateTime day) {
-    nextPosting();
-    PostingRequest req;
-    req.ac_name = accounts[k].name;
-    req.amount = amount;
-    req.details = details;
-    req.tran_type = type;
-    req.tran_date = day;
-    req.cost_code = accounts[k].homeCurrency ? QString(costCode) : QString(kNoCostCode);
-    engine.PostDeposit(req);
-    balance[k] += amount;
-    ++sum.deposits;
-  };
-  auto withdraw = [&](size_t k, const Payee& p, Money amount, TDateTime day) {
-    nextPosting();
-    PostingRequest req;
-    req.ac_name = accounts[k].name;
-    req.amount = amount;
-    req.details = p.name;
-    req.tran_type = p.type;
-    req.tran_date = day;
-    if (req.tran_type == "Cheque") req.cheque_num = QString::number(cheque++);
-    req.cost_code = p.costCode && accounts[k].homeCurrency ? QString(p.costCode) : QString(kNoCostCode);
-    engine.PostWithdrawal(req);
-    balance[k] -= amount;
-    ++sum.withdrawals;
-  };
   auto transfer = [&](size_t from, size_t to, Money amount, TDateTime day) {
     // Into or out of a foreign account the amount converts.
     const bool converts = !accounts[from].homeCurrency || !accounts[to].homeCurrency;
