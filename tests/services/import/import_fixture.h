@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "services/src/import/import_file_form.h"
@@ -30,6 +32,15 @@ struct ImportData : EntryData {
     EXPECT_TRUE(load.ok) << load.message.toStdString();
     f->Review();
     return f;
+  }
+  // A bank file of these bytes in a folder of the test's own.
+  QTemporaryDir files;
+  QString Write(const char* name, const QByteArray& bytes) {
+    const QString path = files.path() + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+    return path;
   }
   QStringList Verdicts(const services::ImportFileForm& f) {
     QStringList v;

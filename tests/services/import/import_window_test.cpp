@@ -26,16 +26,8 @@ using Shown = ScriptedPrompter::Shown;
 namespace {
 
 struct ImportWindowTest : ::testing::Test, fixture::ImportData, fixture::WindowSteps {
-  QTemporaryDir files;
   void SetUp() override { fixture::TheApp(); }
 
-  QString Write(const char* name, const QByteArray& bytes) {
-    const QString path = files.path() + "/" + name;
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-  }
   void ChooseAccountAndFile(TImportGetFileForm& w, const QString& path) {
     auto* acc = Find<QComboBox>(w, "accname");
     acc->setCurrentIndex(acc->findText("Current", Qt::MatchStartsWith));

@@ -14,14 +14,6 @@ using fixture::RunLarkdb;
 namespace {
 
 struct LarkdbImport : ::testing::Test, fixture::ImportData {
-  QTemporaryDir files;
-  QString Write(const char* name, const QByteArray& bytes) {
-    const QString path = files.path() + "/" + name;
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-  }
   QString Dir() { return QString::fromStdString(ds.Path()); }
   void SetUp() override {
     if (!QFile::exists(fixture::LarkdbTool())) GTEST_SKIP() << "larkdb not built";
