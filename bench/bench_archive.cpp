@@ -40,13 +40,7 @@ constexpr int kYears = 3;
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QTemporaryDir scratch;
-  if (!scratch.isValid()) {
-    std::fprintf(stderr, "no temporary folder\n");
-    return 1;
-  }
-  const std::string work = UseScratchConfig(scratch);
-  try {
+  return RunBench("bench_archive", [&](const std::string& work) {
     const std::string dir = WorkingCopy(CachedSample(kLarge), work);
     data::TDM dm;
     dm.BindDatabases(dir);
@@ -81,12 +75,6 @@ int main(int argc, char** argv) {
       rows = w.Grid->model()->rowCount();
     });
     std::printf("archive view %.4f s (goal <= 0.2, %d rows)\n", view, rows);
-  } catch (const SilentAbort&) {
-    std::fprintf(stderr, "bench_archive: refused (message above)\n");
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_archive: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }

@@ -48,13 +48,7 @@ QByteArray StatementCsv() {
 }  // namespace
 
 int main() {
-  QTemporaryDir scratch;
-  if (!scratch.isValid()) {
-    std::fprintf(stderr, "no temporary folder\n");
-    return 1;
-  }
-  const std::string work = UseScratchConfig(scratch);
-  try {
+  return RunBench("bench_import", [&](const std::string& work) {
     const std::string cached = CachedSample(kLarge);
     const QByteArray csv = StatementCsv();
     std::string account;
@@ -109,12 +103,6 @@ int main() {
     std::printf("import post %.3f s (goal <= 2, %d rows posted and %d duplicates found, duplicate detection "
                 "included, median of 3)\n",
                 Median(posts), posted, duplicates);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_import: %s\n", e.what());
-    return 1;
-  } catch (const SilentAbort&) {
-    std::fprintf(stderr, "bench_import: refused (message above)\n");
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }

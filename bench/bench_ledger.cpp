@@ -201,13 +201,7 @@ double TimeStartUp(const std::string& dir, const std::string& log) {
 // "due" as the only argument runs the due processing alone (for profiling).
 int main(int argc, char** argv) {
   const bool dueOnly = argc == 2 && std::string(argv[1]) == "due";
-  QTemporaryDir scratch;
-  if (!scratch.isValid()) {
-    std::fprintf(stderr, "no temporary folder\n");
-    return 1;
-  }
-  const std::string work = UseScratchConfig(scratch);
-  try {
+  return RunBench("bench_ledger", [&](const std::string& work) {
     if (dueOnly) {
       const double due = TimeDueProcessing(WorkingCopy(CachedSample(kLarge), work + "/due"));
       std::printf("due processing %.3f s (goal < 1, %d transactions)\n", due, kLarge);
@@ -247,12 +241,6 @@ int main(int argc, char** argv) {
     }
     std::printf("start-up %.3f s (goal <= 0.4, median of %d after one warm-up, %d transactions)\n", start, kStarts,
                 kLarge);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_ledger: %s\n", e.what());
-    return 1;
-  } catch (const SilentAbort&) {
-    std::fprintf(stderr, "bench_ledger: a posting was refused (message above)\n");
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }

@@ -76,13 +76,7 @@ int main(int argc, char** argv) {
   // The windows are drawn offscreen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QTemporaryDir scratch;
-  if (!scratch.isValid()) {
-    std::fprintf(stderr, "no temporary folder\n");
-    return 1;
-  }
-  const std::string work = UseScratchConfig(scratch);
-  try {
+  return RunBench("bench_reports", [&](const std::string& work) {
     const std::string dir = WorkingCopy(CachedSample(kLarge), work);
     data::TDM dm;
     dm.BindDatabases(dir);
@@ -204,12 +198,6 @@ int main(int argc, char** argv) {
         },
         rows);
     std::printf("summary %.4f s (goal <= 0.2, %d months)\n", summary, rows);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_reports: %s\n", e.what());
-    return 1;
-  } catch (const SilentAbort&) {
-    std::fprintf(stderr, "bench_reports: refused (message above)\n");
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }

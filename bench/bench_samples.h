@@ -16,6 +16,7 @@
 
 #include <QTemporaryDir>
 
+#include "common/src/silent_abort.h"
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 #include "ledger/sample/sample_data.h"
@@ -92,6 +93,27 @@ inline std::string UseScratchConfig(const QTemporaryDir& scratch) {
   setenv("LEDGERLARK_CONFIG_DIR", (work + "/config").c_str(), 1);
   unsetenv("LEDGERLARK_DB_PASSWORD");
   return work;
+}
+
+// Runs a benchmark's body in a scratch folder with the settings of
+// UseScratchConfig; `body` gets the folder's path and returns the exit
+// status. A failure is printed under the benchmark's name and ends it with 1.
+template <class Body>
+int RunBench(const char* name, Body&& body) {
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) {
+    std::fprintf(stderr, "%s: no temporary folder\n", name);
+    return 1;
+  }
+  const std::string work = UseScratchConfig(scratch);
+  try {
+    return body(work);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+  } catch (const SilentAbort&) {
+    std::fprintf(stderr, "%s: refused (message above)\n", name);
+  }
+  return 1;
 }
 
 }  // namespace lark::bench

@@ -36,16 +36,14 @@ void OpenCalendar(QLineEdit* edit) {
   popup->setGridVisible(true);
   const std::optional<TDateTime> typed = ShortTextToDate(edit->text());
   popup->setSelectedDate(typed ? ToQDate(*typed) : QDate::currentDate());
-  ConnectHandler(popup, &QCalendarWidget::clicked, edit, [edit, popup](const QDate& day) {
+  // A click or Return on a day chooses it.
+  const auto choose = [edit, popup](const QDate& day) {
     edit->setText(DateToShortText(FromQDate(day)));
     popup->close();
     emit edit->editingFinished();
-  });
-  ConnectHandler(popup, &QCalendarWidget::activated, edit, [edit, popup](const QDate& day) {
-    edit->setText(DateToShortText(FromQDate(day)));
-    popup->close();
-    emit edit->editingFinished();
-  });
+  };
+  ConnectHandler(popup, &QCalendarWidget::clicked, edit, choose);
+  ConnectHandler(popup, &QCalendarWidget::activated, edit, choose);
   popup->move(edit->mapToGlobal(QPoint(0, edit->height())));
   popup->show();
   popup->setFocus();

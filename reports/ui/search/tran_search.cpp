@@ -70,6 +70,7 @@ TTranFindResultsForm::TTranFindResultsForm(engine::TTblDataset& rows, const QMap
   data::ApplyColumnWidths(grid_, cols);
   outer->addWidget(grid_, 1);
   auto* close = MakeButton(this, "BClose", "Close");
+  close->setDefault(true);  // Return closes the results
   AddButtonRow(outer, {close});
   resize(900, 520);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

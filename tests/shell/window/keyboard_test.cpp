@@ -26,6 +26,9 @@
 #include "ledger/sample/sample_activity.h"
 #include "ledger/sample/sample_data.h"
 #include "ledger/sample/sample_instructions.h"
+#include "data/src/table_handle.h"
+#include "reports/ui/search/tran_search.h"
+#include "services/ui/upgrades/upgrade_6010_form.h"
 #include "shell/src/window/help_topics.h"
 #include "shell/src/window/main_menu.h"
 #include "shell/ui/lark_application.h"
@@ -362,6 +365,8 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
     d->SetMode(mode, "2025");
     return d;
   };
+  data::TableHandle found(dm, "TTransact");  // the rows a search found
+  found->Open();
   using Make = std::function<std::unique_ptr<QDialog>()>;
   const std::vector<std::pair<const char*, Make>> made = {
       {"SimTranDispForm", [&] { return std::make_unique<ledger::TSimTranDispForm>(ledger::EnteredTransaction{},
@@ -388,6 +393,9 @@ TEST(AccessKeys, EveryWindowTheMainWindowOpensHasItsKeysWithoutClashes) {
       {"CCEditDialogForm", [&] { return costCodeEdit("Group"); }},
       {"CCEditDialogForm", [&] { return costCodeEdit("Amount"); }},
       {"DirectoryGetForm", [] { return std::make_unique<TDirectoryGetForm>(QDir::tempPath() + "/", "Ledgerlark/"); }},
+      {"TranFindResultsForm", [&] { return std::make_unique<reports::TTranFindResultsForm>(*found); }},
+      {"Upgrade6010Form",
+       [&] { return std::make_unique<TUpgrade6010Form>(dm, 6120, data::Today(), 6120, run.registryKey); }},
   };
   for (const auto& [name, make] : made) {
     SCOPED_TRACE(name);
