@@ -50,6 +50,7 @@ TDataImportForm::TDataImportForm(const importer::CarrydownArgs& args, QWidget* p
   v->addWidget(RedLabel(this, "LabNotice", "Please do not use your computer during this import", false));
   start_ = new QPushButton("Start Import", this);
   start_->setObjectName("BStart");
+  start_->setDefault(true);  // Return starts the import, and closes the window once it is done
   v->addWidget(start_);
   status_ = new QLineEdit(this);
   status_->setObjectName("EdStatus");
@@ -134,12 +135,14 @@ void TDataImportForm::ImportDone() {
     ErrorBox(outcome_.message);
     close_->setText("Close Import Routine");
     close_->setEnabled(true);
+    close_->setDefault(true);
     // Nothing was made: there is no program to start on it.
     startMain = [] { return true; };
     return;
   }
   if (!outcome_.notes.isEmpty()) InfoBox(outcome_.notes.join('\n'));
   close_->setEnabled(true);
+  close_->setDefault(true);
 }
 
 void TDataImportForm::BCloseClick() {

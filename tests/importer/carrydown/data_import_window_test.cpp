@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include "data/ui/access_keys.h"
 #include "importer/ui/carrydown/data_import_form.h"
 #include "tests/importer/carrydown/import_fixture.h"
 #include "tests/support/test_application.h"
@@ -72,4 +73,12 @@ TEST(DataImportWindow, AFailedImportSaysWhyAndStartsNothing) {
   EXPECT_TRUE(f.prompter.shown()[0].text.contains("does not exist"));
   WindowSteps::Click(w, "BClose");
   EXPECT_EQ(started, 0);
+}
+
+TEST(DataImportWindow, HasItsAccessKeysAndADefaultButton) {
+  fixture::TheApp();
+  fixture::ImportFixture f;
+  TDataImportForm w({f.v5.path(), f.TargetDir(), false});
+  ui::AssignAccessKeys(&w);
+  EXPECT_EQ(ui::AccessKeyProblems(&w).join('\n').toStdString(), "");
 }
