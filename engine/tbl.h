@@ -40,12 +40,8 @@ struct TblInternals;
 enum class TBlobCompression : uint8_t;
 enum class TAddRecordsMode;
 
-// Accepted and ignored: settings the program makes that the engine keeps
-// for it but never acts on.
-//  - TTblTable::StoreDefs and TTblTable::CacheEnabled: never read.
-//  - The session's passwords (TTblSession::AddPassword and the rest): kept
-//    and counted, never used to open a file; each database and table has
-//    its own Password.
+// Each database and table opens its file with its own Password; a session
+// holds no passwords.
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 // foCaseInsensitive, foNoPartialCompare.
@@ -79,14 +75,9 @@ class TTblSession {
   // Disconnects the session's databases and closes their tables.
   void Close();
 
-  void AddPassword(const std::string& p) { passwords_.push_back(p); }
-  void RemoveAllPasswords() { passwords_.clear(); }
-  size_t PasswordCount() const { return passwords_.size(); }
-
  private:
   std::string name_;
   bool active_ = false;
-  std::vector<std::string> passwords_;
 };
 
 class TTblDatabase {
@@ -251,10 +242,8 @@ class TTblField {
   void SetAsBoolean(bool v);
   double AsFloat() const;
   void SetAsFloat(double v);
-  // The stored double of a currency field.
-  double AsCurrency() const { return AsFloat(); }
-  void SetAsCurrency(double v) { SetAsFloat(v); }
-  // The same amount as exact money (rounded to ten-thousandths).
+  // A currency field's stored double as exact money (rounded to
+  // ten-thousandths).
   Money AsMoney() const { return Money::FromStored(AsFloat()); }
   void SetAsMoney(Money m) { SetAsFloat(m.ToStored()); }
   TDateTime AsDateTime() const;
@@ -312,10 +301,8 @@ class TTblDataset {
   void Close();
   void First();
   void Next();
-  void Prior();
   void Last();
   bool Eof() const { return eof_; }
-  bool Bof() const { return bof_; }
   bool IsEmpty();
   // Visible records (after the filter).
   int RecordCount();
@@ -338,17 +325,14 @@ class TTblDataset {
   // Searching.
   bool Locate(const std::string& fields, const TTblValue& value, TLocateOptions options = 0);
   bool Locate(const std::string& fields, const std::vector<TTblValue>& values, TLocateOptions options = 0);
-  bool FindFirst();
 
   TBookmark GetBookmark() const;
   void GotoBookmark(const TBookmark& b);
-  void FreeBookmark(TBookmark& b) { b.fill(0); }
   bool BookmarkValid(const TBookmark& b);
 
-  // Events.
-  TDataSetNotify BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
-      AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll,
-      AfterScroll, BeforeRefresh, AfterRefresh, OnNewRecord;
+  // Events: after every move to another record, and a record test applied
+  // with the filter text while Filtered is on.
+  TDataSetNotify AfterScroll;
   std::function<void(TTblDataset&, bool& accept)> OnFilterRecord;
 
  protected:
@@ -367,6 +351,11 @@ class TTblDataset {
   friend class TTblTable;
   friend struct DatasetCursor;
   friend struct TblInternals;
+
+  // Reached through TblInternals by the engine's own code and its tests.
+  void Prior();
+  bool Bof() const { return bof_; }
+  bool FindFirst();
 
   void Sync();
   void PrepareMove();
@@ -413,10 +402,6 @@ class TTblTable : public TTblDataset {
   bool ReadOnly = false;
   bool InMemory = false;
   bool AutoIndexes = false;
-
-  // Accepted and ignored (the list at the top of this file).
-  bool StoreDefs = true;
-  bool CacheEnabled = true;
 
   bool Exists();
   bool Encrypted() const;

@@ -37,7 +37,7 @@ engine:common engine
 data:common engine data
 ledger:common engine data ledger
 reports:common engine data ledger reports
-services:common engine data ledger reports services
+services:common engine data ledger services
 importer:common engine data ledger reports services shell importer
 shell:common engine data ledger reports services shell
 "

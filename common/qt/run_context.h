@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace lark {
 
@@ -14,7 +15,8 @@ inline constexpr const char* kRegistryKey = "Ledgerlark6";
 
 struct RunContext {
   QString registryKey = kRegistryKey;
-  QString dataDir = "NOT SET";  // always ends in "/" once set
+  // Unset until start-up reads it or first-time setup makes it; ends in "/".
+  std::optional<QString> dataDir;
   QString programDir;           // ends in "/"
   QString currentUser;
   bool securityQuestionMissing = false;

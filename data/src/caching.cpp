@@ -72,8 +72,6 @@ Tdc::Tdc() {
     t->SessionName = kSessionName;
     t->DatabaseName = kCacheDatabase;
     t->InMemory = true;
-    t->StoreDefs = true;
-    t->CacheEnabled = true;
     t->SetFilterOptions(foNoPartialCompare);
     AddDefinitions(*t, d.fields, d.indexes);
     defaultIndex_[LowerAscii(d.name)] = d.defaultIndex;

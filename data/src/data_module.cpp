@@ -50,8 +50,6 @@ TDM::TDM() : session_(kSessionName) {
     t->SessionName = kSessionName;
     t->DatabaseName = def->database;
     t->TableName = def->name;
-    t->StoreDefs = true;
-    t->CacheEnabled = true;
     t->InMemory = false;
     t->AutoIndexes = o.autoIndexes;
     t->SetFilterOptions(def->filterOptions);

@@ -78,10 +78,12 @@ QString MergedNameFor(const QString& name, const QString& friendlyName) {
   return QStringFromWin1252(Merged(QStringToWin1252(name), QStringToWin1252(friendlyName)));
 }
 
-QString AccountNameOf(data::Tdc& dc, const QString& merged) {
-  return Lookup(dc, "MergeIndex", "MergedName", merged, QString("ERROR"),
-                [](TTblTable& t) { return QStringFromWin1252(t.FieldByName("Name").AsString()); });
+std::optional<QString> FindAccountName(data::Tdc& dc, const QString& merged) {
+  return Lookup(dc, "MergeIndex", "MergedName", merged, std::optional<QString>(),
+                [](TTblTable& t) { return std::optional<QString>(QStringFromWin1252(t.FieldByName("Name").AsString())); });
 }
+
+QString AccountNameOf(data::Tdc& dc, const QString& merged) { return FindAccountName(dc, merged).value_or("ERROR"); }
 
 QString MergedNameOf(data::Tdc& dc, const QString& name) {
   return Lookup(dc, "NameIndex", "Name", name, QString("ERROR"),

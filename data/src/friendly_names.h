@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace lark::data {
 class TDM;
@@ -25,7 +26,11 @@ void DropFriendlyNames(data::Tdc& dc);
 // name when the friendly name is blank.
 QString MergedNameFor(const QString& name, const QString& friendlyName);
 
-// The account name (as stored) whose merged name is exactly merged, or "ERROR".
+// The account name (as stored) whose merged name is exactly merged; none
+// when no account has it (an account may itself be named "ERROR").
+std::optional<QString> FindAccountName(data::Tdc& dc, const QString& merged);
+// The same, with "ERROR" for no account: for callers that pass the name on
+// to a step that reports an unknown account itself.
 QString AccountNameOf(data::Tdc& dc, const QString& merged);
 // The merged name of the account named exactly name, or "ERROR".
 QString MergedNameOf(data::Tdc& dc, const QString& name);

@@ -52,6 +52,7 @@ angle brackets|data/src/angle.cpp|#include <engine/src/table/t.h>
 relative path|data/src/rel.cpp|#include "../../engine/src/table/t.h"
 quoted path found beside the file|engine/src/beside.h|#include "table/t.h"
 extra spaces|ledger/src/spaces.cpp|  #  include   "shell/src/a.h"
+services into its sibling reports|services/src/sibling.cpp|#include "reports/src/r.h"
 engine layer upward|engine/src/store/up.h|#include "engine/src/table/t.h"
 engine folder outside the order|engine/src/misc/m.h|#include "engine/src/errors.h"
 engine using the tests|engine/src/table/uses_tests.cpp|#include "tests/engine/support/x.h"

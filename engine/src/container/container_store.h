@@ -11,8 +11,8 @@
 namespace lark::engine {
 
 // Creates an empty container file (part header and page 0 only). An empty
-// password makes an unencrypted container. Throws EngineError with the
-// documented messages (password too long, directory missing, ...).
+// password makes an unencrypted container. Throws EngineError when the
+// password is too long, the directory is missing or the file cannot be made.
 void CreateContainerFile(const std::string& path, DatabaseFileMode mode,
                          const std::string& password);
 

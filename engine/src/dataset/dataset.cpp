@@ -107,7 +107,6 @@ int TTblDataset::ResolveIndex(const std::string& name, const std::string& fieldN
 void TTblDataset::Open() {
   Guard g(SessionMutex());
   if (Active()) return;
-  Fire(BeforeOpen);
   mgr_ = AcquireHandler();
   try {
     cur_ = std::make_unique<DatasetCursor>();
@@ -123,17 +122,14 @@ void TTblDataset::Open() {
     Deactivate();
     throw;
   }
-  Fire(AfterOpen);
 }
 
 void TTblDataset::Close() {
   Guard g(SessionMutex());
   if (!Active()) return;
-  Fire(BeforeClose);
   cur_ = std::make_unique<DatasetCursor>();
   Deactivate();
   eof_ = bof_ = true;
-  Fire(AfterClose);
 }
 
 void TTblDataset::Abandon() {
@@ -258,7 +254,6 @@ void TTblDataset::PrepareMove() {
 void TTblDataset::MoveToEnd(bool last) {
   Guard g(SessionMutex());
   PrepareMove();
-  Fire(BeforeScroll);
   auto& vis = Visible(*mgr_, *cur_);
   if (vis.empty()) {
     SetEmptyPosition();
@@ -292,7 +287,6 @@ void TTblDataset::Step(bool back) {
     (back ? bof_ : eof_) = true;
     return;
   }
-  Fire(BeforeScroll);
   c.PlaceAt(*mgr_, vis, p);
   eof_ = bof_ = false;
   Fire(AfterScroll);
@@ -310,9 +304,7 @@ bool TTblDataset::IsEmpty() { return RecordCount() == 0; }
 void TTblDataset::Refresh() {
   Guard g(SessionMutex());
   if (!Active()) NotOpen("GetRecord");
-  Fire(BeforeRefresh);
   Rebuild();
-  Fire(AfterRefresh);
 }
 
 void TTblDataset::SetIndexName(const std::string& name) {
@@ -401,12 +393,10 @@ void TTblDataset::Edit() {
     return;
   }
   if (ReadOnlyDataset()) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
-  Fire(BeforeEdit);
   const uint8_t* img = mgr_->Record(Visible(*mgr_, *cur_).At(cur_->it));
   cur_->buf.assign(img, img + mgr_->layout().recordSize);
   cur_->blobs.clear();
   state_ = TDataSetState::dsEdit;
-  Fire(AfterEdit);
 }
 
 void TTblDataset::Insert() {
@@ -414,22 +404,17 @@ void TTblDataset::Insert() {
   if (!Active()) NotOpen("GetRecord");
   if (state_ != TDataSetState::dsBrowse) Post();
   if (ReadOnlyDataset()) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
-  Fire(BeforeInsert);
   cur_->buf = mgr_->BlankImage();
   cur_->blobs.clear();
   state_ = TDataSetState::dsInsert;
-  Fire(OnNewRecord);
-  Fire(AfterInsert);
 }
 
 void TTblDataset::Cancel() {
   Guard g(SessionMutex());
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
-  Fire(BeforeCancel);
   state_ = TDataSetState::dsBrowse;
   cur_->buf.clear();
   cur_->blobs.clear();
-  Fire(AfterCancel);
 }
 
 void TTblDataset::Post() {
@@ -439,7 +424,6 @@ void TTblDataset::Post() {
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
     throw EngineError("Error in TTblDataSet.InternalPost - invalid state.");
   if (ReadOnlyDataset() || mgr_->readOnly()) throw EngineError("Error in TTblDataSet.InternalPost - table is read only.");
-  Fire(BeforePost);
   auto& c = *cur_;
   auto& m = *mgr_;
   const auto& l = m.layout();
@@ -483,7 +467,6 @@ void TTblDataset::Post() {
   }
   c.Settle(m, vis);
   eof_ = bof_ = !c.has;
-  Fire(AfterPost);
 }
 
 void TTblDataset::Delete() {
@@ -500,7 +483,6 @@ void TTblDataset::Delete() {
   auto& c = *cur_;
   auto& m = *mgr_;
   if (!c.has) throw EngineError("Error in TTblDataSet.InternalDelete - no records in table.");
-  Fire(BeforeDelete);
   auto& vis = Visible(m, c);
   const RecNo rec = vis.At(c.it);
   // The next record becomes current (the previous one at the end).
@@ -532,7 +514,6 @@ void TTblDataset::Delete() {
   }
   if (!c.has) SetEmptyPosition();
   else eof_ = bof_ = false;
-  Fire(AfterDelete);
 }
 
 TBookmark TTblDataset::GetBookmark() const {
@@ -559,7 +540,6 @@ void TTblDataset::GotoBookmark(const TBookmark& b) {
   RecNo r = mgr_->FindRowId(GetU32(b.data()));
   auto& vis = Visible(*mgr_, *cur_);
   if (r == kNoRec || !vis.Contains(r)) throw EngineError("TTblDataSet.GetRecord - No records");
-  Fire(BeforeScroll);
   MoveTo(r, true);
   Fire(AfterScroll);
 }
@@ -588,7 +568,6 @@ bool TTblDataset::Locate(const std::string& fields, const std::vector<TTblValue>
   size_t at = 0;
   RecNo r = LocateRecord(req, fields, values, options, at);
   if (r == kNoRec) return false;
-  Fire(BeforeScroll);
   if (at < vis.size() && vis.At(vis.PosOfRank(at)) == r) {
     c.PlaceAt(*mgr_, vis, vis.PosOfRank(at));
     eof_ = bof_ = false;
@@ -607,7 +586,6 @@ bool TTblDataset::FindFirst() {
     return !IsEmpty();
   }
   PrepareMove();
-  Fire(BeforeScroll);
   auto expr = ParseFilterText(filter_, *mgr_);
   TFilterOptions opts = filterOptions_;
   // Partial compare only when asked for with a "*" before the closing quote.

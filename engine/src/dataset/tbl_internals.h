@@ -36,6 +36,12 @@ struct TblInternals {
   static std::function<void(TTblDataset&, int percent)>& OnProgress(TTblTable& t) { return t.onProgress_; }
   // With it, FindFirst goes to the first record whenever the filter is off.
   static bool& BDELikeFilter(TTblDataset& d) { return d.bdeLikeFilter_; }
+  // Steps back; at the first record only Bof is set.
+  static void Prior(TTblDataset& d) { d.Prior(); }
+  static bool Bof(const TTblDataset& d) { return d.Bof(); }
+  // Goes to the first visible record the filter text matches (a whole-text
+  // compare unless the literal ends in "*"), with the filter itself off.
+  static bool FindFirst(TTblDataset& d) { return d.FindFirst(); }
 
   // Rewrites the table with the current FieldDefs and IndexDefs.
   static void RestructureTable(TTblTable& t) { t.RestructureTable(); }

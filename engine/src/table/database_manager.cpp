@@ -220,8 +220,8 @@ std::string TTblDatabaseManager::ReleaseTable(const std::shared_ptr<TTblDataMana
       }
       KeepWhileParked();
     }
-    // The documented text, then what really went wrong (the file and the
-    // system's reason), which the documented guess alone would hide.
+    // The engine's fixed text, which guesses at another program holding the
+    // table, then what really went wrong (the file and the system's reason).
     return "TTblDataManager.CloseTable - Cannot flush changes. Probably the table is opened by other application. " +
            std::string(e.what());
   }

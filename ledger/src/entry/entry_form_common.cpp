@@ -23,9 +23,9 @@ constexpr char kCacheCostCode[] = "CostCode";
 AccountFacts FactsOfChoice(data::TDM& dm, data::Tdc& dc, const QString& merged) {
   AccountFacts f;
   if (merged.isEmpty()) return f;
-  const QString name = FriendlyNames::AccountNameOf(dc, merged);
-  if (name == "ERROR") return f;
-  const std::optional<data::AccountRow> a = data::FindAccountByName(dm, name);
+  const std::optional<QString> name = FriendlyNames::FindAccountName(dc, merged);
+  if (!name) return f;
+  const std::optional<data::AccountRow> a = data::FindAccountByName(dm, *name);
   if (!a) return f;
   f.found = true;
   f.name = a->name;

@@ -2,8 +2,10 @@
 // posting changes the account's Balance, appends a TTransact row carrying
 // the new balance in AcTot (a snapshot in posting order, whatever the
 // transaction date) and PostStamp (the clock to the whole second), and moves
-// the cost code totals of the financial year. The steps are not atomic: the
-// balance is written before the row, and the row before the totals.
+// the cost code totals of the financial year. Each posting (a deposit, a
+// withdrawal, both legs of a transfer, every line of a multi-entry) runs as
+// one whole operation over every database: it is committed together, or,
+// when any step throws, nothing of it is kept.
 //
 // Failures show their box through the prompter of dialogutils and end the
 // user's action with the silent abort; the warnings after a posting are

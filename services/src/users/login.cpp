@@ -2,7 +2,6 @@
 
 #include "common/qt/locale_format.h"
 #include "common/qt/run_context.h"
-#include "common/qt/secrets.h"
 #include "common/qt/text_qt.h"
 #include "data/src/data_module.h"
 #include "data/src/schema_catalogue.h"
@@ -40,7 +39,6 @@ Login::Login(data::TDM& dm, const RunContext& run) : dm_(dm), readOnly_(run.data
 LoginAttempt Login::Attempt(const QString& userName, const QString& password, const QDateTime& now) {
   LoginAttempt r;
   const QString stamp = Stamp(now);
-  dm_.Session().AddPassword(QStringToWin1252(V5Password()));
 
   if (settingsDB::KeyExists(dm_, kPassfileKey)) {
     const QString stored = settingsDB::GetText(dm_, kPassfileKey);

@@ -57,7 +57,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     if (!FirstRun(firstArgument)) return StartupResult::Fatal;
     if (!SetDir(firstArgument)) return StartupResult::Fatal;
     if (!readOnly_) {
-      marker_ = std::make_unique<RunMarker>(run_.dataDir);
+      marker_ = std::make_unique<RunMarker>(run_.dataDir.value_or(QString()));
       checkDue_ = marker_->Begin();
     }
     // After an upgrade that did not finish the recorded build stays as it
@@ -224,10 +224,7 @@ bool StartupSequence::LoginCheck() {
     view_.SetUserField("N/A");
     view_.SetLevelField("admin");
   }
-  if (view_.LevelField() == "fail") {
-    dm_->Session().RemoveAllPasswords();
-    return false;
-  }
+  if (view_.LevelField() == "fail") return false;
   return true;
 }
 

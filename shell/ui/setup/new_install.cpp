@@ -249,7 +249,7 @@ void TNewInstallForm::ButPan4NextClick() {
     fields[int(problem->field)]->setFocus();
     return;
   }
-  const shell::StepResult stored = shell::StoreFirstUser(run_.dataDir, userName_->text().trimmed(), pass_->text(),
+  const shell::StepResult stored = shell::StoreFirstUser(run_.dataDir.value_or(QString()), userName_->text().trimmed(), pass_->text(),
                                                        question_->text(), answer_->text());
   if (!stored.ok) {
     ErrorBox(stored.error);

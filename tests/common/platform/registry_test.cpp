@@ -179,7 +179,7 @@ TEST_F(Registry, PasswordsComeFromSettingsWithDefaults) {
 TEST(RunContextTest, StartValues) {
   const RunContext run = NewRunContext();
   EXPECT_EQ(run.registryKey, "Ledgerlark6");
-  EXPECT_EQ(run.dataDir, "NOT SET");
+  EXPECT_FALSE(run.dataDir);
   EXPECT_EQ(run.programBuild, 6120);
   EXPECT_FALSE(run.securityQuestionMissing);
   EXPECT_FALSE(run.dataSetReadOnly);

@@ -410,7 +410,9 @@ TEST_F(CorpusTest, JournalsAreAppliedOnlyWhenTheyBelong) {
   struct Case {
     const char* name;
     std::function<void(Bytes& file, Bytes& journal)> spoil;
-    bool sameTime;  // the file keeps the modification time the journal names
+    // Whether the file's modification time is put back after the spoiling.
+    // A journal is bound to its file by content, so the time must not matter.
+    bool sameTime;
     std::string outcome;  // the first error, or the files and whether t.dat is new
   };
   const Case cases[] = {

@@ -202,8 +202,8 @@ TEST(Dataset, StepsBothWaysStopAtTheEnds) {
   fx.t->CreateTable();
   fx.t->Open();
   fx.t->Next();
-  fx.t->Prior();
-  EXPECT_TRUE(fx.t->Eof() && fx.t->Bof());
+  TblInternals::Prior(*fx.t);
+  EXPECT_TRUE(fx.t->Eof() && TblInternals::Bof(*fx.t));
   fx.Add("a", 1);
   fx.Add("b", 2);
   fx.Add("c", 3);
@@ -211,19 +211,19 @@ TEST(Dataset, StepsBothWaysStopAtTheEnds) {
   fx.t->AfterScroll = [&](TTblDataset&) { ++scrolls; };
   auto name = [&] { return fx.t->FieldByName("Name").AsString(); };
   std::vector<std::string> back;
-  for (fx.t->Last(); !fx.t->Bof(); fx.t->Prior()) back.push_back(name());
+  for (fx.t->Last(); !TblInternals::Bof(*fx.t); TblInternals::Prior(*fx.t)) back.push_back(name());
   EXPECT_EQ(back, (std::vector<std::string>{"c", "b", "a"}));
   EXPECT_EQ(name(), "a");
   EXPECT_FALSE(fx.t->Eof());
   EXPECT_EQ(scrolls, 3);
   fx.t->Next();
   EXPECT_EQ(name(), "b");
-  EXPECT_FALSE(fx.t->Eof() || fx.t->Bof());
+  EXPECT_FALSE(fx.t->Eof() || TblInternals::Bof(*fx.t));
   fx.t->Next();
   fx.t->Next();
   EXPECT_EQ(name(), "c");
   EXPECT_TRUE(fx.t->Eof());
-  EXPECT_FALSE(fx.t->Bof());
+  EXPECT_FALSE(TblInternals::Bof(*fx.t));
   EXPECT_EQ(scrolls, 5);
 }
 
@@ -444,13 +444,13 @@ TEST(DatasetFilter, LocateAndFindFirst) {
   EXPECT_TRUE(fx.t->Locate("Name", TTblValue("Name3")));
   fx.t->SetFiltered(false);
   fx.t->SetFilter("Name = 'Name2'");
-  EXPECT_TRUE(fx.t->FindFirst());
+  EXPECT_TRUE(TblInternals::FindFirst(*fx.t));
   EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "Name2");
   fx.t->SetFilter("Name = 'Name2*'");
-  EXPECT_TRUE(fx.t->FindFirst());
+  EXPECT_TRUE(TblInternals::FindFirst(*fx.t));
   EXPECT_EQ(fx.t->FieldByName("Name").AsString(), "Name2");
   fx.t->SetFilter("Name = 'Nam'");
-  EXPECT_FALSE(fx.t->FindFirst());  // whole-text compare without the "*"
+  EXPECT_FALSE(TblInternals::FindFirst(*fx.t));  // whole-text compare without the "*"
 }
 
 TEST(Dataset, TablesInAnEncryptedDatabaseFile) {

@@ -40,9 +40,7 @@ TEST_F(LoginTest, TableOfAttempts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.id + " / " + c.password).toStdString());
-    const size_t passwords = dm->Session().PasswordCount();
     const LoginAttempt a = login.Attempt(c.id, c.password, At(10));
-    EXPECT_EQ(dm->Session().PasswordCount(), passwords + 1);
     EXPECT_EQ(a.outcome, c.outcome);
     EXPECT_EQ(a.result, c.result);
     EXPECT_EQ(a.securityQuestionMissing, c.questionMissing);

@@ -177,7 +177,7 @@ TEST(Application, KnowsTheProgramDirectory) {
   TheApp();
   const RunContext run = NewRunContext();
   EXPECT_EQ(run.programDir, QCoreApplication::applicationDirPath() + "/");
-  EXPECT_EQ(run.dataDir, "NOT SET");
+  EXPECT_FALSE(run.dataDir);
 }
 
 }  // namespace
