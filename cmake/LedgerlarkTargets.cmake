@@ -23,8 +23,8 @@ function(ll_warnings target)
 endfunction()
 
 # moc runs only for targets with a file that declares a Qt meta-object: the
-# scan and the empty compilation unit it adds otherwise cost every one of the
-# forty-odd targets a step on a fresh build.
+# scan and the empty compilation unit it adds otherwise cost every other
+# target a step on a fresh build.
 function(ll_automoc_if_needed target)
   foreach(f ${ARGN})
     file(STRINGS ${f} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
@@ -62,25 +62,25 @@ function(ll_library)
   endif()
 endfunction()
 
-# ll_test_dir(DIR dir LIBS ...): one GoogleTest executable per test folder.
-function(ll_test_dir)
-  cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${A_DIR})
-  string(REPLACE "/" "_" name "test_${rel}")
-  file(GLOB hdrs CONFIGURE_DEPENDS ${A_DIR}/*.h)
+# ll_test_exe(NAME name SOURCES ... LIBS ...): one GoogleTest executable.
+function(ll_test_exe)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(name ${A_NAME})
+  set(srcs ${A_SOURCES})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE LL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  ll_automoc_if_needed(${name} ${srcs} ${hdrs})
+  ll_automoc_if_needed(${name} ${srcs})
   ll_warnings(${name})
   # The test code itself is compiled without optimisation (the libraries it
-  # tests keep the build type's): optimising forty executables of test bodies
-  # was most of a fresh test build's time and bought nothing.
-  target_compile_options(${name} PRIVATE -O0)
+  # tests keep the build type's): optimising test bodies was most of a fresh
+  # test build's time and bought nothing. Like the libraries, test files are
+  # compiled eight to a unit, which parses GoogleTest and Qt once per unit;
+  # each test file wraps its code in a namespace named after the file, so
+  # files of one unit cannot clash (a fixture of such a file derives from a
+  # type of an unnamed namespace, which is why that warning is off).
+  target_compile_options(${name} PRIVATE -O0 -Wno-subobject-linkage)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${LL_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)

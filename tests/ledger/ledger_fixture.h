@@ -11,11 +11,9 @@
 #include "data/src/cost_code_tables.h"
 #include "data/src/data_module.h"
 #include "tests/data/data_fixture.h"
+#include "tests/support/fixture_values.h"
 
 namespace lark::fixture {
-
-inline Money Units(double v) { return Money::FromStored(v); }
-inline TDateTime Day(int y, int m, int d) { return *EncodeDate(y, m, d); }
 
 // An active home-currency account with no warnings.
 inline data::AccountRow ActiveAccount(const QString& name, int code, Money balance = {}) {

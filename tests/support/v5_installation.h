@@ -11,10 +11,9 @@
 #include "common/qt/secrets.h"
 #include "common/qt/text_qt.h"
 #include "tests/support/paradox_writer.h"
+#include "tests/support/fixture_values.h"
 
 namespace lark::fixture {
-
-inline TDateTime Day(int y, int m, int d) { return *EncodeDate(y, m, d); }
 
 // The old rows of the tables the checks look at, kept for comparisons.
 struct V5Installation {

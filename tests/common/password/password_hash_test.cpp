@@ -6,6 +6,8 @@
 
 #include "common/src/password_hash.h"
 
+namespace password_password_hash_test {
+
 using namespace lark;
 
 namespace {
@@ -45,3 +47,5 @@ TEST(PasswordHash, ProgramCostIsInteractive) {
 }
 
 }  // namespace
+
+}  // namespace password_password_hash_test

@@ -6,7 +6,7 @@
 
 #include <regex>
 
-namespace lark {
+namespace lark::platform_plain_failure_test {
 namespace {
 
 struct Case {
@@ -51,4 +51,5 @@ TEST(PlainFailure, TheProgramsOwnMessagesPassUnchanged) {
 }
 
 }  // namespace
-}  // namespace lark
+}  // namespace lark::platform_plain_failure_test
+

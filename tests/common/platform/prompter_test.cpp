@@ -2,6 +2,8 @@
 
 #include "common/qt/scripted_prompter.h"
 
+namespace platform_prompter_test {
+
 using namespace lark;
 
 namespace {
@@ -40,3 +42,5 @@ TEST(ScriptedPrompterTest, RestoresThePreviousPrompter) {
 }
 
 }  // namespace
+
+}  // namespace platform_prompter_test

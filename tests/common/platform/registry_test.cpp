@@ -12,6 +12,8 @@
 #include "common/qt/scripted_prompter.h"
 #include "common/src/silent_abort.h"
 
+namespace platform_registry_test {
+
 using namespace lark;
 using namespace lark::KLVRegUtils;
 
@@ -187,3 +189,5 @@ TEST(RunContextTest, StartValues) {
 }
 
 }  // namespace
+
+}  // namespace platform_registry_test

@@ -7,6 +7,8 @@
 
 #include "common/qt/klv_file_utils.h"
 
+namespace platform_run_program_test {
+
 namespace {
 
 // Arguments reach the program as they are: no shell splits or interprets them.
@@ -22,3 +24,5 @@ TEST(RunProgram, PassesArgumentsWithoutAShell) {
 }
 
 }  // namespace
+
+}  // namespace platform_run_program_test

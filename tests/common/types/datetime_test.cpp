@@ -2,6 +2,8 @@
 
 #include "common/src/datetime.h"
 
+namespace types_datetime_test {
+
 using namespace lark;
 
 namespace {
@@ -68,3 +70,5 @@ TEST(DateTimeStored, TimeJustBeforeMidnightStaysOnItsDay) {
 }
 
 }  // namespace
+
+}  // namespace types_datetime_test

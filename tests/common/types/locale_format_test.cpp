@@ -4,6 +4,8 @@
 
 #include "common/qt/locale_format.h"
 
+namespace types_locale_format_test {
+
 using namespace lark;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(TwoDigitYears, WindowEndsTwentyYearsAhead) {
 }
 
 }  // namespace
+
+}  // namespace types_locale_format_test

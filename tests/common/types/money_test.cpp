@@ -2,6 +2,8 @@
 
 #include "common/src/money.h"
 
+namespace types_money_test {
+
 using lark::Money;
 
 namespace {
@@ -83,3 +85,5 @@ TEST(MoneyText, ShortestAndFixedTwo) {
 }
 
 }  // namespace
+
+}  // namespace types_money_test

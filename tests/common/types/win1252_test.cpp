@@ -3,6 +3,8 @@
 #include "common/qt/text_qt.h"
 #include "common/src/win1252.h"
 
+namespace types_win1252_test {
+
 using namespace lark;
 
 namespace {
@@ -41,3 +43,5 @@ TEST(Win1252, UnmappableBecomesQuestionMark) {
 }
 
 }  // namespace
+
+}  // namespace types_win1252_test

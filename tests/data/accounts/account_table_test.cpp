@@ -6,6 +6,8 @@
 #include "data/src/account_table.h"
 #include "tests/data/data_fixture.h"
 
+namespace accounts_account_table_test {
+
 using namespace lark;
 using namespace lark::data;
 
@@ -167,3 +169,5 @@ TEST_F(AccountTableTest, BalanceUpdateChangesOnlyTheBalance) {
 }
 
 }  // namespace
+
+}  // namespace accounts_account_table_test

@@ -18,6 +18,8 @@
 #include "data/src/settings_db.h"
 #include "tests/data/data_fixture.h"
 
+namespace dataset_new_dataset_test {
+
 using namespace lark;
 using namespace lark::data;
 using namespace lark::engine;
@@ -346,3 +348,5 @@ TEST(NewDataSet, LarkdbReadsADataSetMadeUnderAnyLocale) {
               std::make_pair(0, std::string("Key,Data,DateData,BoolData,IntData\r\nfinmonth,April,,,\r\n")));
   }
 }
+
+}  // namespace dataset_new_dataset_test

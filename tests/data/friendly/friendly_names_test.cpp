@@ -7,6 +7,8 @@
 #include "data/src/settings_db.h"
 #include "tests/data/data_fixture.h"
 
+namespace friendly_friendly_names_test {
+
 using namespace lark;
 using namespace lark::FriendlyNames;
 
@@ -99,3 +101,5 @@ TEST_F(FriendlyTest, WorkingTablesLiveUntilDropped) {
 }
 
 }  // namespace
+
+}  // namespace friendly_friendly_names_test

@@ -4,7 +4,7 @@
 
 #include "engine/tbl.h"
 
-namespace lark {
+namespace lark::locale_engine_locale_qt_test {
 namespace {
 
 class EngineLocaleQtTest : public ::testing::Test {
@@ -59,4 +59,5 @@ TEST_F(EngineLocaleQtTest, EveryLocaleKeepsTheEnginesCollation) {
 }
 
 }  // namespace
-}  // namespace lark
+}  // namespace lark::locale_engine_locale_qt_test
+

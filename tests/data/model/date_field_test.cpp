@@ -11,6 +11,8 @@
 #include "data/ui/date_field.h"
 #include "tests/support/test_application.h"
 
+namespace model_date_field_test {
+
 using namespace lark;
 
 namespace {
@@ -45,3 +47,5 @@ TEST(DateField, TheCalendarOpensOnTheTypedDateAndWritesTheChosenDay) {
 }
 
 }  // namespace
+
+}  // namespace model_date_field_test

@@ -22,6 +22,8 @@
 #include "data/ui/tbl_table_model.h"
 #include "engine/tbl.h"
 
+namespace model_tbl_table_model_test {
+
 using namespace lark;
 using namespace lark::data;
 using namespace lark::engine;
@@ -170,3 +172,5 @@ TEST_F(ModelTest, AWindowWithAGridComesBackAtTheSizeItsUserGaveIt) {
 }
 
 }  // namespace
+
+}  // namespace model_tbl_table_model_test

@@ -10,6 +10,8 @@
 #include "data/src/reminder_tables.h"
 #include "data/src/schema_catalogue.h"
 
+namespace schema_reminder_table_names_test {
+
 using namespace lark::data;
 
 namespace {
@@ -54,3 +56,5 @@ TEST(ReminderTableNames, AreTheCataloguesNames) {
 }
 
 }  // namespace
+
+}  // namespace schema_reminder_table_names_test

@@ -7,6 +7,8 @@
 #include "data/src/schema_catalogue.h"
 #include "common/src/text_case.h"
 
+namespace schema_schema_catalogue_test {
+
 using namespace lark;
 using namespace lark::data;
 
@@ -148,3 +150,5 @@ TEST(InitialRows, MatchTheirTables) {
 }
 
 }  // namespace
+
+}  // namespace schema_schema_catalogue_test

@@ -7,6 +7,8 @@
 #include "data/src/settings_db.h"
 #include "tests/data/data_fixture.h"
 
+namespace settings_settings_db_test {
+
 using namespace lark;
 
 namespace {
@@ -101,3 +103,5 @@ TEST_F(SettingsTest, EveryCallSeesEarlierWritesAndLeavesTheTableClosed) {
 }
 
 }  // namespace
+
+}  // namespace settings_settings_db_test

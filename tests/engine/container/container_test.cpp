@@ -15,6 +15,8 @@
 #include "engine/src/errors.h"
 #include "tests/engine/container/test_bytes.h"
 
+namespace container_container_test {
+
 using namespace lark::engine;
 using namespace lark::engine::container;
 namespace fs = std::filesystem;
@@ -470,3 +472,5 @@ TEST_F(ContainerTest, SecondMapPagesInCompactMode) {
 }
 
 }  // namespace
+
+}  // namespace container_container_test

@@ -24,6 +24,8 @@
 #include "tests/engine/container/test_bytes.h"
 #include "tests/engine/support/container_fuzz.h"
 
+namespace container_corpus_test {
+
 using namespace lark::engine;
 using namespace lark::engine::container;
 namespace fs = std::filesystem;
@@ -529,3 +531,5 @@ TEST_F(CorpusTest, SpaceMapsAreCheckedAgainstThePagesInUse) {
 }
 
 }  // namespace
+
+}  // namespace container_corpus_test

@@ -15,6 +15,8 @@
 #include "engine/src/container/container.h"
 #include "tests/engine/container/test_bytes.h"
 
+namespace container_crash_points_test {
+
 using namespace lark::engine;
 using namespace lark::engine::container;
 namespace fs = std::filesystem;
@@ -160,3 +162,5 @@ TEST_P(ContainerCrashPoints, EveryPrefixOfTheWritesOpens) {
 }
 
 }  // namespace
+
+}  // namespace container_crash_points_test

@@ -29,6 +29,8 @@
 #include "engine/src/table/database_manager.h"
 #include "engine/tbl.h"
 
+namespace container_crash_test {
+
 using namespace lark::engine;
 namespace fs = std::filesystem;
 
@@ -296,3 +298,5 @@ TEST(ContainerCrash, AReaderBesideAWriterSeesOnlyWholeCommits) {
 }
 
 }  // namespace
+
+}  // namespace container_crash_test

@@ -13,6 +13,8 @@
 #include "tests/engine/container/test_bytes.h"
 #include "tests/engine/support/power_loss_io.h"
 
+namespace container_power_loss_io_test {
+
 using namespace lark::engine;
 namespace fs = std::filesystem;
 
@@ -165,3 +167,5 @@ TEST(PowerLossIo, FailsTheNthMatchingWriteOrSync) {
   io.Close(j);
   io.Close(k);
 }
+
+}  // namespace container_power_loss_io_test

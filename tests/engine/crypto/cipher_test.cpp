@@ -9,6 +9,8 @@
 
 #include "engine/src/errors.h"
 
+namespace crypto_cipher_test {
+
 using namespace lark::engine;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(KeyBlock, PasswordCheckAndLengthLimit) {
   EXPECT_EQ(PageKeyText(key).size(), 33u);
   EXPECT_EQ(PageKeyText(key).back(), '\0');
 }
+
+}  // namespace crypto_cipher_test

@@ -8,6 +8,8 @@
 #include "engine/src/dataset/tbl_internals.h"
 #include "engine/tbl.h"
 
+namespace crypto_compression_test {
+
 using namespace lark::engine;
 
 namespace {
@@ -72,3 +74,5 @@ TEST(Compression, MemoLevelsRecordedInTheTable) {
   }
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace crypto_compression_test

@@ -7,6 +7,8 @@
 
 #include "engine/src/errors.h"
 
+namespace crypto_table_cipher_test {
+
 using namespace lark::engine;
 
 TEST(TableCipher, RecordValuesEncryptedBehindAPlainCheckText) {
@@ -112,3 +114,5 @@ TEST(TableCipher, TableWithItsOwnPassword) {
   right.Close();
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace crypto_table_cipher_test

@@ -18,6 +18,8 @@
 #include "engine/src/container/page_file.h"
 #include "engine/tbl.h"
 
+namespace dataset_batch_test {
+
 using namespace lark::engine;
 namespace fs = std::filesystem;
 
@@ -295,3 +297,5 @@ TEST(Batch, ABatchLetGoBeforeAnyChangeLeavesEverythingAsItWas) {
   EXPECT_TRUE(open.Active());
   open.Close();
 }
+
+}  // namespace dataset_batch_test

@@ -12,6 +12,8 @@
 #include "engine/tbl.h"
 #include "tests/engine/dataset/error_text.h"
 
+namespace dataset_dataset_test {
+
 using namespace lark::engine;
 
 namespace {
@@ -722,3 +724,5 @@ TEST(DatasetCollation, OrdersFromAnotherCollationAreNotSearched) {
     }
   }
 }
+
+}  // namespace dataset_dataset_test

@@ -18,6 +18,8 @@
 #include "tests/engine/dataset/folder_pair.h"
 #include "tests/engine/support/power_loss_io.h"
 
+namespace dataset_disk_fault_test {
+
 using namespace lark::engine;
 using namespace folder_pair;
 namespace fs = std::filesystem;
@@ -134,3 +136,5 @@ TEST(DiskFault, EveryFailedWriteOrSyncIsAnErrorNamingTheFileAndKeepsExactlyWhatW
   std::cout << "[ figures  ] disk faults: " << runs << " runs with a write or sync failed, " << told
             << " of them told as an error\n";
 }
+
+}  // namespace dataset_disk_fault_test

@@ -23,6 +23,8 @@
 #include "tests/engine/dataset/error_text.h"
 #include "tests/engine/dataset/table_rewrites.h"
 
+namespace dataset_kept_directory_test {
+
 using namespace lark::engine;
 namespace fs = std::filesystem;
 
@@ -253,3 +255,5 @@ TEST(KeptDirectoryTables, OwnRewritesOfTheTableFilesAreSeen) {
     EXPECT_EQ(NamesInOrder(kd.dir), withZ);
   }
 }
+
+}  // namespace dataset_kept_directory_test

@@ -18,6 +18,8 @@
 #include "tests/engine/dataset/error_text.h"
 #include "tests/engine/dataset/table_rewrites.h"
 
+namespace dataset_kept_handler_test {
+
 using namespace lark::engine;
 namespace fs = std::filesystem;
 
@@ -291,3 +293,5 @@ TEST(KeptTables, ACheckpointPutsCommittedChangesIntoTheFileItself) {
   EXPECT_EQ(copyHolds("After"), "n1000 n1002 renamed ");
   EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"n1000", "n1002", "renamed"}));
 }
+
+}  // namespace dataset_kept_handler_test

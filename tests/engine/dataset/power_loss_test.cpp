@@ -21,6 +21,8 @@
 #include "tests/engine/dataset/folder_pair.h"
 #include "tests/engine/support/power_loss_io.h"
 
+namespace dataset_power_loss_test {
+
 using namespace lark::engine;
 using namespace folder_pair;
 namespace fs = std::filesystem;
@@ -232,3 +234,5 @@ TEST(PowerLoss, EveryCrashImageOpensSoundWithACommittedStateAndKeepsWhatWasDurab
     OpenEveryCrashImage("checkpoints at close", 4u << 20, perPoint);
   }
 }
+
+}  // namespace dataset_power_loss_test

@@ -3,7 +3,7 @@
 #include "engine/src/locale/collation.h"
 #include "engine/src/locale/date_text.h"
 
-namespace lark::engine {
+namespace lark::engine::filter_collation_test {
 namespace {
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
@@ -140,4 +140,5 @@ TEST(DateText, FormatReadsBack) {
 }
 
 }  // namespace
-}  // namespace lark::engine
+}  // namespace lark::engine::filter_collation_test
+

@@ -8,7 +8,7 @@
 #include "engine/src/locale/collation.h"
 #include "tests/engine/filter/fixture.h"
 
-namespace lark::engine {
+namespace lark::engine::filter_filter_eval_test {
 namespace {
 
 std::vector<RecNo> Select(const RecordSource& src, const std::string& text, FilterOptions o) {
@@ -173,4 +173,5 @@ TEST(FilterEval, IndexResultsEqualScanWithFullStringCollation) {
 }
 
 }  // namespace
-}  // namespace lark::engine
+}  // namespace lark::engine::filter_filter_eval_test
+

@@ -8,7 +8,7 @@
 #include "tests/engine/filter/fixture.h"
 #include "tests/engine/support/filter_fuzz.h"
 
-namespace lark::engine {
+namespace lark::engine::filter_filter_parse_test {
 namespace {
 
 std::string ParseError(const RecordSource& src, const std::string& text) {
@@ -148,4 +148,5 @@ TEST(FilterParse, FuzzEntryRefusesGarbageAndAgreesOnFilters) {
 }
 
 }  // namespace
-}  // namespace lark::engine
+}  // namespace lark::engine::filter_filter_parse_test
+

@@ -4,7 +4,7 @@
 #include "engine/src/filter/filter_text.h"
 #include "tests/engine/filter/fixture.h"
 
-namespace lark::engine {
+namespace lark::engine::filter_filter_text_test {
 namespace {
 
 TEST(FilterText, Quoting) {
@@ -41,4 +41,5 @@ TEST(FilterText, DateLiteralSelectsTheDay) {
 }
 
 }  // namespace
-}  // namespace lark::engine
+}  // namespace lark::engine::filter_filter_text_test
+

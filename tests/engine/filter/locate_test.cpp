@@ -7,7 +7,7 @@
 #include "engine/src/filter/locate.h"
 #include "tests/engine/filter/fixture.h"
 
-namespace lark::engine {
+namespace lark::engine::filter_locate_test {
 namespace {
 
 using V = LocateValue;
@@ -126,4 +126,5 @@ TEST(Locate, ValueTexts) {
 }
 
 }  // namespace
-}  // namespace lark::engine
+}  // namespace lark::engine::filter_locate_test
+

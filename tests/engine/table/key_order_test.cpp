@@ -11,6 +11,8 @@
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/data_manager.h"
 
+namespace table_key_order_test {
+
 using namespace lark::engine;
 
 namespace {
@@ -194,3 +196,5 @@ TEST(KeyOrderNaN, NotANumberSortsFirst) {
 }
 
 }  // namespace
+
+}  // namespace table_key_order_test

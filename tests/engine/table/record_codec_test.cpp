@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace table_record_codec_test {
+
 using namespace lark::engine;
 
 namespace {
@@ -109,3 +111,5 @@ TEST(RecordCodec, RowIdentifierAndCheckTextHaveTheirPlaces) {
 }
 
 }  // namespace
+
+}  // namespace table_record_codec_test

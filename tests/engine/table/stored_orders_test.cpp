@@ -5,6 +5,8 @@
 
 #include "engine/src/store/memory_store.h"
 
+namespace table_stored_orders_test {
+
 using namespace lark::engine;
 
 namespace {
@@ -42,3 +44,5 @@ TEST(StoredOrders, ReadsOnlyOrdersThatListEveryRecordOnce) {
 }
 
 }  // namespace
+
+}  // namespace table_stored_orders_test

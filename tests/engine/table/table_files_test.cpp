@@ -11,6 +11,8 @@
 #include "engine/src/store/memory_store.h"
 #include "engine/src/table/data_manager.h"
 
+namespace table_table_files_test {
+
 using namespace lark::engine;
 
 namespace {
@@ -388,3 +390,5 @@ TEST(TableFiles, RecordsAddedToStoredOrdersTakeTheirPlaces) {
     EXPECT_TRUE(m.Check().empty());
   }
 }
+
+}  // namespace table_table_files_test

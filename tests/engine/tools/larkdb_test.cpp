@@ -13,6 +13,8 @@
 
 #include "engine/tbl.h"
 
+namespace tools_larkdb_test {
+
 using namespace lark::engine;
 namespace fs = std::filesystem;
 
@@ -245,3 +247,5 @@ TEST_F(Larkdb, ApplyJournalTellsFirstAndKeepsTheFileWhenForced) {
   EXPECT_FALSE(fs::exists(file + "-journal"));
   EXPECT_TRUE(fs::exists(file + "-journal.applied"));
 }
+
+}  // namespace tools_larkdb_test

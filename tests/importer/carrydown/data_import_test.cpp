@@ -15,6 +15,8 @@
 #include "importer/src/carrydown/command_line.h"
 #include "tests/importer/carrydown/import_fixture.h"
 
+namespace carrydown_data_import_test {
+
 using namespace lark;
 using fixture::ImportFixture;
 
@@ -330,3 +332,5 @@ TEST(DataImport, UnmatchedOldRowsAreNamedAndChangeNothingElse) {
   EXPECT_EQ(FieldOf(dm, "TCostCode", "Name", "Holidays and travell", "Target"), "800.00");
   EXPECT_EQ(FieldOf(dm, "TCostCode", "Name", "Food", "Target"), "1200.00");
 }
+
+}  // namespace carrydown_data_import_test

@@ -15,6 +15,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace carrydown_data_import_window_test {
+
 using namespace lark;
 using fixture::WindowSteps;
 
@@ -82,3 +84,5 @@ TEST(DataImportWindow, HasItsAccessKeysAndADefaultButton) {
   ui::AssignAccessKeys(&w);
   EXPECT_EQ(ui::AccessKeyProblems(&w).join('\n').toStdString(), "");
 }
+
+}  // namespace carrydown_data_import_window_test

@@ -26,6 +26,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace carrydown_whole_path_test {
+
 using namespace lark;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(WholePath, SetupImportsThenTheNextStartUpgradesAndLogsTheOldUserIn) {
   qputenv("HOME", oldHome);
   qputenv("XDG_CONFIG_HOME", oldXdg);
 }
+
+}  // namespace carrydown_whole_path_test

@@ -15,6 +15,8 @@
 #include "ledger/src/posting/transaction_types.h"
 #include "tests/ledger/accounts/accounts_fixture.h"
 
+namespace accounts_account_logic_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using lark::fixture::AccountsData;
@@ -405,3 +407,5 @@ TEST(TransactionTypes, AddsAndDeletesOnlyUserTypes) {
 }
 
 }  // namespace
+
+}  // namespace accounts_account_logic_test

@@ -25,6 +25,8 @@
 #include "ledger/ui/posting/transaction_types.h"
 #include "tests/ledger/accounts/accounts_fixture.h"
 
+namespace accounts_account_windows_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using Shown = ScriptedPrompter::Shown;
@@ -39,13 +41,13 @@ QStringList Items(QComboBox* c) {
   return r;
 }
 
-struct WindowTest : ::testing::Test, fixture::WindowSteps {
+struct AccountWindowTest : ::testing::Test, fixture::WindowSteps {
   fixture::AccountsData d;
   ScriptedPrompter prompter;
   void SetUp() override { TheApp(); }
 };
 
-TEST_F(WindowTest, OpenAccount) {
+TEST_F(AccountWindowTest, OpenAccount) {
   settingsDB::SetText(d.dm, "defaultcur", "US Dollar");
   Taccnewform w(d.dm, *d.dc, d.reminders);
   EXPECT_EQ(w.windowTitle(), "Open Account");
@@ -87,7 +89,7 @@ TEST_F(WindowTest, OpenAccount) {
   EXPECT_EQ(d.reminders.calls.front(), "add Monthly 1 State Statement Due 9 Visa");
 }
 
-TEST_F(WindowTest, EditAccount) {
+TEST_F(AccountWindowTest, EditAccount) {
   d.Add(2, "Visa");
   Tacceditform w(d.dm, *d.dc, d.reminders);
   EXPECT_EQ(w.windowTitle(), "Edit Account Details");
@@ -122,7 +124,7 @@ TEST_F(WindowTest, EditAccount) {
   EXPECT_TRUE(prompter.shown().empty());
 }
 
-TEST_F(WindowTest, SetDefaultAccount) {
+TEST_F(AccountWindowTest, SetDefaultAccount) {
   d.Add(2, "Visa");
   Tdefaultacform w(d.dm);
   auto* list = Find<QComboBox>(w, "AccName");
@@ -134,7 +136,7 @@ TEST_F(WindowTest, SetDefaultAccount) {
   EXPECT_EQ(settingsDB::GetText(d.dm, "defaultac"), "Visa");
 }
 
-TEST_F(WindowTest, CloseAccount) {
+TEST_F(AccountWindowTest, CloseAccount) {
   d.Add(2, "Cent", data::kStatusActive, Money::FromRaw(100));
   d.Add(3, "Visa");
   TAccFindCloseForm w(d.dm, *d.dc, d.reminders);
@@ -152,7 +154,7 @@ TEST_F(WindowTest, CloseAccount) {
   EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
-TEST_F(WindowTest, DeleteClosedAccount) {
+TEST_F(AccountWindowTest, DeleteClosedAccount) {
   d.Add(2, "Old", data::kStatusClosed);
   {
     TDelAccForm w(d.dm, *d.dc);
@@ -175,7 +177,7 @@ TEST_F(WindowTest, DeleteClosedAccount) {
   EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
-TEST_F(WindowTest, FindAccount) {
+TEST_F(AccountWindowTest, FindAccount) {
   d.Add(2, "Visa");
   d.Add(3, "Gone", data::kStatusClosed);
   settingsDB::SetText(d.dm, "defaultac", "Visa");
@@ -191,7 +193,7 @@ TEST_F(WindowTest, FindAccount) {
   EXPECT_EQ(w.ChosenName(), "Gone");
 }
 
-TEST_F(WindowTest, TransactionTypes) {
+TEST_F(AccountWindowTest, TransactionTypes) {
   TTranTypeForm w(d.dm);
   EXPECT_EQ(w.windowTitle(), "Modify Transaction Types");
   auto* list = Find<QListWidget>(w, "LBTypes");
@@ -221,3 +223,5 @@ TEST_F(WindowTest, TransactionTypes) {
 }
 
 }  // namespace
+
+}  // namespace accounts_account_windows_test

@@ -10,6 +10,8 @@
 #include "ledger/src/automatic/auto_due_processing.h"
 #include "tests/ledger/automatic/auto_fixture.h"
 
+namespace automatic_auto_due_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -320,3 +322,5 @@ TEST_F(DueRunTest, WatchdogEndsThePhaseAfterFortyPasses) {
 }
 
 }  // namespace
+
+}  // namespace automatic_auto_due_test

@@ -9,6 +9,8 @@
 #include "ledger/src/automatic/auto_overview.h"
 #include "tests/ledger/automatic/auto_fixture.h"
 
+namespace automatic_auto_forms_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -268,3 +270,5 @@ TEST_F(AutoFormTest, TidyDeletesInstructionsExpiredOverAYearAgo) {
 }
 
 }  // namespace
+
+}  // namespace automatic_auto_forms_test

@@ -21,6 +21,8 @@
 #include "ledger/ui/automatic/auto_due_processing.h"
 #include "tests/ledger/automatic/auto_fixture.h"
 
+namespace automatic_auto_windows_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -148,3 +150,5 @@ TEST_F(AutoWindowTest, UpdateWindowPostsAndClosesItself) {
 }
 
 }  // namespace
+
+}  // namespace automatic_auto_windows_test

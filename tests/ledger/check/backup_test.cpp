@@ -21,6 +21,8 @@
 #include "ledger/src/posting/posting_engine.h"
 #include "tests/ledger/ledger_fixture.h"
 
+namespace check_backup_test {
+
 using namespace lark;
 using namespace lark::ledger;
 namespace fs = std::filesystem;
@@ -134,3 +136,5 @@ TEST(Backup, AFolderHoldingADataSetFileIsRefusedAndLeftAlone) {
   EXPECT_FALSE(fs::exists(there + "Lookups.sdb"));
   EXPECT_FALSE(data::BackUpDataSet(dir, dir, Password()).ok);
 }
+
+}  // namespace check_backup_test

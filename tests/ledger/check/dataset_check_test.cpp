@@ -24,6 +24,8 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/support/folder_files.h"
 
+namespace check_dataset_check_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -272,3 +274,5 @@ TEST(DataSetCheck, RebuildWritesNothingToADataSetOpenedReadOnly) {
 }
 
 }  // namespace
+
+}  // namespace check_dataset_check_test

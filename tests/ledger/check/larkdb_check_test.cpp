@@ -19,6 +19,8 @@
 #include "tests/support/folder_files.h"
 #include "tests/support/larkdb_tool.h"
 
+namespace check_larkdb_check_test {
+
 using namespace lark;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(LarkdbCheck, ChecksTheFilesAndTheDataSetAndWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace check_larkdb_check_test

@@ -4,6 +4,8 @@
 #include "ledger/src/costcodes/cost_code_groups.h"
 #include "tests/ledger/costcodes/cost_codes_fixture.h"
 
+namespace costcodes_cost_code_groups_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -60,3 +62,5 @@ TEST_F(CostCodeGroupsTest, DeletingAGroupLeavesTheCostCodesThatNameIt) {
 }
 
 }  // namespace
+
+}  // namespace costcodes_cost_code_groups_test

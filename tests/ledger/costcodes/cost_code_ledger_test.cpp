@@ -15,6 +15,8 @@
 #include "ledger/src/costcodes/cost_code_renaming.h"
 #include "tests/ledger/ledger_fixture.h"
 
+namespace costcodes_cost_code_ledger_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -341,3 +343,5 @@ TEST(StartMonthCheck, SetsAprilForAnOldDataSetAndAsksForANewOne) {
 }
 
 }  // namespace
+
+}  // namespace costcodes_cost_code_ledger_test

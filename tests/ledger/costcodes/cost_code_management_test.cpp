@@ -10,6 +10,8 @@
 #include "tests/ledger/costcodes/cost_codes_fixture.h"
 #include "tests/support/locale_text.h"
 
+namespace costcodes_cost_code_management_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -303,3 +305,5 @@ TEST_F(CostCodeManagementTest, TheOnlyYearStays) {
 }
 
 }  // namespace
+
+}  // namespace costcodes_cost_code_management_test

@@ -19,6 +19,8 @@
 #include "tests/support/window_steps.h"
 #include "tests/support/locale_text.h"
 
+namespace costcodes_cost_code_windows_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -157,3 +159,5 @@ TEST_F(CostCodeWindowTest, GroupsWindowAddsAndDeletes) {
 }
 
 }  // namespace
+
+}  // namespace costcodes_cost_code_windows_test

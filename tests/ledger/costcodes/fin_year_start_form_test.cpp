@@ -13,6 +13,8 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/support/test_application.h"
 
+namespace costcodes_fin_year_start_form_test {
+
 using namespace lark;
 
 namespace {
@@ -50,3 +52,5 @@ TEST(FinYearStartForm, OffersTheMonthsAndStoresTheChoice) {
 }
 
 }  // namespace
+
+}  // namespace costcodes_fin_year_start_form_test

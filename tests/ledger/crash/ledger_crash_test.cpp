@@ -31,6 +31,8 @@
 #include "ledger/sample/sample_instructions.h"
 #include "tests/support/killed_runs.h"
 
+namespace crash_ledger_crash_test {
+
 using namespace lark;
 using namespace lark::ledger;
 namespace fs = std::filesystem;
@@ -115,3 +117,5 @@ TEST(LedgerCrash, AKilledPostingProcessLeavesBooksThatAgreeWithTheRows) {
               double(span.count()) / 1e6);
   EXPECT_GT(killedInside, 0);
 }
+
+}  // namespace crash_ledger_crash_test

@@ -18,6 +18,8 @@
 #include "ledger/sample/sample_foreign.h"
 #include "tests/ledger/entry/entry_fixture.h"
 
+namespace currency_foreign_logic_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -318,3 +320,5 @@ TEST(SampleForeign, RowsBalancesAndCostCodesAgree) {
 }
 
 }  // namespace
+
+}  // namespace currency_foreign_logic_test

@@ -22,6 +22,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace currency_foreign_windows_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Units;
@@ -177,3 +179,5 @@ TEST_F(ForeignWindowTest, DeleteCurrencyForm) {
 }
 
 }  // namespace
+
+}  // namespace currency_foreign_windows_test

@@ -24,6 +24,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace editing_edit_windows_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -176,3 +178,5 @@ TEST_F(EditWindowTest, FindCCForm) {
 }
 
 }  // namespace
+
+}  // namespace editing_edit_windows_test

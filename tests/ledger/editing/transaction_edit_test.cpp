@@ -17,6 +17,8 @@
 #include "ledger/src/editing/transaction_edit.h"
 #include "tests/ledger/entry/entry_fixture.h"
 
+namespace editing_transaction_edit_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -430,3 +432,5 @@ TEST(EditAmountField, RefusesWhatIsNoPositiveAmount) {
 }
 
 }  // namespace
+
+}  // namespace editing_transaction_edit_test

@@ -14,6 +14,8 @@
 #include "ledger/src/entry/transfer_form.h"
 #include "tests/ledger/entry/entry_fixture.h"
 
+namespace entry_entry_logic_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -436,3 +438,5 @@ TEST(MemoLayoutTest, LinesAndSizes) {
 }
 
 }  // namespace
+
+}  // namespace entry_entry_logic_test

@@ -23,6 +23,8 @@
 #include "ledger/ui/entry/transfer_form.h"
 #include "tests/ledger/entry/entry_fixture.h"
 
+namespace entry_entry_windows_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Units;
@@ -32,7 +34,7 @@ namespace {
 
 using fixture::TheApp;
 
-struct WindowTest : ::testing::Test, fixture::WindowSteps {
+struct EntryWindowTest : ::testing::Test, fixture::WindowSteps {
   fixture::EntryData data;
   ScriptedPrompter prompter;
   TBalanceWatchs watch;
@@ -44,7 +46,7 @@ struct WindowTest : ::testing::Test, fixture::WindowSteps {
   }
 };
 
-TEST_F(WindowTest, DepositForm) {
+TEST_F(EntryWindowTest, DepositForm) {
   settingsDB::SetText(data.dm, "defaultac", "Visa");
   settingsDB::SetText(data.dm, "defaultin", "Paid In");
   TDepositForm w(data.dm, *data.dc, &watch);
@@ -98,7 +100,7 @@ TEST_F(WindowTest, DepositForm) {
   EXPECT_EQ(rows[0].details, "Refund");
 }
 
-TEST_F(WindowTest, WithdrawFormAsksAboutSimilarTransactions) {
+TEST_F(EntryWindowTest, WithdrawFormAsksAboutSimilarTransactions) {
   settingsDB::SetText(data.dm, "defaultcc", "House");
   settingsDB::SetBool(data.dm, "simwarn", true);
   TWithdrawForm w(data.dm, *data.dc, &watch);
@@ -148,7 +150,7 @@ TEST_F(WindowTest, WithdrawFormAsksAboutSimilarTransactions) {
   EXPECT_EQ(reports.size(), 2);
 }
 
-TEST_F(WindowTest, TransferForm) {
+TEST_F(EntryWindowTest, TransferForm) {
   settingsDB::SetText(data.dm, "defaultac", "Visa");
   data.Add("Savings", 8, Units(5));
   TTransferForm w(data.dm, *data.dc, nullptr);
@@ -179,7 +181,7 @@ TEST_F(WindowTest, TransferForm) {
   EXPECT_EQ(data.Balance("Savings"), Units(45));
 }
 
-TEST_F(WindowTest, MemoForm) {
+TEST_F(EntryWindowTest, MemoForm) {
   Tdialogmemoform w;
   EXPECT_EQ(w.windowTitle(), "Information");
   EXPECT_TRUE(Find<QLineEdit>(w, "textin")->isHidden());
@@ -193,7 +195,7 @@ TEST_F(WindowTest, MemoForm) {
   EXPECT_EQ(prompter.shown(), (std::vector<Shown>{{BoxKind::Plain, "No text found"}}));
 }
 
-TEST_F(WindowTest, SimilarTransactionsForm) {
+TEST_F(EntryWindowTest, SimilarTransactionsForm) {
   data::TransactionRow row;
   row.details = "Garage";
   row.acOut = Units(25);
@@ -211,3 +213,5 @@ TEST_F(WindowTest, SimilarTransactionsForm) {
 }
 
 }  // namespace
+
+}  // namespace entry_entry_windows_test

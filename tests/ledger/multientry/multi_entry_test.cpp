@@ -16,6 +16,8 @@
 #include "ledger/src/entry/short_codes.h"
 #include "tests/ledger/entry/entry_fixture.h"
 
+namespace multientry_multi_entry_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -214,3 +216,5 @@ TEST_F(MultiTest, ShortCodesComeFromTheCacheAndExpandOnlyAsTheWholeField) {
 }
 
 }  // namespace
+
+}  // namespace multientry_multi_entry_test

@@ -19,6 +19,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace multientry_multi_entry_window_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Units;
@@ -135,3 +137,5 @@ TEST_F(MultiWindowTest, CardSearchAndOkPostTheTickedLines) {
 }
 
 }  // namespace
+
+}  // namespace multientry_multi_entry_window_test

@@ -13,6 +13,8 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/support/locale_text.h"
 
+namespace posting_posting_engine_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -341,3 +343,5 @@ TEST(AmountCheck, NamesWhatIsWrong) {
 }
 
 }  // namespace
+
+}  // namespace posting_posting_engine_test

@@ -13,6 +13,8 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/support/larkdb_tool.h"
 
+namespace sample_larkdb_sample_test {
+
 using namespace lark;
 
 namespace {
@@ -64,3 +66,5 @@ TEST(LarkdbSample, RefusesWhatItCannotFill) {
 }
 
 }  // namespace
+
+}  // namespace sample_larkdb_sample_test

@@ -11,6 +11,8 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/ledger_totals.h"
 
+namespace sample_sample_cost_code_changes_test {
+
 using namespace lark;
 using namespace lark::ledger;
 
@@ -48,3 +50,5 @@ TEST(SampleCostCodeChanges, RenameAndMergeKeepTotalsAndReferencesInStep) {
 }
 
 }  // namespace
+
+}  // namespace sample_sample_cost_code_changes_test

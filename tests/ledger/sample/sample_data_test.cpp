@@ -13,6 +13,8 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/ledger_totals.h"
 
+namespace sample_sample_data_test {
+
 using namespace lark;
 using namespace lark::ledger;
 
@@ -146,3 +148,5 @@ TEST(SampleData, LooksLikeAHouseholdsBooks) {
 }
 
 }  // namespace
+
+}  // namespace sample_sample_data_test

@@ -9,6 +9,8 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/ledger_totals.h"
 
+namespace sample_sample_edits_test {
+
 using namespace lark;
 using namespace lark::ledger;
 
@@ -38,3 +40,5 @@ TEST(SampleEdits, BalancesAndCostCodeTotalsStayWhatTheRowsGive) {
 }
 
 }  // namespace
+
+}  // namespace sample_sample_edits_test

@@ -7,6 +7,8 @@
 #include "ledger/sample/sample_instructions.h"
 #include "tests/ledger/automatic/auto_fixture.h"
 
+namespace sample_sample_instructions_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -49,3 +51,5 @@ TEST_F(SampleInstructionsTest, EveryKindAndPeriodSomeBehindAndAllPostable) {
 }
 
 }  // namespace
+
+}  // namespace sample_sample_instructions_test

@@ -13,6 +13,8 @@
 #include "ledger/sample/sample_multi_entries.h"
 #include "tests/ledger/ledger_fixture.h"
 
+namespace sample_sample_multi_entries_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Day;
@@ -52,3 +54,5 @@ TEST(SampleMultiEntries, PostWithoutBoxesAndAgreeWithTheRows) {
 }
 
 }  // namespace
+
+}  // namespace sample_sample_multi_entries_test

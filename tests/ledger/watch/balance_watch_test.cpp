@@ -14,6 +14,8 @@
 #include "tests/ledger/accounts/accounts_fixture.h"
 #include "tests/ledger/ledger_fixture.h"
 
+namespace watch_balance_watch_test {
+
 using namespace lark;
 using namespace lark::ledger;
 using fixture::Units;
@@ -123,3 +125,5 @@ TEST_F(WatchTest, BalancesAfterADepositATransferAndAClosedAccount) {
 }
 
 }  // namespace
+
+}  // namespace watch_balance_watch_test

@@ -13,6 +13,8 @@
 #include "ledger/ui/watch/balance_watch_settings.h"
 #include "tests/ledger/accounts/accounts_fixture.h"
 
+namespace watch_balance_watch_window_test {
+
 using namespace lark;
 using namespace lark::ledger;
 
@@ -56,3 +58,5 @@ TEST(BalanceWatchWindow, ListsEnablingAndSave) {
 }
 
 }  // namespace
+
+}  // namespace watch_balance_watch_window_test

@@ -9,11 +9,9 @@
 #include "data/src/cost_code_tables.h"
 #include "data/src/transaction_table.h"
 #include "tests/data/data_fixture.h"
+#include "tests/support/fixture_values.h"
 
 namespace lark::fixture {
-
-inline TDateTime Day(int y, int m, int d) { return *EncodeDate(y, m, d); }
-inline Money Units(int64_t u) { return Money::FromUnits(u); }
 
 struct AnalysisData : ::testing::Test {
   DataSet ds;

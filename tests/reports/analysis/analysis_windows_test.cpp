@@ -39,6 +39,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace analysis_analysis_windows_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -262,3 +264,5 @@ TEST_F(AnalysisWindowTest, FinancialSummaryOfTheLatestYearWhenTodaysIsMissing) {
 }
 
 }  // namespace
+
+}  // namespace analysis_analysis_windows_test

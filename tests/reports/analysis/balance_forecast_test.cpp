@@ -5,6 +5,8 @@
 #include "reports/src/analysis/balance_forecast.h"
 #include "tests/reports/analysis/analysis_fixture.h"
 
+namespace analysis_balance_forecast_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -105,3 +107,5 @@ TEST(ForecastProjection, AddsEachDayOfTheMonthAsItComes) {
 }
 
 }  // namespace
+
+}  // namespace analysis_balance_forecast_test

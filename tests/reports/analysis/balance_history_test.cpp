@@ -8,6 +8,8 @@
 #include "reports/src/analysis/balance_history.h"
 #include "tests/reports/analysis/analysis_fixture.h"
 
+namespace analysis_balance_history_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -221,3 +223,5 @@ TEST_F(HistoryTest, OverviewOfTodaysBalancesByGroup) {
 }
 
 }  // namespace
+
+}  // namespace analysis_balance_history_test

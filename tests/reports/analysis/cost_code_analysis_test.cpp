@@ -15,6 +15,8 @@
 #include "data/src/caching.h"
 #include "tests/reports/analysis/analysis_fixture.h"
 
+namespace analysis_cost_code_analysis_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -172,3 +174,5 @@ TEST_F(CostCodeTest, DrillDownTotalsEqualTheCostCodeTotals) {
 }
 
 }  // namespace
+
+}  // namespace analysis_cost_code_analysis_test

@@ -5,6 +5,8 @@
 #include "reports/src/analysis/financial_summary.h"
 #include "tests/reports/analysis/analysis_fixture.h"
 
+namespace analysis_financial_summary_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -55,3 +57,5 @@ TEST_F(FinancialSummaryTest, AnAprilYearWithoutTransfers) {
 }
 
 }  // namespace
+
+}  // namespace analysis_financial_summary_test

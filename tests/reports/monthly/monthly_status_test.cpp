@@ -8,6 +8,8 @@
 #include "reports/src/monthly/monthly_status.h"
 #include "tests/data/data_fixture.h"
 
+namespace monthly_monthly_status_test {
+
 using namespace lark;
 using namespace lark::reports;
 
@@ -106,3 +108,5 @@ TEST_F(MonthlyStatusTest, StatementDayPastTheMonthEnd) {
 }
 
 }  // namespace
+
+}  // namespace monthly_monthly_status_test

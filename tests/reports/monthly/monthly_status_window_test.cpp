@@ -14,6 +14,8 @@
 #include "reports/ui/monthly/monthly_status.h"
 #include "tests/data/data_fixture.h"
 
+namespace monthly_monthly_status_window_test {
+
 using namespace lark;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(MonthlyStatusWindow, CalculatesForTheChosenAccount) {
 }
 
 }  // namespace
+
+}  // namespace monthly_monthly_status_window_test

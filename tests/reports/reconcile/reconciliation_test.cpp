@@ -11,6 +11,8 @@
 #include "reports/src/statement/statement.h"
 #include "tests/ledger/ledger_fixture.h"
 
+namespace reconcile_reconciliation_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -178,3 +180,5 @@ TEST_F(ReconcileTest, TickingByToggleAndTheDifferenceToTheBanksClosingBalance) {
 }
 
 }  // namespace
+
+}  // namespace reconcile_reconciliation_test

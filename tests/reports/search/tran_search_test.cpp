@@ -11,6 +11,8 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/support/locale_text.h"
 
+namespace search_tran_search_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -148,3 +150,5 @@ TEST(CardSearch, PartOfTheNumberAmongActiveAccounts) {
 }
 
 }  // namespace
+
+}  // namespace search_tran_search_test

@@ -15,6 +15,8 @@
 #include "reports/src/statement/statement.h"
 #include "tests/ledger/ledger_fixture.h"
 
+namespace statement_statement_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -235,3 +237,5 @@ TEST(StatementText, ClipboardAndPageOfHostileDetails) {
 }
 
 }  // namespace
+
+}  // namespace statement_statement_test

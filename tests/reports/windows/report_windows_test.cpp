@@ -31,6 +31,8 @@
 #include "reports/ui/search/tran_search.h"
 #include "tests/ledger/ledger_fixture.h"
 
+namespace windows_report_windows_test {
+
 using namespace lark;
 using namespace lark::reports;
 using fixture::Day;
@@ -251,3 +253,5 @@ TEST_F(WindowTest, CardSearchSelectsTheFirstMatch) {
 }
 
 }  // namespace
+
+}  // namespace windows_report_windows_test

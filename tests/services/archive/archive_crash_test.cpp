@@ -22,6 +22,8 @@
 #include "tests/support/killed_runs.h"
 #include "tests/services/archive/archive_fixture.h"
 
+namespace archive_archive_crash_test {
+
 using namespace lark;
 using fixture::Day;
 namespace fs = std::filesystem;
@@ -144,3 +146,5 @@ TEST(ArchiveCrash, AKilledRunLosesAndDoublesNothingAndTheNextRunFinishes) {
               double(span.count()) / 1e6);
   EXPECT_GT(killedInside, 0);
 }
+
+}  // namespace archive_archive_crash_test

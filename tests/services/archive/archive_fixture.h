@@ -17,10 +17,9 @@
 #include "data/src/transaction_table.h"
 #include "data/src/whole_operation.h"
 #include "tests/data/data_fixture.h"
+#include "tests/support/fixture_values.h"
 
 namespace lark::fixture {
-
-inline TDateTime Day(int y, int m, int d) { return *EncodeDate(y, m, d); }
 
 struct PlannedRow {
   int acCode;

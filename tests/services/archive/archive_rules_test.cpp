@@ -17,6 +17,8 @@
 #include "services/src/archive/archive_utils.h"
 #include "tests/services/archive/archive_fixture.h"
 
+namespace archive_archive_rules_test {
+
 using namespace lark;
 using namespace lark::services;
 using fixture::Day;
@@ -243,3 +245,5 @@ TEST(ArchiveRun, ARunThatCannotWriteSaysSoAndMovesNothing) {
 }
 
 }  // namespace
+
+}  // namespace archive_archive_rules_test

@@ -11,6 +11,8 @@
 #include "services/src/archive/archive_view_accounts.h"
 #include "tests/services/archive/archive_fixture.h"
 
+namespace archive_archive_view_test {
+
 using namespace lark;
 using namespace lark::services;
 using fixture::Day;
@@ -151,3 +153,5 @@ TEST(ArchiveAccountsView, WalksEveryArchivedAccountInCodeOrder) {
 }
 
 }  // namespace
+
+}  // namespace archive_archive_view_test

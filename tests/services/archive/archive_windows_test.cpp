@@ -25,6 +25,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace archive_archive_windows_test {
+
 using namespace lark;
 using fixture::Day;
 
@@ -188,3 +190,5 @@ TEST_F(ArchiveWindowsTest, TheAccountViewStepsThroughTheArchivedAccounts) {
 }
 
 }  // namespace
+
+}  // namespace archive_archive_windows_test

@@ -10,6 +10,8 @@
 
 #include "tests/services/import/import_fixture.h"
 
+namespace import_bank_files_test {
+
 using namespace lark;
 using namespace lark::services;
 
@@ -90,3 +92,5 @@ TEST(BankFiles, EachIsReadOrRefusedWithinASecond) {
 }
 
 }  // namespace
+
+}  // namespace import_bank_files_test

@@ -5,6 +5,8 @@
 #include "services/src/import/csv_reader.h"
 #include "services/src/import/import_text.h"
 
+namespace import_csv_reading_test {
+
 using namespace lark;
 using namespace lark::services;
 
@@ -170,3 +172,5 @@ TEST(BankText, DecodesEveryEncodingAndLineEnding) {
 }
 
 }  // namespace
+
+}  // namespace import_csv_reading_test

@@ -8,6 +8,8 @@
 #include "tests/services/import/import_fixture.h"
 #include "tests/services/import/ofx_fixtures.h"
 
+namespace import_import_rules_test {
+
 using namespace lark;
 using namespace lark::services;
 using fixture::Units;
@@ -182,3 +184,5 @@ TEST_F(ImportRules, RowsAsCsvForTheCommandLine) {
 }
 
 }  // namespace
+
+}  // namespace import_import_rules_test

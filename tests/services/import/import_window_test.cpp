@@ -20,6 +20,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace import_import_window_test {
+
 using namespace lark;
 using Shown = ScriptedPrompter::Shown;
 
@@ -141,3 +143,5 @@ TEST_F(ImportWindowTest, CostCodeOfARow) {
 }
 
 }  // namespace
+
+}  // namespace import_import_window_test

@@ -8,6 +8,8 @@
 #include "tests/services/import/import_fixture.h"
 #include "tests/support/larkdb_tool.h"
 
+namespace import_larkdb_import_test {
+
 using namespace lark;
 using fixture::RunLarkdb;
 
@@ -72,3 +74,5 @@ TEST_F(LarkdbImport, FailsWithOneLineWhenNothingCanBeRead) {
 }
 
 }  // namespace
+
+}  // namespace import_larkdb_import_test

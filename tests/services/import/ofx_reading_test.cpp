@@ -4,6 +4,8 @@
 #include "services/src/import/ofx_reader.h"
 #include "tests/services/import/ofx_fixtures.h"
 
+namespace import_ofx_reading_test {
+
 using namespace lark;
 using namespace lark::services;
 
@@ -45,3 +47,5 @@ TEST(OfxReading, RefusesWhatIsNoStatement) {
 }
 
 }  // namespace
+
+}  // namespace import_ofx_reading_test

@@ -5,6 +5,8 @@
 
 #include "services/src/import/qif_reader.h"
 
+namespace import_qif_reading_test {
+
 using namespace lark;
 using namespace lark::services;
 
@@ -64,3 +66,5 @@ TEST(QifSnippets, ErrorRowsSayWhy) {
 }
 
 }  // namespace
+
+}  // namespace import_qif_reading_test

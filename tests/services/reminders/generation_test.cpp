@@ -9,6 +9,8 @@
 #include "services/src/reminders/own_reminders.h"
 #include "tests/services/reminders/reminders_fixture.h"
 
+namespace reminders_generation_test {
+
 using namespace lark;
 using fixture::Day;
 using fixture::DisplayRow;
@@ -238,3 +240,5 @@ TEST_F(GenerationTest, AccountRowsAddedReplacedAndRemoved) {
 }
 
 }  // namespace
+
+}  // namespace reminders_generation_test

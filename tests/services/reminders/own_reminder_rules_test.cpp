@@ -5,6 +5,8 @@
 #include "services/src/reminders/own_reminder_forms.h"
 #include "tests/services/reminders/reminders_fixture.h"
 
+namespace reminders_own_reminder_rules_test {
+
 using namespace lark;
 using namespace lark::services;
 using fixture::Day;
@@ -90,3 +92,5 @@ TEST_F(OwnRulesTest, EditorWalksSavesAndDeletes) {
 }
 
 }  // namespace
+
+}  // namespace reminders_own_reminder_rules_test

@@ -22,6 +22,8 @@
 #include "services/ui/reminders/reminder_settings.h"
 #include "tests/services/reminders/reminders_fixture.h"
 
+namespace reminders_reminder_windows_test {
+
 using namespace lark;
 using fixture::Day;
 using Shown = ScriptedPrompter::Shown;
@@ -113,3 +115,5 @@ TEST_F(ReminderWindowTest, SettingsShownSavedAndGenerated) {
 }
 
 }  // namespace
+
+}  // namespace reminders_reminder_windows_test

@@ -13,10 +13,10 @@
 #include "data/src/reminder_tables.h"
 #include "services/src/reminders/reminders.h"
 #include "tests/data/data_fixture.h"
+#include "tests/support/fixture_values.h"
 
 namespace lark::fixture {
 
-inline TDateTime Day(int y, int m, int d) { return *EncodeDate(y, m, d); }
 inline QString Short(TDateTime d) { return DateToShortText(d); }
 
 struct DisplayRow {

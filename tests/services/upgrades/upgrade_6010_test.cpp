@@ -18,6 +18,8 @@
 #include "services/src/upgrades/upgrade_6010_form.h"
 #include "tests/services/upgrades/version60_fixture.h"
 
+namespace upgrades_upgrade_6010_test {
+
 using namespace lark;
 using fixture::Version60DataSet;
 
@@ -282,3 +284,5 @@ TEST(Upgrade6010, AKilledUpgradeLeavesTheDataSetAsItWasAndTheNextRunFinishesIt) 
     EXPECT_EQ(Row("TCostCode3", "Name", "Food").at("YearActual"), "-345.67");
   }
 }
+
+}  // namespace upgrades_upgrade_6010_test

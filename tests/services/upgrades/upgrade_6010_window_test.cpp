@@ -11,6 +11,8 @@
 #include "tests/services/upgrades/version60_fixture.h"
 #include "tests/support/test_application.h"
 
+namespace upgrades_upgrade_6010_window_test {
+
 using namespace lark;
 
 TEST(Upgrade6010Window, RunsWhenShownAndClosesItself) {
@@ -29,3 +31,5 @@ TEST(Upgrade6010Window, RunsWhenShownAndClosesItself) {
   EXPECT_EQ(ds.prompter.shown()[0].kind, BoxKind::Warning);
   EXPECT_TRUE(ds.prompter.shown()[0].text.contains("PendDays"));
 }
+
+}  // namespace upgrades_upgrade_6010_window_test

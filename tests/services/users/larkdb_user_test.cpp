@@ -9,6 +9,8 @@
 #include "services/src/users/login.h"
 #include "tests/services/users/users_fixture.h"
 
+namespace users_larkdb_user_test {
+
 using namespace lark;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(LarkdbUser, StoresAnAdminWithHashedSecrets) {
 }
 
 }  // namespace
+
+}  // namespace users_larkdb_user_test

@@ -9,6 +9,8 @@
 #include "services/src/users/login.h"
 #include "tests/services/users/users_fixture.h"
 
+namespace users_login_test {
+
 using namespace lark;
 using services::Login;
 using services::LoginAttempt;
@@ -120,3 +122,5 @@ TEST(LoginGuard, CopiedUsersTableRefusesEveryLogin) {
 }
 
 }  // namespace
+
+}  // namespace users_login_test

@@ -9,6 +9,8 @@
 #include "services/src/users/login.h"
 #include "tests/services/users/users_fixture.h"
 
+namespace users_user_rules_test {
+
 using namespace lark;
 using services::Error;
 using services::Info;
@@ -299,3 +301,5 @@ TEST(SecureTable, TooNarrowForHashesWritesNothing) {
   EXPECT_THROW(data::AppendUser(dm, {"bob", "Secret1", "admin", "Q", "A"}), std::runtime_error);
   EXPECT_TRUE(data::UserNames(dm).isEmpty());
 }
+
+}  // namespace users_user_rules_test

@@ -20,6 +20,8 @@
 #include "services/ui/users/login.h"
 #include "tests/services/users/users_fixture.h"
 
+namespace users_user_windows_test {
+
 using namespace lark;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(UserWindowsTest, SecurityQuestionWindow) {
 }
 
 }  // namespace
+
+}  // namespace users_user_windows_test

@@ -23,6 +23,8 @@
 #include "shell/ui/window/main_menu_openers.h"
 #include "tests/support/window_steps.h"
 
+namespace firststart_first_start_test {
+
 using namespace lark;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(FirstStart, SetupThenLoginThenTheMainWindowAndTheNextStartLogsIn) {
 }
 
 }  // namespace
+
+}  // namespace firststart_first_start_test

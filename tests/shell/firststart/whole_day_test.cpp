@@ -43,6 +43,8 @@
 #include "shell/ui/window/main_menu_openers.h"
 #include "tests/support/window_steps.h"
 
+namespace firststart_whole_day_test {
+
 using namespace lark;
 
 
@@ -536,3 +538,5 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
 }
 
 }  // namespace
+
+}  // namespace firststart_whole_day_test

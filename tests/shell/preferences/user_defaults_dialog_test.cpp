@@ -19,6 +19,8 @@
 #include "tests/support/test_application.h"
 #include "tests/support/window_steps.h"
 
+namespace preferences_user_defaults_dialog_test {
+
 using namespace lark;
 
 namespace {
@@ -102,3 +104,5 @@ TEST_F(PreferencesDialogTest, ControlsShowSaveAndEditShortCodes) {
 }
 
 }  // namespace
+
+}  // namespace preferences_user_defaults_dialog_test

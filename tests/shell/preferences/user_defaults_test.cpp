@@ -11,6 +11,8 @@
 #include "shell/src/preferences/user_defaults.h"
 #include "tests/data/data_fixture.h"
 
+namespace preferences_user_defaults_test {
+
 using namespace lark;
 using shell::Preferences;
 using shell::UserDefaults;
@@ -127,3 +129,5 @@ TEST_F(UserDefaultsTest, AShortCodeEditedReachesTheTableAndTheCache) {
 }
 
 }  // namespace
+
+}  // namespace preferences_user_defaults_test

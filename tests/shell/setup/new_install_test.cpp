@@ -24,6 +24,8 @@
 #include "shell/src/setup/new_install.h"
 #include "shell/ui/setup/new_install.h"
 
+namespace setup_new_install_test {
+
 using namespace lark;
 
 namespace {
@@ -235,3 +237,5 @@ TEST(NewInstall, TheChosenFolderGetsTheDataFolderBelowIt) {
 }
 
 }  // namespace
+
+}  // namespace setup_new_install_test

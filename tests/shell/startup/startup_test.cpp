@@ -25,6 +25,8 @@
 #include "tests/data/data_fixture.h"
 #include "tests/support/folder_files.h"
 
+namespace startup_startup_test {
+
 using namespace lark;
 using namespace lark::shell;
 using Shown = ScriptedPrompter::Shown;
@@ -490,3 +492,5 @@ TEST_F(StartupTest, AReadOnlyCopyNeitherChecksNorTouchesTheMarkOfTheCopyThatWrit
   EXPECT_TRUE(prompter.shown()[0].text.contains("opened read-only"));
   EXPECT_TRUE(fixture::FolderFiles(dir) == before);
 }
+
+}  // namespace startup_startup_test

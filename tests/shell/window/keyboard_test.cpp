@@ -67,6 +67,8 @@ namespace window_test {
 lark::LarkApplication& TheApp();
 }
 
+namespace window_keyboard_test {
+
 using namespace lark;
 using window_test::TheApp;
 
@@ -440,3 +442,5 @@ TEST(AccessKeys, AShownWindowGetsItsKeysAndKeepsThemWhenACaptionChanges) {
 }
 
 }  // namespace
+
+}  // namespace window_keyboard_test

@@ -48,12 +48,10 @@
 #include "data/src/account_table.h"
 #include "ledger/src/watch/balance_watch_utils.h"
 
-using namespace lark;
-
-// The application of this test executable, shared by its files.
+// The application of the window tests, shared by their files.
 namespace window_test {
 
-LarkApplication& TheApp() {
+lark::LarkApplication& TheApp() {
   // Start-up runs when a window is activated: keep its registry away from the
   // user's own.
   static QTemporaryDir config;
@@ -61,11 +59,15 @@ LarkApplication& TheApp() {
   static int argc = 1;
   static char name[] = "test_shell_window";
   static char* argv[] = {name, nullptr};
-  static LarkApplication* app = new LarkApplication(argc, argv);
+  static lark::LarkApplication* app = new lark::LarkApplication(argc, argv);
   return *app;
 }
 
 }  // namespace window_test
+
+namespace window_main_window_test {
+
+using namespace lark;
 
 namespace {
 
@@ -634,3 +636,5 @@ TEST(MainWindowArchive, StartUpArchivesWhenDueAndTheArchiveMenuIsConnected) {
 }
 
 }  // namespace
+
+}  // namespace window_main_window_test
