@@ -7,9 +7,10 @@
 #include <QString>
 #include <optional>
 
+#include "common/qt/program_build.h"
+
 namespace lark {
 
-inline constexpr int kProgramBuild = 6120;
 // The key under HKCU and HKLM that holds the program's registry values.
 inline constexpr const char* kRegistryKey = "Ledgerlark6";
 

@@ -11,6 +11,7 @@
 
 #include "common/src/datetime.h"
 #include "common/src/money.h"
+#include "data/src/no_cost_code.h"
 #include "engine/tbl.h"
 
 namespace lark::data {
@@ -21,7 +22,7 @@ class Tdc;
 namespace lark::ledger {
 
 // The cost code of a transaction without one; no totals are kept for it.
-inline constexpr char kNoCostCode[] = "[none]";
+using data::kNoCostCode;
 
 // "defaultcc", or "[none]" when empty.
 QString DefaultCostCode(data::TDM& dm);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "common/src/datetime.h"
+#include "data/src/no_cost_code.h"
 
 namespace lark::data {
 class TDM;
@@ -18,7 +19,7 @@ class TTblTable;
 
 namespace lark::shell {
 
-inline constexpr char kNoCostCode[] = "[none]";
+using data::kNoCostCode;
 inline constexpr char kDefaultsSaved[] = "Defaults Saved Successfully";
 inline constexpr int kShortDetailsLength = 44;
 
