@@ -2,6 +2,7 @@
 //   larkdb tables PATH
 //   larkdb schema PATH TABLE
 //   larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]
+//               [--encoding utf-8|windows-1252]
 //   larkdb check PATH
 //   larkdb check DATADIR
 //   larkdb create PATH [--mode compact|normal|large] [--unencrypted]
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "common/src/win1252.h"
 #include "engine/src/container/container_store.h"
 #include "engine/src/container/page_file.h"
 #include "engine/src/dataset/tbl_internals.h"
@@ -99,6 +101,7 @@ int Usage() {
   std::cerr << "usage: larkdb tables PATH\n"
                "       larkdb schema PATH TABLE\n"
                "       larkdb dump PATH TABLE [--index NAME] [--filter EXPR] [--case-insensitive] [--partial]\n"
+               "                   [--encoding utf-8|windows-1252]\n"
                "       larkdb check PATH\n"
             << (larkdb::RegisteredDataSetCheck().files ? "       larkdb check DATADIR\n" : "")
             << "       larkdb create PATH [--mode compact|normal|large] [--unencrypted]\n"
@@ -221,17 +224,25 @@ int Schema(const std::string& path, const std::string& table) {
   return 0;
 }
 
+// The records as comma-separated lines ending in LF. Texts are stored as
+// Windows-1252 bytes; they are written in UTF-8, as this platform's tools
+// read them, unless --encoding windows-1252 asks for the stored bytes. A
+// filter typed in UTF-8 is read the same way.
 int Dump(const std::string& path, const std::string& table, const std::vector<std::string>& opts) {
   std::string index, filter;
   TFilterOptions fo = 2;  // whole-text compare unless --partial
-  bool filtered = false;
+  bool filtered = false, utf8 = true;
   for (size_t i = 0; i < opts.size(); ++i) {
     if (opts[i] == "--index" && i + 1 < opts.size()) index = opts[++i];
     else if (opts[i] == "--filter" && i + 1 < opts.size()) filter = opts[++i], filtered = true;
     else if (opts[i] == "--case-insensitive") fo |= 1;
     else if (opts[i] == "--partial") fo &= static_cast<TFilterOptions>(~2);
+    else if (opts[i] == "--encoding" && i + 1 < opts.size() && (opts[i + 1] == "utf-8" || opts[i + 1] == "windows-1252"))
+      utf8 = opts[++i] == "utf-8";
     else return Usage();
   }
+  auto text = [utf8](const std::string& stored) { return Csv(utf8 ? lark::Win1252ToUtf8(stored) : stored); };
+  if (utf8) filter = lark::Utf8ToWin1252(filter);
   auto db = Bind(path);
   TTblTable t;
   Prepare(t, *db, table);
@@ -242,11 +253,11 @@ int Dump(const std::string& path, const std::string& table, const std::vector<st
     t.SetFilterOptions(fo);
     t.SetFiltered(true);
   }
-  for (int i = 0; i < t.FieldCount(); ++i) std::cout << (i ? "," : "") << Csv(t.Fields(i).FieldName());
-  std::cout << "\r\n";
+  for (int i = 0; i < t.FieldCount(); ++i) std::cout << (i ? "," : "") << text(t.Fields(i).FieldName());
+  std::cout << '\n';
   for (t.First(); !t.Eof(); t.Next()) {
-    for (int i = 0; i < t.FieldCount(); ++i) std::cout << (i ? "," : "") << Csv(t.Fields(i).AsString());
-    std::cout << "\r\n";
+    for (int i = 0; i < t.FieldCount(); ++i) std::cout << (i ? "," : "") << text(t.Fields(i).AsString());
+    std::cout << '\n';
   }
   return 0;
 }

@@ -5,12 +5,17 @@
 #include <QStringList>
 #include <iostream>
 
+#include "common/src/stop_signals.h"
 #include "importer/src/carrydown/command_line.h"
 #include "importer/ui/carrydown/data_import_form.h"
 #include "shell/ui/lark_application.h"
 #include "shell/ui/window/keyboard_help.h"
+#include "shell/ui/window/stop_signal_watch.h"
 
 int main(int argc, char** argv) {
+  // A stop signal ends the import with nothing made, and the window as
+  // closing it would.
+  lark::InstallStopSignals();
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QString error;
@@ -28,6 +33,7 @@ int main(int argc, char** argv) {
   lark::KeyboardHelp keyboard(QCoreApplication::applicationDirPath() + "/");
   app.installEventFilter(&keyboard);
   lark::TDataImportForm w(*a);
+  lark::StopSignalWatch stopWatch(w);
   w.show();
   return app.exec();
 }

@@ -2,7 +2,8 @@
 // as larkdb check FILE does, and then as a whole with the program's data set
 // check (ledger/src/check/dataset_check.h): balances and cost code totals against
 // the rows, transfers with both legs, occurrences posted once, accounts that
-// exist. Every file is opened read-only, so nothing of the data set is
+// exist; a data set whose tables still need the table upgrade is named so in
+// one line. Every file is opened read-only, so nothing of the data set is
 // written, even beside a running program.
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "data/src/data_module.h"
 #include "data/src/schema_catalogue.h"
+#include "data/src/settings_db.h"
 #include "ledger/src/check/dataset_check.h"
 
 namespace larkdb {
@@ -49,6 +51,11 @@ std::vector<std::string> CheckDataSet(const std::string& dir) {
   std::vector<std::string> problems;
   for (const lark::data::DatabaseDef& d : lark::data::Databases()) dm.Database(d.name).ReadOnly = true;
   dm.OpenDatabases();
+  // The tables of an older layout (a data set carrydown made, or an older
+  // build's) lack fields the check reads: say so instead of the engine.
+  if (const QString version = lark::settingsDB::GetText(dm, "Version"); version != "6.11")
+    return {"The data set has the tables of version " + (version.isEmpty() ? std::string("unknown") : version.toStdString()) +
+            " and needs the table upgrade, which Ledgerlark runs when it next opens it; check it after that"};
   for (const QString& p : lark::ledger::DataSetCheck(dm).Run().problems) problems.push_back(p.toStdString());
   return problems;
 }

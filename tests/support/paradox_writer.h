@@ -11,6 +11,7 @@ void px_encrypt_mb_block(unsigned char* src, unsigned char* dst, unsigned long e
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -29,6 +30,9 @@ struct PxField {
 
 inline PxField Alpha(const char* n, int size) { return {n, pxfAlpha, size}; }
 inline PxField Long(const char* n) { return {n, pxfLong, 4}; }
+inline PxField Short(const char* n) { return {n, pxfShort, 2}; }
+inline PxField AutoInc(const char* n) { return {n, pxfAutoInc, 4}; }
+inline PxField Time(const char* n) { return {n, pxfTime, 4}; }
 inline PxField Cur(const char* n) { return {n, pxfCurrency, 8}; }
 inline PxField Num(const char* n) { return {n, pxfNumber, 8}; }
 inline PxField Logical(const char* n) { return {n, pxfLogical, 1}; }
@@ -114,7 +118,10 @@ inline void WriteParadox(const std::string& dir, const std::string& file, const 
             PX_put_data_alpha(px, at, f.size, s.data());
             break;
           }
-          case pxfLong: PX_put_data_long(px, at, 4, static_cast<int>(v.integer)); break;
+          case pxfLong:
+          case pxfAutoInc: PX_put_data_long(px, at, 4, static_cast<int>(v.integer)); break;
+          case pxfShort: PX_put_data_short(px, at, 2, static_cast<short>(v.integer)); break;
+          case pxfTime: PX_put_data_long(px, at, 4, static_cast<int>(std::llround(v.when * kMSecsPerDay))); break;
           case pxfCurrency:
           case pxfNumber: PX_put_data_double(px, at, 8, v.number); break;
           case pxfLogical: PX_put_data_byte(px, at, 1, v.flag ? 1 : 0); break;

@@ -1,6 +1,7 @@
 #include "importer/src/carrydown/command_line.h"
 
 #include "common/qt/secrets.h"
+#include "common/src/stop_signals.h"
 #include "importer/src/carrydown/data_import_form.h"
 
 namespace lark::importer {
@@ -27,6 +28,7 @@ int RunWithoutWindow(const CarrydownArgs& args, std::ostream& out, std::ostream&
   const QString to = args.to.isEmpty() ? DefaultImportTarget() : args.to;
   ImportObserver o;
   o.status = [&](const QString& s) { out << s.toStdString() << '\n' << std::flush; };
+  o.stopRequested = StopRequested;
   DataImport im(from, to, V5Password());
   const ImportOutcome r = im.Run(o);
   for (const QString& line : r.errors) out << line.toStdString() << '\n';

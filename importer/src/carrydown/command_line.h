@@ -21,7 +21,9 @@ struct CarrydownArgs {
 std::optional<CarrydownArgs> ParseCarrydownArgs(const QStringList& args, QString* error);
 
 // The import without a window: prints each stage and the collected error
-// lines to out, and on failure one line to err. Returns the exit code.
+// lines to out, and on failure one line to err. A stop signal
+// (common/src/stop_signals.h) ends it as a failure with nothing made.
+// Returns the exit code.
 int RunWithoutWindow(const CarrydownArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lark::importer

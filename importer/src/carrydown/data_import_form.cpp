@@ -1,7 +1,6 @@
 #include "importer/src/carrydown/data_import_form.h"
 
 #include <QDir>
-#include <QTime>
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "data/src/new_dataset.h"
 #include "data/src/secure_table.h"
 #include "engine/tbl.h"
+#include "importer/src/carrydown/v5_date_time.h"
 #include "importer/src/carrydown/v5_table.h"
 #include "data/src/version60_schema.h"
 
@@ -97,20 +97,6 @@ void Put(TTblField& f, const V5Value& v) {
   }
 }
 
-// "14/12/2026 19:30:00" in the short date format; nothing when unreadable.
-std::optional<TDateTime> StampOf(const QString& text) {
-  const QString t = text.trimmed();
-  const int blank = t.indexOf(' ');
-  const std::optional<TDateTime> day = ShortTextToDate(blank < 0 ? t : t.left(blank));
-  if (!day) return std::nullopt;
-  if (blank < 0) return day;
-  const QString clock = t.mid(blank + 1).trimmed();
-  QTime time = QTime::fromString(clock, "H:mm:ss");
-  if (!time.isValid()) time = QTime::fromString(clock, "H:mm");
-  if (!time.isValid()) return std::nullopt;
-  return *day + time.msecsSinceStartOfDay() / double(kMSecsPerDay);
-}
-
 class Importer {
  public:
   Importer(data::TDM& dm, const std::string& v5Dir, const std::string& password, const ImportObserver& o,
@@ -187,7 +173,11 @@ class Importer {
 
  private:
   void Status(const QString& s) {
+    StopIfAsked();
     if (o_.status) o_.status(s);
+  }
+  void StopIfAsked() {
+    if (o_.stopRequested && o_.stopRequested()) throw std::runtime_error("The import was stopped.");
   }
   void Step() {
     if (o_.overallStep) o_.overallStep();
@@ -249,7 +239,10 @@ class Importer {
         errors += "Adding records error, record number = " + QString::number(n + 1) + " " +
                   QStringFromWin1252(e.what()) + "\n";
       }
-      if (total > 0 && (n + 1) % 256 == 0) Progress((n + 1) * 100 / total);
+      if (total > 0 && (n + 1) % 256 == 0) {
+        Progress((n + 1) * 100 / total);
+        StopIfAsked();
+      }
     }
     Progress(100);
     dst->Close();
@@ -390,7 +383,10 @@ class Importer {
         code.SetAsString("[none]");
         t->Post();
       }
-      if (++done % 1024 == 0) Progress(done);
+      if (++done % 1024 == 0) {
+        Progress(done);
+        StopIfAsked();
+      }
     }
     Progress(done);
     if (o_.tableMaximum) o_.tableMaximum(100);
@@ -415,7 +411,7 @@ class Importer {
     sys->Close();
     if (!passfile) {
       out_.notes << QString("The old settings had no \"Passfile\" row; no password-file record was written.");
-    } else if (const std::optional<TDateTime> when = StampOf(QStringFromWin1252(*passfile))) {
+    } else if (const std::optional<TDateTime> when = V5DateTime(QStringFromWin1252(*passfile))) {
       // Its own database: one more commit of the settings' batch would not cover it.
       engine::TTblDatabase& db = dm_.Database("EDTransactions");
       db.Open();
@@ -462,8 +458,18 @@ QString RecordedV5Folder() {
   return dir == "ERROR" ? QString() : dir;
 }
 
+namespace {
+
+// A folder given relative to the working directory is recorded, and named
+// in messages, as the absolute folder it is now.
+QString Absolute(const QString& dir) {
+  return dir.trimmed().isEmpty() ? dir : QDir::cleanPath(QDir::current().absoluteFilePath(dir));
+}
+
+}  // namespace
+
 DataImport::DataImport(QString v5Dir, QString targetDir, QString v5Password)
-    : v5Dir_(std::move(v5Dir)), targetDir_(std::move(targetDir)), v5Password_(std::move(v5Password)) {}
+    : v5Dir_(Absolute(v5Dir)), targetDir_(Absolute(targetDir)), v5Password_(std::move(v5Password)) {}
 
 ImportOutcome DataImport::Run(const ImportObserver& observer) {
   ImportOutcome out;
@@ -476,6 +482,7 @@ ImportOutcome DataImport::Run(const ImportObserver& observer) {
     return out;
   }
   const QString target = WithSlash(targetDir_);
+  const std::vector<std::string> before = data::MissingDataSetFiles(QStringToWin1252(target));
   std::string error;
   const bool made = data::BuildDatasetAside(
       QStringToWin1252(target),
@@ -490,8 +497,13 @@ ImportOutcome DataImport::Run(const ImportObserver& observer) {
       &error);
   engine::SetEngineMessageHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
   if (!made) {
-    out.message = QStringFromWin1252(error);
-    if (error.rfind("A data set", 0) == 0) out.message += ". Nothing has been imported or changed.";
+    out.message = QStringFromWin1252(error).trimmed();
+    // The data set is built aside and removed on failure: say so where the
+    // data folder is indeed as it was.
+    if (data::MissingDataSetFiles(QStringToWin1252(target)) == before) {
+      if (!out.message.endsWith('.')) out.message += '.';
+      out.message += " Nothing has been imported or changed.";
+    }
     return out;
   }
   if (!KLVRegUtils::RegWriteString("HKCU", kRegistryKey, "DataPath", true, target)) {

@@ -21,6 +21,9 @@ struct ImportObserver {
   std::function<void(int)> overallMaximum;         // the lower bar's maximum
   std::function<void()> overallStep;               // the lower bar, one step
   std::function<void(const QString&)> errorLines;  // a stage's collected error lines, for a box
+  // Asked at every stage and every few hundred records: true ends the
+  // import as a failure ("The import was stopped"), nothing made.
+  std::function<bool()> stopRequested;
 };
 
 struct ImportOutcome {
@@ -43,7 +46,8 @@ QString RecordedV5Folder();
 class DataImport {
  public:
   // v5Dir holds the old tables; targetDir is where the data set goes (both
-  // ending in "/" or not); v5Password opens encrypted old tables.
+  // ending in "/" or not, relative ones taken from the working directory
+  // now); v5Password opens encrypted old tables.
   DataImport(QString v5Dir, QString targetDir, QString v5Password);
 
   // Runs every stage; on success records targetDir as HKCU "Ledgerlark6"

@@ -6,8 +6,12 @@ extern "C" {
 // pxlib's decryption of memo-file blocks, exported but not declared in its
 // header: src to dst, size a multiple of 256 bytes, with the table's key.
 void px_decrypt_mb_block(unsigned char* src, unsigned char* dst, unsigned long encryption, unsigned long size);
+// The same for a data block of the table, whose number is part of the key.
+void px_decrypt_db_block(unsigned char* src, unsigned char* dst, unsigned long encryption, unsigned long size,
+                         unsigned long block);
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -36,6 +40,9 @@ struct V5Table::Doc {
   std::string message;
   std::string memoPath;  // the ".MB" beside the table; empty when there is none
   std::vector<int> offsets;
+  std::vector<unsigned char> file;  // the whole table, its data blocks decrypted
+  std::vector<size_t> records;      // where each record starts in `file`
+  int recordSize = 0;
   ~Doc() {
     if (px) {
       PX_close(px);
@@ -52,19 +59,64 @@ std::optional<std::string> FindV5File(const std::string& dir, const std::string&
   return std::nullopt;
 }
 
+namespace {
+
+uint16_t LittleEndian16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t LittleEndian32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The width a field of each type has; a memo keeps at least its 10 bytes of
+// place, length and change count.
+bool SizeFitsType(int type, int size) {
+  switch (type) {
+    case pxfShort: return size == 2;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime: return size == 4;
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp: return size == 8;
+    case pxfLogical: return size == 1;
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: return size > 10 && size <= 250;
+    default: return size > 0;
+  }
+}
+
+// The whole file; throws naming it when it cannot be read.
+std::vector<unsigned char> ReadWhole(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) throw std::runtime_error("The table " + path + " cannot be opened.");
+  std::vector<unsigned char> bytes;
+  unsigned char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+  if (std::ferror(f.get())) throw std::runtime_error("The table " + path + " cannot be read.");
+  return bytes;
+}
+
+}  // namespace
+
 V5Table::V5Table(const std::string& dir, const std::string& table, const std::string& password)
     : doc_(std::make_unique<Doc>()) {
   const std::optional<std::string> file = FindV5File(dir, table);
   path_ = file ? *file : (fs::path(dir) / table).string();
   if (!file) throw std::runtime_error("The table " + path_ + " does not exist.");
+  auto damaged = [&](const std::string& why) { return std::runtime_error("The table " + path_ + " is damaged: " + why); };
+  doc_->file = ReadWhole(path_);
+  // The reader trusts the header and the block chain (it loops for ever on
+  // blocks that point back, and reads past the end of the file as zeros):
+  // both are checked here before it sees the file.
+  WalkBlocks();
   doc_->px = PX_new3(KeepPxMessage, nullptr, nullptr, nullptr, &doc_->message);
   if (!doc_->px) throw std::runtime_error("Out of memory while opening " + path_);
   if (PX_open_file(doc_->px, path_.c_str()) < 0)
     throw std::runtime_error("The table " + path_ + " cannot be read: " +
                              (doc_->message.empty() ? "it is damaged or no Paradox table" : doc_->message));
   pxhead_t* head = doc_->px->px_head;
-  if (!head || head->px_numfields <= 0 || head->px_numrecords < 0 || head->px_recordsize <= 0)
-    throw std::runtime_error("The table " + path_ + " is damaged: its header is unreadable.");
+  if (!head || head->px_numfields <= 0 || head->px_recordsize != doc_->recordSize)
+    throw damaged("its header is unreadable.");
   // The reader decrypts an encrypted table's blocks by itself; the password
   // is handed over only for such a table, as it would change how any other
   // table's blocks are read.
@@ -72,16 +124,76 @@ V5Table::V5Table(const std::string& dir, const std::string& table, const std::st
   const std::string base = WithoutExtension(fs::path(path_).filename().string());
   if (const std::optional<std::string> mb = FindV5File(fs::path(path_).parent_path().string(), base + ".mb"))
     doc_->memoPath = *mb;
-  count_ = PX_get_num_records(doc_->px);
   int offset = 0;
   for (int i = 0; i < PX_get_num_fields(doc_->px); ++i) {
     pxfield_t* f = PX_get_field(doc_->px, i);
-    fields_.push_back({f && f->px_fname ? f->px_fname : "", f ? f->px_ftype : 0, f ? f->px_flen : 0});
+    if (!f || !SizeFitsType(f->px_ftype, f->px_flen))
+      throw damaged("its field " + std::to_string(i + 1) + " is unreadable.");
+    fields_.push_back({f->px_fname ? f->px_fname : "", f->px_ftype, f->px_flen});
     doc_->offsets.push_back(offset);
-    offset += f ? f->px_flen : 0;
+    offset += f->px_flen;
   }
-  if (offset > head->px_recordsize)
-    throw std::runtime_error("The table " + path_ + " is damaged: its fields do not fit its records.");
+  if (offset > head->px_recordsize) throw damaged("its fields do not fit its records.");
+}
+
+// The header's sizes and counts, then the data blocks from the first along
+// their chain: each lies wholly in the file, none comes twice, its records
+// fit it, and together they hold the header's record count. The header
+// begins with the record size, the header size, the file type, the block
+// size in KB, the record count (4 bytes), the blocks in use, the blocks of
+// the file and the first block; its key for encrypted blocks is at 0x25, or
+// at 0x5C where 0x25 holds FF00FF00. A block begins with the number of the
+// next and the previous block and the size of its records less one record.
+void V5Table::WalkBlocks() {
+  std::vector<unsigned char>& bytes = doc_->file;
+  auto damaged = [&](const std::string& why) { return std::runtime_error("The table " + path_ + " is damaged: " + why); };
+  constexpr size_t kFixedHeader = 0x58;
+  if (bytes.size() < kFixedHeader || bytes.size() < LittleEndian16(&bytes[2]))
+    throw damaged("it is shorter than its header says (" + std::to_string(bytes.size()) + " bytes).");
+  const size_t recordSize = LittleEndian16(&bytes[0]);
+  const size_t headerSize = LittleEndian16(&bytes[2]);
+  const int fileType = bytes[4];
+  const size_t blockSize = size_t(bytes[5]) * 1024;
+  const uint32_t wanted = LittleEndian32(&bytes[6]);
+  const unsigned fileBlocks = LittleEndian16(&bytes[0x0C]);
+  // Tables of records: keyed (0) or not (2).
+  if (fileType != 0 && fileType != 2) throw damaged("it is no table of records (file type " + std::to_string(fileType) + ").");
+  if (recordSize == 0 || headerSize < kFixedHeader || blockSize == 0 || blockSize > 32 * 1024)
+    throw damaged("its header is unreadable.");
+  unsigned long key = LittleEndian32(&bytes[0x25]);
+  if (key == 0xff00ff00u) {
+    if (headerSize < 0x60) throw damaged("its header is unreadable.");
+    key = LittleEndian32(&bytes[0x5c]);
+  }
+  const size_t needed = headerSize + size_t(fileBlocks) * blockSize;
+  if (bytes.size() < needed)
+    throw damaged("it is shorter than its header says (" + std::to_string(bytes.size()) + " bytes of " +
+                  std::to_string(needed) + ").");
+  if (wanted > size_t(fileBlocks) * ((blockSize - 6) / recordSize))
+    throw damaged("its header counts " + std::to_string(wanted) + " records, more than its blocks can hold.");
+  std::vector<bool> seen(size_t(fileBlocks) + 1);
+  for (unsigned block = wanted > 0 ? LittleEndian16(&bytes[0x0E]) : 0; block != 0;) {
+    if (block > fileBlocks) throw damaged("a block points outside the file (block " + std::to_string(block) + ").");
+    if (seen[block]) throw damaged("its blocks form a loop (block " + std::to_string(block) + ").");
+    seen[block] = true;
+    unsigned char* at = &bytes[headerSize + size_t(block - 1) * blockSize];
+    if (key != 0) px_decrypt_db_block(at, at, key, static_cast<unsigned long>(blockSize), block);
+    const long more = int16_t(LittleEndian16(at + 4));
+    const long count = more / long(recordSize) + 1;
+    if (more % long(recordSize) != 0 || count < 0 || 6 + size_t(count) * recordSize > blockSize)
+      throw damaged("block " + std::to_string(block) + " holds more than fits it.");
+    for (long r = 0; r < count; ++r) {
+      if (doc_->records.size() == wanted)
+        throw damaged("it holds more records than its header's " + std::to_string(wanted) + ".");
+      doc_->records.push_back(static_cast<size_t>(at - bytes.data()) + 6 + size_t(r) * recordSize);
+    }
+    block = LittleEndian16(at);
+  }
+  if (doc_->records.size() != wanted)
+    throw damaged("its header counts " + std::to_string(wanted) + " records, its blocks hold " +
+                  std::to_string(doc_->records.size()) + ".");
+  doc_->recordSize = static_cast<int>(recordSize);
+  count_ = static_cast<int>(wanted);
 }
 
 V5Table::~V5Table() = default;
@@ -94,10 +206,6 @@ int V5Table::FieldIndex(const std::string& name) const {
 
 namespace {
 
-uint32_t LittleEndian32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 constexpr long kMemoBlock = 4096;
 
 // A memo field: the first bytes of the text in the record, then 4 bytes of
@@ -105,14 +213,15 @@ constexpr long kMemoBlock = 4096;
 // of length and 2 of a change count. A text that fits stays in the record.
 // The memo file's blocks are encrypted as the table is.
 std::string ReadMemo(const std::string& memoPath, unsigned long encryption, const unsigned char* field, int size,
-                     const std::string& table) {
+                     const std::string& table, int record) {
   const int leader = size - 10;
   const uint32_t place = LittleEndian32(field + leader);
   const uint32_t length = LittleEndian32(field + leader + 4);
   if (length == 0) return {};
   if (length <= static_cast<uint32_t>(leader)) return std::string(reinterpret_cast<const char*>(field), length);
   auto damaged = [&](const std::string& why) {
-    return std::runtime_error("The memo file of " + table + " is damaged: " + why);
+    return std::runtime_error("The memo file of " + table + " is damaged at record " + std::to_string(record) + ": " +
+                              why + ".");
   };
   if (memoPath.empty()) throw damaged("it is missing");
   std::FILE* mb = std::fopen(memoPath.c_str(), "rb");
@@ -149,17 +258,19 @@ std::string ReadMemo(const std::string& memoPath, unsigned long encryption, cons
 }  // namespace
 
 std::vector<V5Value> V5Table::Record(int n) {
-  doc_->message.clear();
-  std::vector<char> raw(static_cast<size_t>(doc_->px->px_head->px_recordsize));
-  if (!PX_get_record(doc_->px, n, raw.data()))
-    throw std::runtime_error("The table " + path_ + " is damaged: record " + std::to_string(n + 1) +
-                             " cannot be read" + (doc_->message.empty() ? "." : ": " + doc_->message));
+  if (n < 0 || n >= count_)
+    throw std::runtime_error("The table " + path_ + " has no record " + std::to_string(n + 1) + ".");
+  const unsigned char* record = &doc_->file[doc_->records[static_cast<size_t>(n)]];
+  std::vector<char> raw(record, record + doc_->recordSize);
   pxdoc_t* px = doc_->px;
   std::vector<V5Value> out(fields_.size());
   for (size_t i = 0; i < fields_.size(); ++i) {
     char* at = raw.data() + doc_->offsets[i];
     const int len = fields_[i].size;
     V5Value& r = out[i];
+    // A field whose bytes are all zero is blank, whatever its type; the
+    // reader's own functions do not always say so for numbers and dates.
+    if (std::all_of(at, at + len, [](char c) { return c == 0; })) continue;
     switch (fields_[i].type) {
       case pxfAlpha: {
         char* value = nullptr;
@@ -173,7 +284,7 @@ std::vector<V5Value> V5Table::Record(int n) {
       case pxfMemoBLOb:
       case pxfFmtMemoBLOb:
         r.text = ReadMemo(doc_->memoPath, px->px_head->px_encryption, reinterpret_cast<unsigned char*>(at), len,
-                          path_);
+                          path_, n + 1);
         if (size_t z = r.text.find('\0'); z != std::string::npos) r.text.resize(z);
         if (!r.text.empty()) r.kind = V5Value::Kind::Text;
         break;
@@ -211,8 +322,15 @@ std::vector<V5Value> V5Table::Record(int n) {
           r.kind = V5Value::Kind::DateTime, r.when = FromStoredDateTime(v);
         break;
       }
+      case pxfTime: {
+        // Milliseconds since midnight, a time of day without a date.
+        long v = 0;
+        if (PX_get_data_long(px, at, len, &v) > 0 && v >= 0 && v < kMSecsPerDay)
+          r.kind = V5Value::Kind::DateTime, r.when = v / double(kMSecsPerDay);
+        break;
+      }
       default:
-        break;  // graphics, binary and time-of-day fields are not carried over
+        break;  // graphics and binary fields are not carried over
     }
   }
   return out;

@@ -1,5 +1,6 @@
 #include "importer/ui/carrydown/data_import_form.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include "common/qt/handler.h"
 #include "common/qt/klv_file_utils.h"
 #include "common/qt/secrets.h"
+#include "common/src/stop_signals.h"
+#include "shell/src/window/support.h"
 
 namespace lark {
 
@@ -81,8 +84,8 @@ TDataImportForm::TDataImportForm(const importer::CarrydownArgs& args, QWidget* p
   v->addWidget(close_);
 
   startMain = [] {
-    const QString dir = QCoreApplication::applicationDirPath();
-    return KLVFileUtils::RunProgram(QDir(dir).filePath("ledgerlark"), {}, dir);
+    const QString dir = QCoreApplication::applicationDirPath() + '/';
+    return KLVFileUtils::RunProgram(shell::ProgramPath(dir, "ledgerlark"), {}, dir);
   };
 
   ConnectHandler(start_, &QPushButton::clicked, this, &TDataImportForm::BStartClick);
@@ -119,6 +122,7 @@ void TDataImportForm::BStartClick() {
     o.overallMaximum = [this](int m) { emit OverallMaximum(m); };
     o.overallStep = [this] { emit OverallStep(); };
     o.errorLines = [this](const QString& l) { emit ErrorLines(l); };
+    o.stopRequested = StopRequested;
     const QString from = args_.from.isEmpty() ? importer::RecordedV5Folder() : args_.from;
     const QString to = args_.to.isEmpty() ? importer::DefaultImportTarget() : args_.to;
     outcome_ = importer::DataImport(from, to, V5Password()).Run(o);
@@ -143,6 +147,15 @@ void TDataImportForm::ImportDone() {
   if (!outcome_.notes.isEmpty()) InfoBox(outcome_.notes.join('\n'));
   close_->setEnabled(true);
   close_->setDefault(true);
+}
+
+void TDataImportForm::closeEvent(QCloseEvent* e) {
+  // The import runs to its end, or to its stop, before the window goes.
+  if (worker_ && !finished_) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
 }
 
 void TDataImportForm::BCloseClick() {

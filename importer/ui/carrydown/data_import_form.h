@@ -42,6 +42,9 @@ class TDataImportForm : public QDialog {
   void ErrorLines(const QString& lines);
   void Done();
 
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   void ImportDone();
 

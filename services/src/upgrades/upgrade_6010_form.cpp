@@ -14,6 +14,7 @@
 #include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
 #include "engine/tbl.h"
+#include "ledger/src/check/dataset_check.h"
 
 namespace lark::services {
 namespace {
@@ -363,7 +364,25 @@ UpgradeOutcome Upgrade6010::Run(int fromBuild, const UpgradeObserver& observer, 
   }
   KLVRegUtils::RegWriteString("HKLM", registryKey_, "MainBuild", true, QString::number(toBuild));
   out.ok = true;
+  // The upgraded books against their transactions: what the old data held
+  // is shown to the user, never kept quiet.
+  try {
+    for (const QString& p : ledger::DataSetCheck(dm_).Run().problems) out.findings << p;
+  } catch (const std::exception& e) {
+    out.findings << "The books could not be checked: " + QStringFromWin1252(e.what());
+  }
   return out;
+}
+
+QString Upgrade6010::ResolveFindings(bool rebuild) {
+  try {
+    if (rebuild) ledger::DataSetCheck(dm_).Rebuild();
+    settingsDB::SetText(dm_, "BooksCheck", rebuild ? "rebuilt" : "kept");
+    settingsDB::SetDate(dm_, "BooksCheck", today_);
+  } catch (const std::exception& e) {
+    return "The totals could not be rebuilt: " + QStringFromWin1252(e.what());
+  }
+  return {};
 }
 
 }  // namespace lark::services

@@ -39,6 +39,10 @@ struct UpgradeOutcome {
   bool ok = false;
   QString message;       // why the upgrade failed; empty when ok
   QStringList skipped;   // settings whose text could not be read, one line each
+  // What the data set check found once the upgrade was done: balances and
+  // cost code totals that disagree with the transactions, and the like, one
+  // line each; empty when the books agree with their rows.
+  QStringList findings;
 };
 
 class Upgrade6010 {
@@ -51,6 +55,12 @@ class Upgrade6010 {
   // and records toBuild as "MainBuild". Never throws; on failure nothing of
   // the upgrade is kept and "MainBuild" is left as it was.
   UpgradeOutcome Run(int fromBuild, const UpgradeObserver& observer = {}, int toBuild = 0);
+
+  // The user's answer to the findings of a finished upgrade: rebuild true
+  // writes every balance and cost code total from the transactions. The
+  // choice is recorded in the setting "BooksCheck" ("rebuilt" or "kept",
+  // with today's date). Returns why it failed; empty when done.
+  QString ResolveFindings(bool rebuild);
 
  private:
   data::TDM& dm_;

@@ -59,6 +59,13 @@ void TUpgrade6010Form::FormActivate() {
     return;
   }
   if (!outcome_.skipped.isEmpty()) WarningBox(outcome_.skipped.join('\n'));
+  if (!outcome_.findings.isEmpty()) {
+    const bool rebuild =
+        ConfirmYesNo("The tables are upgraded. Checked against their transactions, the books differ:\n" +
+                     outcome_.findings.join('\n') +
+                     "\n\nRebuild the balances and cost code totals from the transactions?") == Answer::Yes;
+    if (const QString failed = rules_.ResolveFindings(rebuild); !failed.isEmpty()) ErrorBox(failed);
+  }
   timer_->start();
 }
 

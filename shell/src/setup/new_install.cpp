@@ -13,6 +13,7 @@
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 #include "data/src/secure_table.h"
+#include "shell/src/window/support.h"
 
 namespace lark::shell {
 
@@ -96,7 +97,7 @@ StepResult StoreFirstUser(const QString& directory, const QString& userName, con
 }
 
 bool StartImport(const QString& programDir) {
-  return KLVFileUtils::RunProgram(programDir + "carrydown", {"clearrun"}, programDir);
+  return KLVFileUtils::RunProgram(ProgramPath(programDir, "carrydown"), {"clearrun"}, programDir);
 }
 
 }  // namespace lark::shell

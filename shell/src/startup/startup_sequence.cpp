@@ -9,6 +9,7 @@
 #include "common/qt/locale_format.h"
 #include "common/qt/text_qt.h"
 #include "common/src/silent_abort.h"
+#include "common/src/stop_signals.h"
 #include "data/src/caching.h"
 #include "data/src/data_module.h"
 #include "data/src/friendly_names.h"
@@ -29,10 +30,19 @@ using namespace lark::KLVRegUtils;
 
 // Thrown inside Run to end start-up after a fatal failure (already reported).
 struct Fatal {};
+// Thrown inside Run when a stop signal has arrived.
+struct Stopped {};
+
+// Called before every step that may write or open a window: once a stop
+// signal has come, no further step begins.
+void StopIfRequested() {
+  if (StopRequested()) throw Stopped{};
+}
 
 QString BuildText(const RunContext& run) { return QString::number(run.programBuild); }
 
 void Call(const std::function<void()>& hook) {
+  StopIfRequested();
   if (hook) hook();
 }
 
@@ -54,8 +64,11 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     dc_ = std::make_unique<data::Tdc>();
     // The buttons stay hidden until the data set is open and checked.
     view_.HideButtons();
+    StopIfRequested();
     if (!FirstRun(firstArgument)) return StartupResult::Fatal;
+    StopIfRequested();
     if (!SetDir(firstArgument)) return StartupResult::Fatal;
+    StopIfRequested();
     if (!readOnly_) {
       marker_ = std::make_unique<RunMarker>(run_.dataDir.value_or(QString()));
       checkDue_ = marker_->Begin();
@@ -66,13 +79,18 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
         !RegWriteString("HKLM", run_.registryKey, "MainBuild", true, BuildText(run_)))
       PlainMessage("Registry Error");
     view_.SetVersionLabel(VersionLabel(run_.programBuild));
+    StopIfRequested();
     if (!VerCheck()) return StartupResult::Fatal;
     // After a run that did not end cleanly the books are checked before due
     // processing posts anything on top of them.
+    StopIfRequested();
     if (checkDue_) checkDue_ = CheckAfterUncleanEnd(*dm_) == RecoveryResult::Failed;
     if (!readOnly_) Call(hooks_.updateAccounts);
+    StopIfRequested();
     if (!LoginCheck()) return StartupResult::Fatal;
+    StopIfRequested();
     CheckFinYear();
+    StopIfRequested();
     view_.SetDateLabel("Date: " + DateToShortText(data::Today()));
     if (settingsDB::GetBool(*dm_, "overdrawn")) Call(hooks_.checkOverdrawn);
     // The working tables and caches are built before anything reads them.
@@ -82,11 +100,13 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     workingBuilt_ = true;
     Call(hooks_.generateReminders);
     Call(hooks_.loadReminderDisplay);
+    StopIfRequested();
     if (hooks_.rebuildCostCodeCache) hooks_.rebuildCostCodeCache();
     else ledger::RebuildCostCodeCache(*dm_, *dc_);
     if (!readOnly_) Call(hooks_.archiveIfDue);
     Call(hooks_.loadBalanceWatch);
     Call(hooks_.loadFavourites);
+    StopIfRequested();
     view_.ShowButtons();
     view_.SelectFirstPage();
     view_.GridTidy();
@@ -98,6 +118,8 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
     return StartupResult::Ready;
   } catch (const Fatal&) {
     return StartupResult::Fatal;
+  } catch (const Stopped&) {
+    return StartupResult::Stopped;
   } catch (const SilentAbort&) {
     // A step ended itself after reporting; the program cannot run without
     // the rest of start-up.
@@ -140,6 +162,7 @@ bool StartupSequence::SetDir(const std::optional<QString>& firstArgument) {
     dir = WithSlash(*firstArgument);
     WarningBox("Debug Override - Datapath forced to: " + *firstArgument);
     if (!QFileInfo::exists(dir + data::kMarkerFile)) ErrorBox("Debug path incorrect");
+    StopIfRequested();
   }
   view_.SetDataDirField(dir);
   run_.dataDir = dir;
@@ -194,7 +217,9 @@ bool StartupSequence::UpgradeCheck() {
   build = services::DataSetBuild(*dm_, build);
   if (build < run_.programBuild) {
     WarningBox("Table upgrade required");
+    StopIfRequested();
     if (hooks_.tableUpgrade) hooks_.tableUpgrade(build);
+    StopIfRequested();
     // The upgrade records the build when it is done.
     return RegReadString("HKLM", run_.registryKey, "MainBuild").toInt() >= run_.programBuild;
   }

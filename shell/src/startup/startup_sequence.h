@@ -75,7 +75,9 @@ struct StartupHooks {
   std::function<void()> changeSecurityQuestion;
 };
 
-enum class StartupResult { Ready, Fatal };
+// Stopped: a stop signal arrived (common/src/stop_signals.h); start-up ended
+// before its next step and the program ends as closing it would.
+enum class StartupResult { Ready, Fatal, Stopped };
 
 class StartupSequence {
  public:
@@ -84,7 +86,8 @@ class StartupSequence {
 
   // Steps 1 to 20. firstArgument is the program's first command-line
   // argument, if any. Fatal: the message has been shown and the program must
-  // end; no later step has run.
+  // end; no later step has run. Stopped: a stop signal arrived; no step
+  // begins after it (a box open when it came is closed and has no effect).
   StartupResult Run(const std::optional<QString>& firstArgument);
   // Deletes the in-memory tables and closes the table-engine session. Safe
   // after a fatal start-up and when called twice. A clean close removes the

@@ -388,11 +388,13 @@ void Tmain1::FormActivate() {
   if (result_ == shell::StartupResult::Ready && onReady) onReady();
   if (closeRequested_ && result_ == shell::StartupResult::Ready) {
     QTimer::singleShot(0, this, [this] { close(); });
-  } else if (result_ == shell::StartupResult::Fatal) {
-    // Ends the program once the activation handler has returned.
-    QTimer::singleShot(0, this, [this] {
+  } else if (result_ != shell::StartupResult::Ready) {
+    // Ends the program once the activation handler has returned; a stop
+    // signal ends it as closing it would.
+    const int code = result_ == shell::StartupResult::Stopped ? 0 : 1;
+    QTimer::singleShot(0, this, [this, code] {
       close();
-      if (endProgram) endProgram(1);
+      if (endProgram) endProgram(code);
     });
   }
 }

@@ -345,7 +345,7 @@ TEST(NewDataSet, LarkdbReadsADataSetMadeUnderAnyLocale) {
           << d.fileName;
     const QString settings = QString::fromStdString(ds.Path() + "Settings.sdb");
     EXPECT_EQ(run({"dump", settings, "TSystem", "--filter", "Key = 'finmonth'"}),
-              std::make_pair(0, std::string("Key,Data,DateData,BoolData,IntData\r\nfinmonth,April,,,\r\n")));
+              std::make_pair(0, std::string("Key,Data,DateData,BoolData,IntData\nfinmonth,April,,,\n")));
   }
 }
 

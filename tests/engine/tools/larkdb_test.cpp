@@ -78,9 +78,36 @@ TEST_F(Larkdb, TablesSchemaAndDump) {
   EXPECT_NE(schema.find("Code\tftInteger\t0\trequired\n"), std::string::npos) << schema;
   EXPECT_NE(schema.find("NameIndex\tName\tixCaseInsensitive\n"), std::string::npos) << schema;
   EXPECT_EQ(RunTool("dump " + Path() + " Accounts --index NameIndex").out,
-            "Code,Name,Notes\r\n3,bank,plain\r\n2,\"Card, \"\"gold\"\"\",\"two\nlines\"\r\n1,Savings,\r\n");
+            "Code,Name,Notes\n3,bank,plain\n2,\"Card, \"\"gold\"\"\",\"two\nlines\"\n1,Savings,\n");
   EXPECT_EQ(RunTool("dump " + Path() + " Accounts --filter \"Name = 'SAV'\" --case-insensitive --partial").out,
-            "Code,Name,Notes\r\n1,Savings,\r\n");
+            "Code,Name,Notes\n1,Savings,\n");
+  // Stored Windows-1252 texts come out in UTF-8 unless the stored bytes are asked for.
+  {
+    TTblTable t;
+    t.DatabaseName = Path() + "/";
+    t.TableName = "Accounts";
+    t.Open();
+    t.Insert();
+    t.FieldByName("Code").SetAsInteger(4);
+    t.FieldByName("Name").SetAsString("Caf\xe9 \x80");
+    t.Post();
+    t.Close();
+  }
+  const std::string filter = " Accounts --filter \"Code = 4\"";
+  const struct {
+    std::string options, out;
+  } encodings[] = {
+      {"", "Code,Name,Notes\n4,Caf\xc3\xa9 \xe2\x82\xac,\n"},
+      {" --encoding utf-8", "Code,Name,Notes\n4,Caf\xc3\xa9 \xe2\x82\xac,\n"},
+      {" --encoding windows-1252", "Code,Name,Notes\n4,Caf\xe9 \x80,\n"},
+      // A filter typed in UTF-8 finds the stored text.
+      {" --filter \"Name = 'Caf\xc3\xa9 \xe2\x82\xac'\"", "Code,Name,Notes\n4,Caf\xc3\xa9 \xe2\x82\xac,\n"},
+  };
+  for (const auto& e : encodings) {
+    const std::string args = e.options.rfind(" --filter", 0) == 0 ? " Accounts" + e.options : filter + e.options;
+    EXPECT_EQ(RunTool("dump " + Path() + args).out, e.out) << args;
+  }
+  EXPECT_EQ(RunTool("dump " + Path() + filter + " --encoding latin9").status, 2);
   auto missing = RunTool("dump " + Path() + " Nope");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "TTblDataset.OpenTable - table \"Nope\" does not exist.\n");
@@ -148,7 +175,7 @@ TEST_F(Larkdb, InspectionNeverWritesNorWaits) {
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(RunTool("tables " + file).out, "Rows\t5\n");
   EXPECT_EQ(RunTool("check " + file).status, 0);
-  EXPECT_EQ(RunTool("dump " + file + " Rows").out, "N\r\n0\r\n1\r\n2\r\n3\r\n4\r\n");
+  EXPECT_EQ(RunTool("dump " + file + " Rows").out, "N\n0\n1\n2\n3\n4\n");
   EXPECT_EQ(bytes(file), before);
   EXPECT_EQ(bytes(file + "-journal"), journal);
 

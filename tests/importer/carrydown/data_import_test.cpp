@@ -3,6 +3,7 @@
 // that do not fit, and the refusals that leave everything as it was.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <cmath>
 #include <map>
@@ -201,6 +202,33 @@ TEST(DataImport, BalancesAndCostCodeTotalsEqualTheOldTablesToTheCent) {
   }
 }
 
+// Old amounts are doubles; a fraction of a cent rounds half away from zero,
+// as money does everywhere else.
+TEST(DataImport, FractionsOfACentRoundHalfAwayFromZero) {
+  ImportFixture f;
+  const struct {
+    double stored;
+    int64_t expected;  // ten-thousandths
+  } cases[] = {{10.005, 100100}, {-10.005, -100100}, {10.0049, 100000}, {-0.005, -100}, {1234.565, 12345700}};
+  std::vector<std::vector<importer::V5Value>> rows;
+  for (const auto& c : cases) rows.push_back({fixture::Real(c.stored), fixture::Real(c.stored)});
+  fixture::WriteParadox(f.V5Dir(), "transact.DB", {fixture::Cur("AcIn"), fixture::Num("AcOut")}, rows);
+  ASSERT_TRUE(f.Import().ok);
+  data::TDM dm;
+  dm.BindDatabases(QStringToWin1252(f.TargetDir()));
+  data::TableHandle t(dm, "TTransact");
+  t->SetIndexName("");
+  t->Open();
+  t->First();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_FALSE(t->Eof());
+    EXPECT_EQ(t->FieldByName("AcIn").AsMoney().raw(), c.expected);
+    EXPECT_EQ(t->FieldByName("AcOut").AsMoney().raw(), c.expected);
+    t->Next();
+  }
+}
+
 TEST(DataImport, ARecordThatDoesNotFitIsSkippedWithAnErrorLine) {
   ImportFixture f;
   fixture::WriteParadox(f.V5Dir(), "Trantype.DB",
@@ -221,53 +249,100 @@ TEST(DataImport, ARecordThatDoesNotFitIsSkippedWithAnErrorLine) {
   EXPECT_EQ(FieldOf(dm, "Ttrantype", "TranType", "Paid In", "System"), "<no row>");
 }
 
-// A failure leaves no data set and no recorded data location; an existing
-// data set is named and left as it was.
+namespace {
+
+QString OldFile(const ImportFixture& f, const char* name) { return QString::fromStdString(f.V5Dir()) + "/" + name; }
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Overwrite(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// Sets the little-endian number of `width` bytes at `at` of an old table.
+void Patch(const QString& path, int at, uint32_t value, int width) {
+  QByteArray b = Contents(path);
+  for (int k = 0; k < width; ++k) b[at + k] = static_cast<char>(value >> (8 * k));
+  Overwrite(path, b);
+}
+
+int HeaderSize(const QString& path) {
+  const QByteArray b = Contents(path);
+  return static_cast<unsigned char>(b[2]) | static_cast<unsigned char>(b[3]) << 8;
+}
+
+}  // namespace
+
+// A failure leaves no data set and no recorded data location, and says so;
+// an existing data set is named and left as it was. Damaged old tables are
+// failures naming the table, never read past their end.
 TEST(DataImport, RefusalsChangeNothing) {
   struct Case {
     const char* name;
     std::function<void(ImportFixture&)> arrange;
-    const char* messagePart;
+    std::vector<const char*> messageParts;
     bool dataSetBefore;
   } cases[] = {
-      {"damaged table",
+      {"no Paradox table", [](ImportFixture& f) { Overwrite(OldFile(f, "transact.DB"), QByteArray(600, '\x5a')); },
+       {"transact.DB"}, false},
+      {"missing table", [](ImportFixture& f) { QFile::remove(OldFile(f, "system.db")); }, {"system.db"}, false},
+      {"cut in the middle of its records",
        [](ImportFixture& f) {
-         QFile t(QString::fromStdString(f.V5Dir()) + "/transact.DB");
-         ASSERT_TRUE(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
-         t.write(QByteArray(600, '\x5a'));
+         const QByteArray b = Contents(OldFile(f, "transact.DB"));
+         Overwrite(OldFile(f, "transact.DB"), b.left(b.size() - 1500));
        },
-       "transact.DB", false},
-      {"missing table", [](ImportFixture& f) { QFile::remove(QString::fromStdString(f.V5Dir()) + "/system.db"); },
-       "system.db", false},
+       {"transact.DB", "shorter than its header says"}, false},
+      {"cut to half its size",
+       [](ImportFixture& f) {
+         const QByteArray b = Contents(OldFile(f, "transact.DB"));
+         Overwrite(OldFile(f, "transact.DB"), b.left(b.size() / 2));
+       },
+       {"transact.DB", "shorter than its header says"}, false},
+      {"cut inside its header",
+       [](ImportFixture& f) { Overwrite(OldFile(f, "transact.DB"), Contents(OldFile(f, "transact.DB")).left(100)); },
+       {"transact.DB", "shorter than its header says"}, false},
+      {"a block pointing outside the file",
+       [](ImportFixture& f) { Patch(OldFile(f, "transact.DB"), HeaderSize(OldFile(f, "transact.DB")), 999, 2); },
+       {"transact.DB", "outside the file"}, false},
+      {"blocks in a loop",
+       [](ImportFixture& f) { Patch(OldFile(f, "transact.DB"), HeaderSize(OldFile(f, "transact.DB")), 1, 2); },
+       {"transact.DB", "loop"}, false},
+      {"more records counted than the blocks hold",
+       [](ImportFixture& f) { Patch(OldFile(f, "transact.DB"), 6, 1000, 4); },
+       {"transact.DB", "counts 1000 records"}, false},
+      {"fewer records counted than the blocks hold",
+       [](ImportFixture& f) { Patch(OldFile(f, "transact.DB"), 6, 2, 4); }, {"transact.DB", "more records"}, false},
+      {"a memo beyond its memo file",
+       [](ImportFixture& f) { Overwrite(OldFile(f, "Accounts53.MB"), Contents(OldFile(f, "Accounts53.MB")).left(4096)); },
+       {"Accounts53.db", "record 1"}, false},
       {"existing data set",
        [](ImportFixture& f) {
          std::string error;
          ASSERT_TRUE(data::MakeNewDataset(QStringToWin1252(f.TargetDir()), "April", &error)) << error;
        },
-       "A data set exists already", true},
+       {"A data set exists already"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ImportFixture f;
+    ImportFixture f(200);
     c.arrange(f);
     const std::vector<std::string> before = data::MissingDataSetFiles(QStringToWin1252(f.TargetDir()));
-    QByteArray lookups;
-    if (c.dataSetBefore) {
-      QFile l(f.TargetDir() + "Lookups.sdb");
-      ASSERT_TRUE(l.open(QIODevice::ReadOnly));
-      lookups = l.readAll();
-    }
+    const QByteArray lookups = Contents(f.TargetDir() + "Lookups.sdb");
     const importer::ImportOutcome r = f.Import();
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.contains(c.messagePart)) << r.message.toStdString();
+    for (const char* part : c.messageParts) EXPECT_TRUE(r.message.contains(part)) << r.message.toStdString();
+    EXPECT_TRUE(r.message.endsWith("Nothing has been imported or changed.")) << r.message.toStdString();
     EXPECT_FALSE(r.message.contains('\n'));
     EXPECT_EQ(data::MissingDataSetFiles(QStringToWin1252(f.TargetDir())), before);
+    EXPECT_EQ(QDir(f.TargetDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              c.dataSetBefore ? 8 : 0);
     EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), "ERROR");
-    if (c.dataSetBefore) {
-      QFile l(f.TargetDir() + "Lookups.sdb");
-      ASSERT_TRUE(l.open(QIODevice::ReadOnly));
-      EXPECT_EQ(l.readAll(), lookups);
-    }
+    EXPECT_EQ(Contents(f.TargetDir() + "Lookups.sdb"), lookups);
   }
 }
 
@@ -296,8 +371,14 @@ TEST(CarrydownCommandLine, ArgumentsAndTheRunWithoutAWindow) {
   }
   ImportFixture f;
   std::ostringstream out, err;
-  importer::CarrydownArgs a{f.v5.path(), f.TargetDir(), true};
+  // Folders relative to the working directory are recorded as absolute ones.
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(f.target.path()));
+  importer::CarrydownArgs a{QDir(f.target.path()).relativeFilePath(f.v5.path()), "data", true};
   EXPECT_EQ(importer::RunWithoutWindow(a, out, err), 0) << err.str();
+  QDir::setCurrent(cwd);
+  EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), f.TargetDir());
+  a = {f.v5.path(), f.TargetDir(), true};
   EXPECT_NE(out.str().find("Importing Transactions - Checking for errors\n"), std::string::npos);
   // A second run finds the data set it made and refuses with one line.
   std::ostringstream out2, err2;

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "data/src/account_table.h"
+#include "data/src/settings_db.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/support/folder_files.h"
 #include "tests/support/larkdb_tool.h"
@@ -51,6 +52,12 @@ TEST(LarkdbCheck, ChecksTheFilesAndTheDataSetAndWritesNothing) {
          ds.dm.reset();
        },
        1, {"Account Sample Account: the balance is 3.00, its transactions add up to 0.00"}},
+      {"tables of an older layout",
+       [](fixture::DataSet& ds) {
+         settingsDB::SetText(ds.Bind(), "Version", "6.0");
+         ds.dm.reset();
+       },
+       1, {"The data set has the tables of version 6.0 and needs the table upgrade"}},
       {"file missing", [](fixture::DataSet& ds) { QFile::remove(QString::fromStdString(ds.Path() + "CostCodes.sdb")); },
        1, {"CostCodes.sdb: ", "The data set cannot be checked as a whole without CostCodes.sdb"}},
   };

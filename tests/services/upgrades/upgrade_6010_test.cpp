@@ -15,6 +15,7 @@
 #include "common/qt/locale_format.h"
 #include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
+#include "ledger/src/check/dataset_check.h"
 #include "services/src/upgrades/upgrade_6010_form.h"
 #include "tests/services/upgrades/version60_fixture.h"
 
@@ -282,6 +283,64 @@ TEST(Upgrade6010, AKilledUpgradeLeavesTheDataSetAsItWasAndTheNextRunFinishesIt) 
     for (const char* table : kChangedTables) EXPECT_EQ(Layout(table), CatalogueLayout(table)) << table;
     EXPECT_TRUE(settingsDB::GetBool(b.dm, "simwarn"));
     EXPECT_EQ(Row("TCostCode3", "Name", "Food").at("YearActual"), "-345.67");
+  }
+}
+
+// Upgrade 6110 moves every balance-history row to the first day of its month,
+// whatever day it was taken on.
+TEST(Upgrade6010, BalanceHistoryRowsMoveToTheFirstOfTheirMonth) {
+  Version60DataSet ds;
+  Bound b(ds);
+  ASSERT_TRUE(Upgrade(b.dm, 6000, 6100).ok);
+  const struct {
+    TDateTime taken, expected;
+  } rows[] = {
+      {*EncodeDate(2009, 1, 15), *EncodeDate(2009, 1, 1)},   {*EncodeDate(2009, 2, 1), *EncodeDate(2009, 2, 1)},
+      {*EncodeDate(2009, 2, 28), *EncodeDate(2009, 2, 1)},   {*EncodeDate(2008, 12, 31), *EncodeDate(2008, 12, 1)},
+      {*EncodeDate(2009, 3, 2), *EncodeDate(2009, 3, 1)},
+  };
+  {
+    engine::TTblTable t;
+    Point(t, "TBalanceHist");
+    t.Open();
+    for (const auto& r : rows) {
+      t.Append();
+      t.FieldByName("AccountName").SetAsString("Current");
+      t.FieldByName("MonthDate").SetAsDateTime(r.taken);
+      t.Post();
+    }
+    t.Close();
+  }
+  ASSERT_TRUE(Upgrade(b.dm, 6100).ok);
+  engine::TTblTable t;
+  Point(t, "TBalanceHist");
+  t.Open();
+  std::vector<TDateTime> got, expected;
+  for (t.First(); !t.Eof(); t.Next()) got.push_back(t.FieldByName("MonthDate").AsDateTime());
+  for (const auto& r : rows) expected.push_back(r.expected);
+  EXPECT_EQ(got, expected);
+}
+
+// The books are checked once the upgrade is done: what disagrees with the
+// transactions is listed, and the user's choice (rebuild the totals from the
+// transactions, or keep them) is carried out and recorded.
+TEST(Upgrade6010, TheCheckAfterTheUpgradeListsWhatDisagreesAndRecordsTheChoice) {
+  for (const bool rebuild : {true, false}) {
+    SCOPED_TRACE(rebuild ? "rebuilt" : "kept");
+    Version60DataSet ds;
+    Bound b(ds);
+    services::Upgrade6010 upgrade(b.dm, kToday, kProgramBuild, kRegistryKey);
+    const services::UpgradeOutcome r = upgrade.Run(6000);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // "Current" holds 1234.56 with one transaction of -12.50; "Food" -345.67 against the same row.
+    const QString findings = r.findings.join('\n');
+    EXPECT_TRUE(findings.contains("Current")) << findings.toStdString();
+    EXPECT_TRUE(findings.contains("Food")) << findings.toStdString();
+    EXPECT_EQ(upgrade.ResolveFindings(rebuild), "");
+    EXPECT_EQ(settingsDB::GetText(b.dm, "BooksCheck"), rebuild ? "rebuilt" : "kept");
+    EXPECT_EQ(settingsDB::GetDate(b.dm, "BooksCheck"), kToday);
+    EXPECT_EQ(ledger::DataSetCheck(b.dm).Run().Sound(), rebuild);
+    EXPECT_EQ(Row("TAccounts", "Name", "Current").at("Balance"), rebuild ? "-12.50" : "1234.56");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "common/qt/klv_reg_utils.h"
 #include "common/qt/registry_store.h"
 #include "common/qt/scripted_prompter.h"
+#include "common/src/stop_signals.h"
 #include "data/src/account_table.h"
 #include "data/src/caching.h"
 #include "data/src/cost_code_tables.h"
@@ -491,6 +493,64 @@ TEST_F(StartupTest, AReadOnlyCopyNeitherChecksNorTouchesTheMarkOfTheCopyThatWrit
   ASSERT_EQ(prompter.shown().size(), 1u);
   EXPECT_TRUE(prompter.shown()[0].text.contains("opened read-only"));
   EXPECT_TRUE(fixture::FolderFiles(dir) == before);
+}
+
+namespace {
+
+// Answers every box; the one whose text begins with `trigger` gets a SIGTERM
+// while it waits, as a session logout or `timeout` sends it.
+struct SignalAtBox : Prompter {
+  QString trigger;
+  Prompter* previous;
+  explicit SignalAtBox(const char* t) : trigger(t ? t : ""), previous(SetPrompter(this)) {}
+  ~SignalAtBox() override { SetPrompter(previous); }
+  Answer Ask(BoxKind, const QString& text) override {
+    if (!trigger.isEmpty() && text.startsWith(trigger)) ::raise(SIGTERM);
+    return Answer::No;
+  }
+};
+
+}  // namespace
+
+// A stop signal while a start-up box or window waits: the box closes without
+// effect, no later step begins, and nothing is written after the signal.
+TEST_F(StartupTest, AStopSignalWhileABoxWaitsLetsNoLaterStepBegin) {
+  InstallStopSignals();
+  const struct {
+    const char* what;
+    const char* box;          // the box that waits when the signal comes
+    bool windowSignals;       // else the due-processing window does
+    bool debugOverride;
+    const char* mainBuild;
+    std::vector<std::string> calls;
+    bool nothingWritten;
+  } cases[] = {
+      {"the upgrade box", "Table upgrade required", false, false, "6110", {}, true},
+      {"the data path override box", "Debug Override", false, true, "6110", {}, true},
+      {"the due processing window", nullptr, true, false, "6120", {"updateAccounts"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetDataPath(Dir());
+    KLVRegUtils::RegWriteString("HKLM", "Ledgerlark6", "MainBuild", true, c.mainBuild);
+    calls.clear();
+    hooks.updateAccounts = [this, &c] {
+      calls.push_back("updateAccounts");
+      if (c.windowSignals) ::raise(SIGTERM);
+    };
+    SignalAtBox boxes(c.box);
+    const auto before = fixture::FolderFiles(Dir());
+    const StartupResult r = Run(c.debugOverride ? std::optional<QString>(Dir()) : std::nullopt);
+    const bool stopped = StopRequested();
+    ClearStopRequest();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(r, StartupResult::Stopped);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(Reg("HKLM", "Ledgerlark6", "MainBuild"), c.mainBuild);
+    if (c.nothingWritten) {
+      EXPECT_TRUE(fixture::FolderFiles(Dir()) == before);
+    }
+  }
 }
 
 }  // namespace startup_startup_test

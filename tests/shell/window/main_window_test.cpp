@@ -548,6 +548,46 @@ TEST(SmallWindows, HelpIsFoundBesideTheProgramOrInTheInstalledShareFolder) {
   EXPECT_EQ(shell::HelpPagePath(bin), bin + "ledgerlark.html");
 }
 
+// Installed, both programs lie side by side; in a build folder each lies in
+// its subsystem's folder, the help page beside the main program.
+TEST(SmallWindows, BothProgramsFindEachOtherAndTheHelpInABuildFolderAsWhenInstalled) {
+  QTemporaryDir root;
+  auto make = [&](const QString& path, bool program) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    if (program) f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  };
+  const QString r = root.path();
+  for (const char* file : {"/usr/bin/ledgerlark", "/usr/bin/carrydown", "/build/shell/ledgerlark",
+                           "/build/importer/carrydown"})
+    make(r + file, true);
+  make(r + "/usr/share/ledgerlark/help/ledgerlark.html", false);
+  make(r + "/build/shell/ledgerlark.html", false);
+  // A program file that cannot be run is not taken.
+  make(r + "/odd/shell/carrydown", false);
+  QDir().mkpath(r + "/odd/bin");
+  const struct {
+    const char* from;
+    const char* program;
+    const char* expected;
+  } programs[] = {
+      {"/usr/bin/", "ledgerlark", "/usr/bin/ledgerlark"},
+      {"/usr/bin/", "carrydown", "/usr/bin/carrydown"},
+      {"/build/importer/", "ledgerlark", "/build/shell/ledgerlark"},
+      {"/build/shell/", "carrydown", "/build/importer/carrydown"},
+      {"/odd/bin/", "carrydown", "/odd/bin/carrydown"},
+  };
+  for (const auto& p : programs) {
+    SCOPED_TRACE(std::string(p.from) + p.program);
+    EXPECT_EQ(shell::ProgramPath(r + p.from, p.program), r + p.expected);
+  }
+  EXPECT_EQ(shell::HelpPagePath(r + "/usr/bin/"), r + "/usr/share/ledgerlark/help/ledgerlark.html");
+  EXPECT_EQ(shell::HelpPagePath(r + "/build/shell/"), r + "/build/shell/ledgerlark.html");
+  EXPECT_EQ(shell::HelpPagePath(r + "/build/importer/"), r + "/build/shell/ledgerlark.html");
+}
+
 TEST(SmallWindows, TheDirectoryChooserAddsTheDataFolderBelowTheChosenDirectory) {
   TheApp();
   QTemporaryDir docs;
