@@ -91,6 +91,23 @@ uint32_t EncodeFrame(uint8_t h[kFrameHeaderSize], int32_t page, uint32_t commit,
   return sum;
 }
 
+bool JournalNamesFile(const JournalScan& scan, uint64_t dataOffset, const uint8_t* fileHeader, uint64_t fileSize,
+                      int64_t mtimeSec, int64_t mtimeNsec) {
+  const JournalBase& b = scan.base;
+  // The key block never changes in a database's life, and a checkpoint cut
+  // short leaves it whole: it names the database.
+  const bool sameDatabase = b.dataOffset == dataOffset &&
+                            std::memcmp(b.header + hdr::kKey, fileHeader + hdr::kKey, hdr::kKeyCheck + 4 - hdr::kKey) == 0 &&
+                            GetI32(b.header + hdr::kPageSize) == b.pageSize;
+  // Until a checkpoint begins the file is not touched at all. Its header
+  // names its state by the stamp of the journal that last wrote it, so a
+  // byte-exact copy of the file keeps its journal; journals of the layout
+  // before the stamp also need the modification time they began with.
+  const bool untouched = std::memcmp(b.header, fileHeader, kHeaderSize) == 0 && fileSize == b.fileSize &&
+                         (b.stamped || (mtimeSec == b.mtimeSec && mtimeNsec == b.mtimeNsec));
+  return sameDatabase && (scan.checkpointFrames != 0 || untouched);
+}
+
 JournalScan ScanJournal(uint64_t size, const JournalRead& read, const GroupRecorded& recorded) {
   JournalScan s;
   if (size == 0) return s;

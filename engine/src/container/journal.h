@@ -85,6 +85,11 @@ constexpr int32_t kGroupFramePage = -2;
 constexpr size_t kGroupImageSize = 32;
 // In the container header: 8 bytes of the journal salt (see above).
 constexpr size_t kJournalStampAt = 232;
+// In the container header: the epoch (u64) and number (u64) of the latest
+// group commit the file took part in; zero before its first. Set in the
+// header frame of every group part, so that the file names it once the part
+// is copied in (commit_log.h).
+constexpr size_t kLastGroupAt = 240;
 
 // A group commit: its commit log's epoch and its number there.
 struct GroupId {
@@ -148,6 +153,13 @@ struct JournalScan {
   GroupId unrecordedGroup;
   bool hasGroups = false;  // some counted commit was part of a group
 };
+
+// Whether a valid journal was written on the database file as it is now
+// (its header at dataOffset, its size and modification time), or a
+// checkpoint of it was under way; false when the file was replaced or
+// restored since.
+bool JournalNamesFile(const JournalScan& scan, uint64_t dataOffset, const uint8_t* fileHeader, uint64_t fileSize,
+                      int64_t mtimeSec, int64_t mtimeNsec);
 
 // Whether the commit log records a group.
 using GroupRecorded = std::function<bool(const GroupId&)>;

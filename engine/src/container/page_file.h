@@ -42,7 +42,9 @@
 //     232 journal stamp (u64, kJournalStampAt): the salt of the journal
 //         that last wrote this header, by which a journal recognises the
 //         state of the file it was written on (journal.h); zero in a new file
-//     240 unused, 16 bytes
+//     240 latest group (kLastGroupAt): epoch (u64) and number (u64) of
+//         the last group commit the file took part in (commit_log.h);
+//         zero before its first
 //   Unused bytes are zero in the files written here; the checksum covers
 //   them all the same.
 //   Without a password, bytes 52 .. 119 are zero. A wrong password or any
