@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "engine/src/container/commit_log.h"
@@ -106,6 +107,8 @@ std::vector<std::string> FolderJournalProblems(const std::string& dir, const std
   const RecordedGroups log = RecordedGroups::Read(dir);
   const GroupId lastGroup{log.epoch(), log.last()};
   bool writerAtWork = false, lastGroupFound = false;
+  // The groups whose parts the journals hold, by database file name.
+  std::map<std::string, std::vector<GroupId>> partsHeld;
 
   for (const std::string& jname : journals) {
     const std::string jpath = InFolder(dir, jname);
@@ -148,6 +151,7 @@ std::vector<std::string> FolderJournalProblems(const std::string& dir, const std
           return recorded;
         });
     if (scan.kind == JournalScan::kNone || scan.kind == JournalScan::kTorn) continue;
+    if (scan.kind == JournalScan::kValid) partsHeld[dbName] = scan.recordedGroups;
     if (scan.kind == JournalScan::kDamaged) {
       out.push_back(DamagedJournalWhy(jpath, dbPath, "is damaged: its header cannot be read."));
       continue;
@@ -184,19 +188,57 @@ std::vector<std::string> FolderJournalProblems(const std::string& dir, const std
       out.push_back(LogProblem(jpath, logPath, "that file is older than the journal."));
   }
 
+  if (writerAtWork) {
+    ownProblems.insert(ownProblems.end(), problems.begin(), problems.end());
+    return ownProblems;
+  }
+  // The latest group each database file of the folder names.
+  std::map<std::string, GroupId> named;
+  for (const std::string& name : databases) {
+    const DatabaseHead file = ReadHead(InFolder(dir, name), name == ownName);
+    if (file.live) writerAtWork = true;
+    if (file.readable) named[name] = LastGroupOf(file.header);
+  }
+  const auto holds = [&](const std::string& name, const GroupId& g) {
+    const auto part = partsHeld.find(name);
+    if (part != partsHeld.end())
+      for (const GroupId& p : part->second)
+        if (p.epoch == g.epoch && p.number == g.number) return true;
+    const auto n = named.find(name);
+    // Numbers count up within an epoch: a file that names a later group has
+    // this one in it too.
+    return n != named.end() && n->second.epoch == g.epoch && n->second.number >= g.number;
+  };
   if (!writerAtWork && log.state() == RecordedGroups::kWhole && log.filesNameGroups() && lastGroup.number != 0 &&
       !lastGroupFound) {
-    for (const std::string& name : databases) {
-      const DatabaseHead file = ReadHead(InFolder(dir, name), name == ownName);
-      if (file.live) writerAtWork = true;
-      const GroupId g = LastGroupOf(file.header);
-      if (file.readable && g.epoch == lastGroup.epoch && g.number == lastGroup.number) lastGroupFound = true;
-    }
-    if (!writerAtWork && !lastGroupFound)
+    for (const auto& [name, g] : named)
+      if (g.epoch == lastGroup.epoch && g.number == lastGroup.number) lastGroupFound = true;
+    if (!lastGroupFound)
       problems.push_back("'" + logPath +
                          "' records changes that no database file of the folder and no journal holds: journals "
                          "(.sdb-journal files) are missing, or database files were replaced by older copies.");
   }
+  // Every file that took part in a group a journal holds must hold it too,
+  // in its journal or in the file.
+  std::set<std::pair<uint64_t, uint64_t>> judged;
+  bool told = false;
+  for (const auto& [name, groups] : partsHeld)
+    for (const GroupId& g : groups) {
+      if (told || writerAtWork || g.parts == 0 || !judged.insert({g.epoch, g.number}).second) continue;
+      std::vector<std::string> holders;
+      std::set<std::string> files(databases.begin(), databases.end());
+      for (const auto& [db, ignored] : partsHeld) files.insert(db);
+      for (const std::string& f : files)
+        if (holds(f, g)) holders.push_back(f);
+      if (holders.size() >= g.parts) continue;
+      std::string held;
+      for (const std::string& f : holders) held += (held.empty() ? "" : ", ") + f;
+      problems.push_back("A change recorded in '" + logPath + "' was made to " + std::to_string(g.parts) +
+                         " files together, but only " + held +
+                         " hold it: the journal of another file (a .sdb-journal file) is missing, or a database "
+                         "file was replaced by an older copy.");
+      told = true;
+    }
   ownProblems.insert(ownProblems.end(), problems.begin(), problems.end());
   return ownProblems;
 }

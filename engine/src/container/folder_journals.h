@@ -15,7 +15,10 @@
 //    that never completed: it is left out, as always.
 // And when the log names its files' latest groups (flag 1), its last group
 // must be in some journal of the folder or named by some database file's
-// header; otherwise journals were lost or files were replaced by older ones.
+// header; and every group a journal holds must be held by as many files as
+// took part in it (its part in their journal, or a file naming that group or
+// a later one). Otherwise journals were lost or files were replaced by older
+// ones.
 //
 // A journal whose database file another process holds open for writing, or
 // this process (JournalOpenHere), is that writer's and is not judged; nor is

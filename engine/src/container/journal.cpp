@@ -155,6 +155,7 @@ JournalScan ScanJournal(uint64_t size, const JournalRead& read, const GroupRecor
       if (commit != 0) break;
       group.epoch = uint64_t(GetI64(fh + kFrameHeaderSize));
       group.number = uint64_t(GetI64(fh + kFrameHeaderSize + 8));
+      group.parts = GetU32(fh + kFrameHeaderSize + 16);
       groupInCommit = true;
     } else {
       if (commit > 2 || (commit == 2) != groupInCommit) break;
@@ -169,6 +170,7 @@ JournalScan ScanJournal(uint64_t size, const JournalRead& read, const GroupRecor
     off += kFrameHeaderSize + n;
     if (commit != 0) {
       s.hasGroups = s.hasGroups || commit == 2;
+      if (commit == 2) s.recordedGroups.push_back(group);
       groupInCommit = false;
       for (const auto& [p, at] : pending) s.pages[p] = at;
       pending.clear();

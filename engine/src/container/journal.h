@@ -43,7 +43,8 @@
 //
 // A group commit spans several database files of one directory (commit_log.h):
 // each file's part ends with a group frame, whose image holds the group's
-// epoch (u64) and number (u64) and 16 zero bytes, then the header's frame
+// epoch (u64) and number (u64), the number of files taking part in it (u32;
+// 0 in parts written before it was recorded) and 12 zero bytes, then the header's frame
 // marked 2. Such a part counts only once the directory's commit log records
 // the group; the first part whose group it does not record ends the journal.
 //
@@ -94,6 +95,7 @@ constexpr size_t kLastGroupAt = 240;
 // A group commit: its commit log's epoch and its number there.
 struct GroupId {
   uint64_t epoch = 0, number = 0;
+  uint32_t parts = 0;  // files taking part; 0 when not known
 };
 
 struct JournalBase {
@@ -152,6 +154,8 @@ struct JournalScan {
   // not record it (its frames are ignored); epoch 0 when none did.
   GroupId unrecordedGroup;
   bool hasGroups = false;  // some counted commit was part of a group
+  // The groups whose parts counted, in order.
+  std::vector<GroupId> recordedGroups;
 };
 
 // Whether a valid journal was written on the database file as it is now

@@ -275,6 +275,7 @@ void PageFile::appendFrames(uint32_t commit, const GroupId* group) {
         std::memset(f + kFrameHeaderSize, 0, kGroupImageSize);
         PutI64(f + kFrameHeaderSize, int64_t(group->epoch));
         PutI64(f + kFrameHeaderSize + 8, int64_t(group->number));
+        PutU32(f + kFrameHeaderSize + 16, group->parts);
       }
       const size_t image = FrameImageSize(journalBase_, page);
       chain = EncodeFrame(f, page, isHeader ? commit : 0, fileSize_, journalBase_.salt, chain, f + kFrameHeaderSize,

@@ -284,7 +284,7 @@ void CommitTogether(const Managers& ms) {
   }
   auto log = container::CommitLog::ForDirectory(dir);
   const container::GroupId id = log->Next();
-  for (auto& m : changed) m->store().prepareGroup(id.epoch, id.number);
+  for (auto& m : changed) m->store().prepareGroup(id.epoch, id.number, uint32_t(changed.size()));
   // Every part is durable before the record that makes the group count. The
   // journals are synced side by side: the disk then waits once for them all
   // rather than once for each.

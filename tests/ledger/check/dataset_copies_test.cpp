@@ -120,6 +120,9 @@ TEST(DataSetCopies, EachOpensToTheOriginalsBooksOrIsRefusedUntouched) {
       {"database files and the log without the journals",
        [&](const std::string& d) { CopyFiles(orig, d, [](const std::string& n) { return DatabaseFile(n) || Log(n); }); },
        "DataSet.commits' records changes that no database file"},
+      {"every file but one journal",
+       [&](const std::string& d) { CopyFiles(orig, d, [](const std::string& n) { return n != "Transactions.sdb-journal"; }); },
+       "files together, but only"},
       {"an older backup's files over newer journals",
        [&](const std::string& d) {
          CopyFiles(orig, d, Any);
