@@ -18,6 +18,7 @@
 #include "common/qt/text_qt.h"
 #include "data/src/dataset_backup.h"
 #include "ledger/src/posting/posting_engine.h"
+#include "tests/ledger/check/mixed_postings.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/support/books.h"
 #include "tests/support/folder_files.h"
@@ -31,21 +32,7 @@ namespace {
 
 void Post(data::TDM& dm, int first, int count) {
   PostingEngine engine(dm, nullptr);
-  for (int i = first; i < first + count; ++i) {
-    if (i % 3 == 2) {
-      engine.PostTransfer({"Alpha", "Beta", fixture::Units(7), fixture::Units(7), "Alpha > Beta",
-                           fixture::Day(2024, 6, 10)});
-      continue;
-    }
-    PostingRequest r;
-    r.ac_name = i % 2 ? "Alpha" : "Beta";
-    r.amount = fixture::Units(10 + i);
-    r.details = "Pay " + QString::number(i);
-    r.cost_code = "Fuel";
-    r.tran_type = "Paid In";
-    r.tran_date = fixture::Day(2024, 6, 10);
-    engine.PostDeposit(r);
-  }
+  for (int i = first; i < first + count; ++i) fixture::PostMixed(engine, i);
 }
 
 void CopyFiles(const std::string& from, const std::string& to, const std::function<bool(const std::string&)>& take) {
@@ -123,6 +110,9 @@ TEST(DataSetCopies, EachOpensToTheOriginalsBooksOrIsRefusedUntouched) {
       {"every file but one journal",
        [&](const std::string& d) { CopyFiles(orig, d, [](const std::string& n) { return n != "Transactions.sdb-journal"; }); },
        "files together, but only"},
+      {"every file but one database file",
+       [&](const std::string& d) { CopyFiles(orig, d, [](const std::string& n) { return n != "Transactions.sdb"; }); },
+       "Transactions.sdb', which is not in the folder"},
       {"an older backup's files over newer journals",
        [&](const std::string& d) {
          CopyFiles(orig, d, Any);
