@@ -188,6 +188,7 @@ class ContainerStore : public FileStore {
   void commitNow() override;
   void setSyncCommits(bool on) override { syncCommits_ = on; }
   std::string groupDirectory() const override;
+  std::string takeLateFailure() override { return c_->pages().takeLateFailure(); }
   void prepareGroup(uint64_t epoch, uint64_t number, uint32_t parts) override;
   void syncPrepared() override;
   void groupRecorded() override;

@@ -381,7 +381,10 @@ void PageFile::checkpointIfLarge() {
   // keeps it; the next commit tries again, and a close reports the failure.
   try {
     checkpoint();
-  } catch (const EngineError&) {
+  } catch (const EngineError& e) {
+    lateFailure_ = "The changes were saved, but copying them into database file '" + path_ +
+                   "' afterwards failed: " + e.what() +
+                   " They are kept in its journal; the next copy or the next open puts them into the file.";
   }
 }
 

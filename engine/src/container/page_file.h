@@ -187,6 +187,8 @@ class PageFile {
   // what was committed, and the next open copies that in.
   void abandon();
   bool failed() const { return failed_; }
+  // What failed after a commit counted (its copy into the file), once.
+  std::string takeLateFailure() { return std::move(lateFailure_); }
   // Copies the journal's commits into the file and empties the journal.
   void checkpoint();
   // Writes dirty pages early (to the journal, not yet committed) when the
@@ -272,6 +274,7 @@ class PageFile {
   std::vector<int32_t> dirtyPages_;
   int64_t pendingCut_ = -1;
   bool failed_ = false;
+  std::string lateFailure_;
   int failedErr_ = EIO;  // why, told again by every later commit
   bool prepared_ = false;  // a group's part is in the journal, not yet recorded
   bool groupLocked_ = false;

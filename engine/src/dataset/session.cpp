@@ -357,6 +357,12 @@ void TTblBatch::End() {
     RollBack(finishing);
     throw EngineError(why);
   }
+  // The batch is saved: what failed after its commit is told, never thrown.
+  for (auto& m : finishing)
+    if (m->kind() == TTblDatabaseManager::Kind::kFile) {
+      const std::string late = m->store().takeLateFailure();
+      if (!late.empty()) ShowEngineMessage(late);
+    }
 }
 
 void TTblBatch::Cancel() {

@@ -89,6 +89,9 @@ class FileStore {
   // store's part of group (epoch, number), durable but not yet counted; and
   // the news that the group was recorded.
   virtual std::string groupDirectory() const { return {}; }
+  // What failed after the last commit counted (a copy into the file), once;
+  // empty when nothing did. The commit stays saved.
+  virtual std::string takeLateFailure() { return {}; }
   // `parts`: how many files take part in the group.
   virtual void prepareGroup(uint64_t epoch, uint64_t number, uint32_t parts) {
     (void)epoch;
