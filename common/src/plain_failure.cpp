@@ -85,6 +85,11 @@ std::string Detail(const std::string& s) {
 }
 
 std::string PlainWords(const std::string& what) {
+  // A data set whose files do not belong together: the text names each file
+  // and what to do, in plain words already.
+  if (Has(what, "no file of the folder was opened for writing")) return what;
+  // Saved work with what failed afterwards: nothing to undo or redo.
+  if (Has(what, "The changes were saved, but") || Has(what, "Your work is saved, but")) return what;
   if (Has(what, "read only") && EngineText(what)) {
     return "This data set is open read-only, because another copy of Ledgerlark is using it or its files may not "
            "be written, so the change was not saved. Close the other copy and start Ledgerlark again to make "

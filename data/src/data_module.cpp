@@ -140,12 +140,22 @@ std::vector<std::string> TDM::MissingDatabaseFiles() const {
   return missing;
 }
 
+std::string TravelTogetherText() {
+  std::string files;
+  for (const DatabaseDef& d : Databases()) files += (files.empty() ? "" : ", ") + d.fileName;
+  return "A data set is these files together: " + files +
+         ", each with its journal (for example Accounts.sdb-journal) while it has one, and DataSet.commits. Move "
+         "or copy the whole folder with Ledgerlark closed, or use Back Up Data Set and Restore Data Set.";
+}
+
 std::vector<std::string> TDM::OpenDatabases() {
   std::vector<std::string> readOnly;
   for (const DatabaseDef& d : Databases()) {
     TTblDatabase& db = *databases_[d.name];
     try {
       db.Open();
+    } catch (const engine::DataSetRefused& e) {
+      throw engine::DataSetRefused(std::string(e.what()) + " " + TravelTogetherText());
     } catch (const std::exception& e) {
       const std::string what = e.what();
       const std::string path = dataDir_ + d.fileName;
@@ -154,6 +164,24 @@ std::vector<std::string> TDM::OpenDatabases() {
     if (db.OpenedReadOnly()) readOnly.push_back(d.fileName);
   }
   return readOnly;
+}
+
+std::vector<std::string> TDM::CloseDatabases() {
+  std::vector<std::string> failures;
+  for (const DatabaseDef& d : Databases()) {
+    try {
+      databases_[d.name]->Close();
+    } catch (const std::exception& e) {
+      failures.push_back(e.what());
+    }
+  }
+  return failures;
+}
+
+std::string TDM::SavedButClosingFailed(const std::string& failure) {
+  return "Your work is saved, but closing the data set afterwards failed: " + failure +
+         " The saved changes are kept in the data set's journals; the next time the data set is opened they are "
+         "copied into its files.";
 }
 
 void TDM::CreateDatabases() {

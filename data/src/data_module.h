@@ -52,6 +52,14 @@ class TDM {
   // shows before anything is written; the error names the file. Returns the
   // files that could only be opened read-only.
   std::vector<std::string> OpenDatabases();
+  // Closes the eight databases, each copying its journal into its file.
+  // Every whole operation is saved before this: a failure here (a copy into
+  // a file, the sync of an emptied journal) loses nothing, as the journal
+  // keeps what was saved and the next open finishes the copy. Returns those
+  // failures, one line each, for the caller to tell as a warning.
+  std::vector<std::string> CloseDatabases();
+  // The warning for one such failure: the work is saved, what failed.
+  static std::string SavedButClosingFailed(const std::string& failure);
   // Creates the eight database files (bound first), then every table, one
   // database at a time.
   void CreateDatabases();
@@ -70,6 +78,11 @@ class TDM {
   std::map<std::string, std::unique_ptr<engine::TTblTable>> tables_;  // lower-case object name
   std::string dataDir_;
 };
+
+// The files that belong together and travel together, by name: the eight
+// database files, each with its journal while there is one, and the commit
+// log; with how to move a data set.
+std::string TravelTogetherText();
 
 // Gives `t` the fields and indexes of a catalogue or cache definition.
 void AddDefinitions(engine::TTblTable& t, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes);

@@ -13,11 +13,7 @@ std::vector<std::string> DataSetFileNames() {
   return names;
 }
 
-namespace {
-
-// Opens every table of every copied file read-only, as a later restore
-// would, and asks each file for problems of its own storage.
-std::vector<std::string> CheckCopies(const std::string& destDir, const std::string& password) {
+std::vector<std::string> CheckDataSetFiles(const std::string& destDir, const std::string& password) {
   std::vector<std::string> problems;
   engine::TTblSession session("LedgerlarkBackupCheck");
   session.Open();
@@ -50,8 +46,6 @@ std::vector<std::string> CheckCopies(const std::string& destDir, const std::stri
   return problems;
 }
 
-}  // namespace
-
 BackupResult BackUpDataSet(const std::string& dataDir, const std::string& destDir, const std::string& password) {
   BackupResult r;
   namespace fs = std::filesystem;
@@ -82,7 +76,7 @@ BackupResult BackUpDataSet(const std::string& dataDir, const std::string& destDi
     r.problems.push_back(e.what());
     return r;
   }
-  r.problems = CheckCopies(destDir, password);
+  r.problems = CheckDataSetFiles(destDir, password);
   r.ok = r.problems.empty();
   return r;
 }

@@ -25,4 +25,9 @@ BackupResult BackUpDataSet(const std::string& dataDir, const std::string& destDi
 // The eight file names of a data set.
 std::vector<std::string> DataSetFileNames();
 
+// Opens every table of the eight files in dir (ending in "/") read-only and
+// asks each file for problems of its own storage; one line each, the file
+// named first. Writes nothing.
+std::vector<std::string> CheckDataSetFiles(const std::string& dir, const std::string& password);
+
 }  // namespace lark::data

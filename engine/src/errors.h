@@ -27,6 +27,15 @@ class ETblException : public EngineError {
   int number_;
 };
 
+// The files of a folder that commit together do not belong together (a
+// journal without its commit log, a file restored over a newer journal...):
+// nothing of the folder is opened, and no byte of it was written. The text
+// names every file concerned and what to do.
+class DataSetRefused : public EngineError {
+ public:
+  using EngineError::EngineError;
+};
+
 // The dataset layer's database error (raised for key violations).
 class EDatabaseError : public EngineError {
  public:

@@ -30,6 +30,7 @@
 
 #include "common/src/win1252.h"
 #include "engine/src/container/container_store.h"
+#include "engine/src/container/folder_journals.h"
 #include "engine/src/container/page_file.h"
 #include "engine/src/dataset/tbl_internals.h"
 #include "engine/src/table/data_manager.h"
@@ -318,6 +319,17 @@ std::vector<std::string> CheckFile(const std::string& path) {
 // A folder with a data set: each file as on its own (its lines led by its
 // name), then the data set as a whole; "sound" when nothing is found.
 int CheckDataSet(const std::string& dir, const std::vector<std::string>& files) {
+  // Files that do not belong together are reported as the program would
+  // refuse them, before any file is opened.
+  const std::vector<std::string> refused = lark::engine::container::FolderJournalProblems(dir, "");
+  if (!refused.empty()) {
+    for (auto& p : refused) std::cout << p << '\n';
+    std::cout << dir
+              << ": the data set cannot be opened as it is; nothing was changed. Its database files (.sdb), their "
+                 "journals (.sdb-journal) and DataSet.commits belong together: put the folder back as it was, or "
+                 "use larkdb restore BACKUP DATADIR.\n";
+    return 1;
+  }
   std::vector<std::string> problems;
   for (const std::string& f : files) {
     const std::string name = std::filesystem::path(f).filename().string();

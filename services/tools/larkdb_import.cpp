@@ -8,9 +8,11 @@
 // money going out, details, verdict "y", "n" or "Error", reason), and the
 // "y" rows are posted as one batch unless --dry-run (which opens the data
 // set read-only). What is not given is detected; columns count from 1.
-// Exit 0 when the file was read (error rows included), 1 with one line on
-// standard error when it or the data set cannot be read or the posting
-// failed, 2 for a wrong command line.
+// Exit 0 when the file was read (error rows included) and the rows posted,
+// even when closing the data set afterwards fails (a warning on standard
+// error says what failed; the import is saved); 1 with one line on standard
+// error when the file or the data set cannot be read or the posting failed
+// (nothing was posted), 2 for a wrong command line.
 #include <QByteArray>
 #include <QString>
 #include <iostream>
@@ -162,9 +164,13 @@ int ImportCommand(const std::vector<std::string>& args) {
       std::cerr << out.error.toStdString() << '\n';
       return 1;
     }
-    dm.Session().Close();
+    // The import is saved once Import returns: what fails while the data
+    // set closes is told as a warning, and the exit code stays 0.
+    const std::vector<std::string> afterwards = dm.CloseDatabases();
     std::cerr << "Posted " << out.count << " transaction" << (out.count == 1 ? "" : "s") << " to " << o->account
               << '\n';
+    for (const std::string& f : afterwards)
+      std::cerr << "Warning: " << lark::data::TDM::SavedButClosingFailed(f) << '\n';
     return 0;
   } catch (const lark::SilentAbort&) {
     std::cerr << "The import stopped; nothing was posted.\n";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,8 @@ constexpr size_t kBlock = 32;
 constexpr size_t kPreallocate = 64 * 1024;
 constexpr char kLogMagic[] = "LLCLOG01";
 constexpr char kRecordMagic[] = "GRPC";
+constexpr size_t kFlagsAt = 16;
+constexpr uint32_t kFilesNameGroups = 1;
 const char kJournalSuffix[] = "-journal";
 
 uint32_t Crc28(const uint8_t* b) { return uint32_t(::crc32(0, b, 28)); }
@@ -70,12 +73,13 @@ bool ReadAll(int fd, std::vector<uint8_t>& out) {
 // The epoch and the records' numbers of a log's bytes; false without a
 // whole header.
 bool Parse(const std::vector<uint8_t>& b, uint64_t& epoch, std::set<uint64_t>* numbers, uint64_t& last,
-           uint64_t& end) {
+           uint64_t& end, uint32_t* flags = nullptr) {
   epoch = last = 0;
   end = 0;
   if (b.size() < kBlock || std::memcmp(b.data(), kLogMagic, 8) != 0 || GetU32(b.data() + 28) != Crc28(b.data()))
     return false;
   epoch = uint64_t(GetI64(b.data() + 8));
+  if (flags) *flags = GetU32(b.data() + kFlagsAt);
   end = kBlock;
   for (size_t at = kBlock; at + kBlock <= b.size(); at += kBlock) {
     const uint8_t* r = b.data() + at;
@@ -112,10 +116,15 @@ bool ForeignJournals(const std::string& dir) {
 RecordedGroups RecordedGroups::Read(const std::string& directory) {
   RecordedGroups g;
   const int fd = Io().Open(Join(directory, kCommitLogName), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-  if (fd < 0) return g;
+  if (fd < 0) {
+    g.state_ = errno == ENOENT ? kMissing : kDamaged;
+    return g;
+  }
   std::vector<uint8_t> b;
   uint64_t last = 0, end = 0;
-  if (ReadAll(fd, b)) Parse(b, g.epoch_, &g.numbers_, last, end);
+  uint32_t flags = 0;
+  g.state_ = ReadAll(fd, b) && Parse(b, g.epoch_, &g.numbers_, last, end, &flags) ? kWhole : kDamaged;
+  g.filesNameGroups_ = (flags & kFilesNameGroups) != 0;
   Io().Close(fd);
   return g;
 }
@@ -172,6 +181,7 @@ void CommitLog::Open() {
   uint8_t h[kBlock] = {};
   std::memcpy(h, kLogMagic, 8);
   PutI64(h + 8, int64_t(epoch_));
+  PutU32(h + kFlagsAt, kFilesNameGroups);
   PutU32(h + 28, Crc28(h));
   if (Io().Truncate(fd_, 0) != 0 || !WriteAll(fd_, h, kBlock, 0) || Io().Sync(fd_, true) != 0)
     throw EngineError(Failed(path_, "write", errno));
@@ -213,6 +223,19 @@ void CommitLog::Record(const GroupId& g) {
 void RegisterOpenJournal(const std::string& journalPath) {
   std::lock_guard<std::mutex> g(Mutex());
   OpenJournals().insert(journalPath);
+}
+
+bool JournalOpenHere(const std::string& journalPath) {
+  std::lock_guard<std::mutex> g(Mutex());
+  if (OpenJournals().count(journalPath) > 0) return true;
+  std::error_code ec;
+  const auto want = std::filesystem::weakly_canonical(journalPath, ec);
+  if (ec) return false;
+  for (const std::string& p : OpenJournals()) {
+    const auto have = std::filesystem::weakly_canonical(p, ec);
+    if (!ec && have == want) return true;
+  }
+  return false;
 }
 
 void UnregisterOpenJournal(const std::string& journalPath) {

@@ -12,7 +12,12 @@
 // Layout (little-endian), 32-byte blocks:
 //
 //   0   header: "LLCLOG01", epoch (u64, random, new whenever the log is
-//       begun afresh), 12 zero bytes, CRC-32 of bytes 0..27 (u32)
+//       begun afresh), flags (u32), 8 zero bytes, CRC-32 of bytes 0..27
+//       (u32). Flag 1: every database file that took part in a group since
+//       the log was begun names its latest group in its container header
+//       (page_file.h), so that the log's last group is found in a file or
+//       a journal of the folder unless one was lost (folder_journals.h).
+//       Logs written before the flag have 0 there.
 //   32  records, one per group, in the order of their commits:
 //       "GRPC", 0 (u32), epoch (u64), group number (u64), 4 zero bytes,
 //       CRC-32 of bytes 0..27 (u32)
@@ -44,12 +49,20 @@ inline constexpr const char* kCommitLogName = "DataSet.commits";
 // is no log.
 class RecordedGroups {
  public:
+  enum State { kMissing, kDamaged, kWhole };
   static RecordedGroups Read(const std::string& directory);
   bool Has(const GroupId& g) const { return g.epoch == epoch_ && numbers_.count(g.number) > 0; }
+  State state() const { return state_; }
   uint64_t epoch() const { return epoch_; }
+  // The number of the last group recorded; 0 when none is.
+  uint64_t last() const { return numbers_.empty() ? 0 : *numbers_.rbegin(); }
+  // Whether the files name their latest group (flag 1 above).
+  bool filesNameGroups() const { return filesNameGroups_; }
 
  private:
+  State state_ = kMissing;
   uint64_t epoch_ = 0;
+  bool filesNameGroups_ = false;
   std::set<uint64_t> numbers_;
 };
 
@@ -86,5 +99,7 @@ class CommitLog {
 // writing (they are registered here while open).
 void RegisterOpenJournal(const std::string& journalPath);
 void UnregisterOpenJournal(const std::string& journalPath);
+// Whether this process has the journal's database file open for writing.
+bool JournalOpenHere(const std::string& journalPath);
 
 }  // namespace lark::engine::container

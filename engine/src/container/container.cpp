@@ -748,8 +748,8 @@ std::string ContainerStore::groupDirectory() const {
   return ec ? std::string() : canonical.parent_path().string();
 }
 
-void ContainerStore::prepareGroup(uint64_t epoch, uint64_t number) {
-  c_->pages().prepareGroup(GroupId{epoch, number}, CommitLog::ForDirectory(groupDirectory()));
+void ContainerStore::prepareGroup(uint64_t epoch, uint64_t number, uint32_t parts) {
+  c_->pages().prepareGroup(GroupId{epoch, number, parts}, CommitLog::ForDirectory(groupDirectory()));
 }
 
 void ContainerStore::syncPrepared() { c_->pages().syncPrepared(); }

@@ -188,7 +188,8 @@ class ContainerStore : public FileStore {
   void commitNow() override;
   void setSyncCommits(bool on) override { syncCommits_ = on; }
   std::string groupDirectory() const override;
-  void prepareGroup(uint64_t epoch, uint64_t number) override;
+  std::string takeLateFailure() override { return c_->pages().takeLateFailure(); }
+  void prepareGroup(uint64_t epoch, uint64_t number, uint32_t parts) override;
   void syncPrepared() override;
   void groupRecorded() override;
   bool abandon() override;

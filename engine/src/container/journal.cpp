@@ -91,6 +91,23 @@ uint32_t EncodeFrame(uint8_t h[kFrameHeaderSize], int32_t page, uint32_t commit,
   return sum;
 }
 
+bool JournalNamesFile(const JournalScan& scan, uint64_t dataOffset, const uint8_t* fileHeader, uint64_t fileSize,
+                      int64_t mtimeSec, int64_t mtimeNsec) {
+  const JournalBase& b = scan.base;
+  // The key block never changes in a database's life, and a checkpoint cut
+  // short leaves it whole: it names the database.
+  const bool sameDatabase = b.dataOffset == dataOffset &&
+                            std::memcmp(b.header + hdr::kKey, fileHeader + hdr::kKey, hdr::kKeyCheck + 4 - hdr::kKey) == 0 &&
+                            GetI32(b.header + hdr::kPageSize) == b.pageSize;
+  // Until a checkpoint begins the file is not touched at all. Its header
+  // names its state by the stamp of the journal that last wrote it, so a
+  // byte-exact copy of the file keeps its journal; journals of the layout
+  // before the stamp also need the modification time they began with.
+  const bool untouched = std::memcmp(b.header, fileHeader, kHeaderSize) == 0 && fileSize == b.fileSize &&
+                         (b.stamped || (mtimeSec == b.mtimeSec && mtimeNsec == b.mtimeNsec));
+  return sameDatabase && (scan.checkpointFrames != 0 || untouched);
+}
+
 JournalScan ScanJournal(uint64_t size, const JournalRead& read, const GroupRecorded& recorded) {
   JournalScan s;
   if (size == 0) return s;
@@ -138,6 +155,7 @@ JournalScan ScanJournal(uint64_t size, const JournalRead& read, const GroupRecor
       if (commit != 0) break;
       group.epoch = uint64_t(GetI64(fh + kFrameHeaderSize));
       group.number = uint64_t(GetI64(fh + kFrameHeaderSize + 8));
+      group.parts = GetU32(fh + kFrameHeaderSize + 16);
       groupInCommit = true;
     } else {
       if (commit > 2 || (commit == 2) != groupInCommit) break;
@@ -152,6 +170,7 @@ JournalScan ScanJournal(uint64_t size, const JournalRead& read, const GroupRecor
     off += kFrameHeaderSize + n;
     if (commit != 0) {
       s.hasGroups = s.hasGroups || commit == 2;
+      if (commit == 2) s.recordedGroups.push_back(group);
       groupInCommit = false;
       for (const auto& [p, at] : pending) s.pages[p] = at;
       pending.clear();

@@ -43,7 +43,8 @@
 //
 // A group commit spans several database files of one directory (commit_log.h):
 // each file's part ends with a group frame, whose image holds the group's
-// epoch (u64) and number (u64) and 16 zero bytes, then the header's frame
+// epoch (u64) and number (u64), the number of files taking part in it (u32;
+// 0 in parts written before it was recorded) and 12 zero bytes, then the header's frame
 // marked 2. Such a part counts only once the directory's commit log records
 // the group; the first part whose group it does not record ends the journal.
 //
@@ -85,10 +86,16 @@ constexpr int32_t kGroupFramePage = -2;
 constexpr size_t kGroupImageSize = 32;
 // In the container header: 8 bytes of the journal salt (see above).
 constexpr size_t kJournalStampAt = 232;
+// In the container header: the epoch (u64) and number (u64) of the latest
+// group commit the file took part in; zero before its first. Set in the
+// header frame of every group part, so that the file names it once the part
+// is copied in (commit_log.h).
+constexpr size_t kLastGroupAt = 240;
 
 // A group commit: its commit log's epoch and its number there.
 struct GroupId {
   uint64_t epoch = 0, number = 0;
+  uint32_t parts = 0;  // files taking part; 0 when not known
 };
 
 struct JournalBase {
@@ -147,7 +154,16 @@ struct JournalScan {
   // not record it (its frames are ignored); epoch 0 when none did.
   GroupId unrecordedGroup;
   bool hasGroups = false;  // some counted commit was part of a group
+  // The groups whose parts counted, in order.
+  std::vector<GroupId> recordedGroups;
 };
+
+// Whether a valid journal was written on the database file as it is now
+// (its header at dataOffset, its size and modification time), or a
+// checkpoint of it was under way; false when the file was replaced or
+// restored since.
+bool JournalNamesFile(const JournalScan& scan, uint64_t dataOffset, const uint8_t* fileHeader, uint64_t fileSize,
+                      int64_t mtimeSec, int64_t mtimeNsec);
 
 // Whether the commit log records a group.
 using GroupRecorded = std::function<bool(const GroupId&)>;

@@ -89,26 +89,9 @@ bool PageFile::journalApplies(const JournalScan& scan, const uint8_t* fileHeader
     case JournalScan::kValid:
       break;
   }
-  const JournalBase& b = scan.base;
-  // The key block never changes in a database's life, and a checkpoint cut
-  // short leaves it whole: it names the database.
-  const bool sameDatabase = b.dataOffset == dataOffset_ &&
-                            std::memcmp(b.header + hdr::kKey, fileHeader + hdr::kKey, hdr::kKeyCheck + 4 - hdr::kKey) == 0 &&
-                            GetI32(b.header + hdr::kPageSize) == b.pageSize;
-  // Until a checkpoint begins the file is not touched at all. Its header
-  // names its state by the stamp of the journal that last wrote it, so a
-  // byte-exact copy of the file keeps its journal; journals of the layout
-  // before the stamp also need the modification time they began with.
-  const bool untouched = std::memcmp(b.header, fileHeader, kHeaderSize) == 0 &&
-                         uint64_t(st.st_size) == b.fileSize &&
-                         (b.stamped || (int64_t(st.st_mtim.tv_sec) == b.mtimeSec &&
-                                        int64_t(st.st_mtim.tv_nsec) == b.mtimeNsec));
-  if (!sameDatabase || (scan.checkpointFrames == 0 && !untouched))
-    throw EngineError("The journal '" + journalPath_ + "' does not belong to database file '" + path_ +
-                      "' as it is now: the file is not in the state the journal was written on (it was "
-                      "replaced or restored since). Nothing was changed. Keep both files, and copy them "
-                      "somewhere safe before anything else; 'larkdb apply-journal' shows what the journal "
-                      "holds.");
+  if (!JournalNamesFile(scan, dataOffset_, fileHeader, uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+                        int64_t(st.st_mtim.tv_nsec)))
+    throw EngineError(JournalOfOtherState(journalPath_, path_) + " " + kKeepTheFolder);
   if (scan.committedFrames < scan.checkpointFrames)
     throw EngineError(DamagedJournal(journalPath_, path_,
                                      "is incomplete: it was cut short while its changes were being copied into "
@@ -292,6 +275,7 @@ void PageFile::appendFrames(uint32_t commit, const GroupId* group) {
         std::memset(f + kFrameHeaderSize, 0, kGroupImageSize);
         PutI64(f + kFrameHeaderSize, int64_t(group->epoch));
         PutI64(f + kFrameHeaderSize + 8, int64_t(group->number));
+        PutU32(f + kFrameHeaderSize + 16, group->parts);
       }
       const size_t image = FrameImageSize(journalBase_, page);
       chain = EncodeFrame(f, page, isHeader ? commit : 0, fileSize_, journalBase_.salt, chain, f + kFrameHeaderSize,
@@ -344,6 +328,11 @@ void PageFile::prepareGroup(const GroupId& group, std::shared_ptr<CommitLog> log
     pendingCut_ = -1;
   }
   prepared_ = true;
+  // The file names its latest group, so that the commit log's last group is
+  // found in some file of the folder or in its journal (folder_journals.h).
+  PutI64(header_ + kLastGroupAt, int64_t(group.epoch));
+  PutI64(header_ + kLastGroupAt + 8, int64_t(group.number));
+  headerDirty_ = true;
   appendFrames(2, &group);
 }
 
@@ -392,7 +381,10 @@ void PageFile::checkpointIfLarge() {
   // keeps it; the next commit tries again, and a close reports the failure.
   try {
     checkpoint();
-  } catch (const EngineError&) {
+  } catch (const EngineError& e) {
+    lateFailure_ = "The changes were saved, but copying them into database file '" + path_ +
+                   "' afterwards failed: " + e.what() +
+                   " They are kept in its journal; the next copy or the next open puts them into the file.";
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/src/container/commit_log.h"
 #include "engine/src/container/file_io.h"
+#include "engine/src/container/folder_journals.h"
 #include "engine/src/container/page_file_shared.h"
 
 #include <fcntl.h>
@@ -151,6 +152,9 @@ PageFile::PageFile(const std::string& path, const std::string& password, bool fo
     : path_(path), journalPath_(path + "-journal") {
   openFile(forceReadOnly);
   try {
+    // Every journal of the folder is judged before this one is used: a
+    // refusal leaves every file as it was.
+    RequireFolderWhole(DirName(path_), readOnly_ ? std::string() : path_);
     if (readOnly_) {
       takeSnapshot();
     } else {

@@ -42,7 +42,9 @@
 //     232 journal stamp (u64, kJournalStampAt): the salt of the journal
 //         that last wrote this header, by which a journal recognises the
 //         state of the file it was written on (journal.h); zero in a new file
-//     240 unused, 16 bytes
+//     240 latest group (kLastGroupAt): epoch (u64) and number (u64) of
+//         the last group commit the file took part in (commit_log.h);
+//         zero before its first
 //   Unused bytes are zero in the files written here; the checksum covers
 //   them all the same.
 //   Without a password, bytes 52 .. 119 are zero. A wrong password or any
@@ -185,6 +187,8 @@ class PageFile {
   // what was committed, and the next open copies that in.
   void abandon();
   bool failed() const { return failed_; }
+  // What failed after a commit counted (its copy into the file), once.
+  std::string takeLateFailure() { return std::move(lateFailure_); }
   // Copies the journal's commits into the file and empties the journal.
   void checkpoint();
   // Writes dirty pages early (to the journal, not yet committed) when the
@@ -270,6 +274,7 @@ class PageFile {
   std::vector<int32_t> dirtyPages_;
   int64_t pendingCut_ = -1;
   bool failed_ = false;
+  std::string lateFailure_;
   int failedErr_ = EIO;  // why, told again by every later commit
   bool prepared_ = false;  // a group's part is in the journal, not yet recorded
   bool groupLocked_ = false;

@@ -53,12 +53,26 @@ inline bool SyncDir(const std::string& path) { return Io().SyncDirectory(DirName
   throw EngineError("Cannot open database file '" + path + "': " + std::strerror(err));
 }
 
-// Never advises a step that would lose committed work: both files are kept,
-// and `larkdb apply-journal` says what it would do before it does it.
+// Never advises a step that would lose committed work: every file of the
+// folder is kept, and `larkdb apply-journal` says what it would do before it
+// does it.
+inline constexpr const char* kKeepTheFolder =
+    "Nothing was changed. Keep every file of the folder (the database files, their journals and "
+    "DataSet.commits), and copy the whole folder somewhere safe before anything else; "
+    "'larkdb apply-journal' shows what a journal holds.";
+
+inline std::string DamagedJournalWhy(const std::string& journal, const std::string& path, const std::string& why) {
+  return "The journal '" + journal + "' of database file '" + path + "' " + why;
+}
+
 inline std::string DamagedJournal(const std::string& journal, const std::string& path, const std::string& why) {
-  return "The journal '" + journal + "' of database file '" + path + "' " + why +
-         " Nothing was changed. Keep both files, and copy them somewhere safe before anything else; "
-         "'larkdb apply-journal' shows what the journal holds.";
+  return DamagedJournalWhy(journal, path, why) + " " + kKeepTheFolder;
+}
+
+inline std::string JournalOfOtherState(const std::string& journal, const std::string& path) {
+  return "The journal '" + journal + "' does not belong to database file '" + path +
+         "' as it is now: the file is not in the state the journal was written on (it was replaced or restored "
+         "since).";
 }
 
 inline bool ReadWhole(int fd, uint64_t size, Bytes& out) {

@@ -12,6 +12,7 @@
 
 #include "engine/src/container/commit_log.h"
 #include "engine/src/container/file_io.h"
+#include "engine/src/container/folder_journals.h"
 #include "engine/src/container/page_file.h"
 #include "engine/src/dataset/registry.h"
 #include "engine/src/dataset/tbl_internals.h"
@@ -181,7 +182,12 @@ void TTblDatabase::Open() {
     // Only a file that is not there is made, and never for reading; any
     // other failure is the open's to report, and nothing is replaced.
     struct stat st {};
-    if (!inMemory_ && !ReadOnly && ::stat(fileName_.c_str(), &st) != 0 && errno == ENOENT) CreateDatabase();
+    if (!inMemory_ && !ReadOnly && ::stat(fileName_.c_str(), &st) != 0 && errno == ENOENT) {
+      // A journal left without its file is refused with its folder, never
+      // dropped for a new empty file.
+      container::RequireFolderWhole(std::filesystem::path(fileName_).parent_path().string(), std::string());
+      CreateDatabase();
+    }
     manager_ = TTblDatabaseManager::Acquire(TTblDatabaseManager::Kind::kFile, fileName_, Password, ReadOnly);
     if (!manager_->encrypted()) Password.clear();
     if (DurableCommits) manager_->SetDurable();
@@ -278,7 +284,7 @@ void CommitTogether(const Managers& ms) {
   }
   auto log = container::CommitLog::ForDirectory(dir);
   const container::GroupId id = log->Next();
-  for (auto& m : changed) m->store().prepareGroup(id.epoch, id.number);
+  for (auto& m : changed) m->store().prepareGroup(id.epoch, id.number, uint32_t(changed.size()));
   // Every part is durable before the record that makes the group count. The
   // journals are synced side by side: the disk then waits once for them all
   // rather than once for each.
@@ -351,6 +357,12 @@ void TTblBatch::End() {
     RollBack(finishing);
     throw EngineError(why);
   }
+  // The batch is saved: what failed after its commit is told, never thrown.
+  for (auto& m : finishing)
+    if (m->kind() == TTblDatabaseManager::Kind::kFile) {
+      const std::string late = m->store().takeLateFailure();
+      if (!late.empty()) ShowEngineMessage(late);
+    }
 }
 
 void TTblBatch::Cancel() {

@@ -89,7 +89,16 @@ class FileStore {
   // store's part of group (epoch, number), durable but not yet counted; and
   // the news that the group was recorded.
   virtual std::string groupDirectory() const { return {}; }
-  virtual void prepareGroup(uint64_t epoch, uint64_t number) { (void)epoch; (void)number; flush(); }
+  // What failed after the last commit counted (a copy into the file), once;
+  // empty when nothing did. The commit stays saved.
+  virtual std::string takeLateFailure() { return {}; }
+  // `parts`: how many files take part in the group.
+  virtual void prepareGroup(uint64_t epoch, uint64_t number, uint32_t parts) {
+    (void)epoch;
+    (void)number;
+    (void)parts;
+    flush();
+  }
   // Makes the prepared part durable (prepareGroup writes it without).
   virtual void syncPrepared() {}
   virtual void groupRecorded() {}

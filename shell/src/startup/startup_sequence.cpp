@@ -265,7 +265,13 @@ void StartupSequence::Shutdown() {
       if (workingBuilt_) data::DropWorkingTables(*dc_);
     }
     friendlyBuilt_ = workingBuilt_ = false;
-    if (dm_) dm_->Session().Close();
+    // Every operation was saved when it ended: a failure while the files
+    // close is told as such, not as work that was lost.
+    if (dm_) {
+      for (const std::string& f : dm_->CloseDatabases())
+        WarningBox(QString::fromStdString(data::TDM::SavedButClosingFailed(f)));
+      dm_->Session().Close();
+    }
     if (marker_ && !checkDue_) marker_->End();
   } catch (const std::exception& e) {
     ErrorBox(FailureText(e.what()));

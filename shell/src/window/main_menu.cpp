@@ -10,7 +10,8 @@ namespace lark::shell {
 
 const std::vector<Menu>& MainMenus() {
   static const std::vector<Menu> menus = {
-      {"File1", "&File", {{"FileBackup", "&Back Up Data Set"}, {"FileExit1", "E&xit"}}},
+      {"File1", "&File",
+       {{"FileBackup", "&Back Up Data Set"}, {"FileRestore", "&Restore Data Set", true}, {"FileExit1", "E&xit"}}},
       {"AccountAdmin", "&Account Administration",
        {{"openaccount", "&Open Account"},
         {"Action1", "&Set Default Account"},
@@ -184,7 +185,8 @@ std::optional<OpenRefusal> CheckBeforeOpening(const QString& key, data::TDM& dm)
 }
 
 bool OpensWindow(const QString& key) {
-  return key != "FileExit1" && key != "FileBackup" && key != "HelpContents1" && key != "Raisecall" && key != "BProcessReminders";
+  return key != "FileExit1" && key != "FileBackup" && key != "FileRestore" && key != "HelpContents1" &&
+         key != "Raisecall" && key != "BProcessReminders";
 }
 
 bool ChecksAfterHiding(const QString& key) { return key == "BBalanceHist" || key == "ViewArchivedAccounts"; }

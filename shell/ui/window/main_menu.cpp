@@ -34,6 +34,8 @@
 #include "data/src/data_module.h"
 #include "data/src/dataset_backup.h"
 #include "data/src/reminder_tables.h"
+#include "ledger/src/posting/posting_engine.h"
+#include "services/src/restore/restore_data_set.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
 #include "shell/src/window/main_menu.h"
@@ -110,6 +112,7 @@ Tmain1::Tmain1(QWidget* parent) : QMainWindow(parent), sequence_(std::make_uniqu
   for (const QString& key : shell::AllFunctionKeys()) SetFunctionEnabled(key, false);
   Connect("FileExit1", [this] { close(); });
   Connect("FileBackup", [this] { BackUpClick(); });
+  Connect("FileRestore", [this] { RestoreClick(); });
 }
 
 // A dated folder inside the chosen one, so that backups into one place stay
@@ -132,6 +135,36 @@ void Tmain1::BackUpClick() {
   QStringList lines;
   for (const std::string& p : r.problems) lines << FailureText(p.c_str());
   ErrorBox("The backup was not made:\n" + lines.join("\n"));
+}
+
+// The data set is closed, replaced by the backup in one step (its files kept
+// beside it), and the program closes; a restore that was refused leaves the
+// data set as it was, open again.
+void Tmain1::RestoreClick() {
+  data::TDM* dm = DataModule();
+  if (!dm) return;
+  const QString backup = QFileDialog::getExistingDirectory(this, "Restore Data Set", QDir::homePath());
+  if (backup.isEmpty()) return;
+  const QString dir = QString::fromStdString(dm->DataDir());
+  if (ConfirmYesNo("Replace the data set in " + dir + " with the backup in " + backup +
+                    "?\n\nThe files it replaces are kept in a dated folder beside it, and Ledgerlark closes when the "
+                    "data set is restored.") != Answer::Yes)
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (const std::string& f : dm->CloseDatabases())
+    WarningBox(QString::fromStdString(data::TDM::SavedButClosingFailed(f)));
+  const services::RestoreResult r = services::RestoreDataSet(QStringToWin1252(backup), dm->DataDir(),
+                                                             QStringToWin1252(DatabasePassword()),
+                                                             ledger::SystemNow());
+  QApplication::restoreOverrideCursor();
+  const QString report = services::RestoreReport(r, backup, dir);
+  if (!r.restored) {
+    dm->OpenDatabases();
+    ErrorBox(report);
+    return;
+  }
+  InfoBox(report + "\n\nLedgerlark closes now; start it again to work with the restored data set.");
+  close();
 }
 
 Tmain1::~Tmain1() { FormClose(); }

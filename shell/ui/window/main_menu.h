@@ -62,6 +62,7 @@ class Tmain1 : public QMainWindow, public shell::StartupView {
   // before opening, hiding the panels, the window, showing them again.
   void RunFunction(const QString& key);
   void BackUpClick();
+  void RestoreClick();
   // The action of a menu entry, by key; nullptr for a button-only function.
   QAction* ActionFor(const QString& key) const { return actions_.value(key); }
 

@@ -256,14 +256,21 @@ TEST(Batch, ACopyIntoTheFileThatFailsAfterTheCommitLosesNothing) {
   container::SetCheckpointBytesForTests(1);
   container::SetFileIoForTests(&io);
   f.Connect();
+  std::vector<std::string> told;
+  SetEngineMessageHandler([&told](const std::string& text) { told.push_back(text); });
   {
     TTblBatch batch(f.Both());
     TwoFiles::Add("BatchA", 2);
     TwoFiles::Add("BatchB", 2);
     EXPECT_NO_THROW(batch.End());
   }
+  SetEngineMessageHandler(nullptr);
   container::SetFileIoForTests(nullptr);
   container::SetCheckpointBytesForTests(4u << 20);
+  // Told as saved work, with what failed afterwards.
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("The changes were saved, but copying them into database file '", 0), 0u) << told[0];
+  EXPECT_NE(told[0].find("BatchA.sdb"), std::string::npos) << told[0];
   EXPECT_EQ(io.failAt, 0);  // the copy into the file did fail
   EXPECT_EQ(TwoFiles::Count("BatchA"), 2);
   f.Disconnect();

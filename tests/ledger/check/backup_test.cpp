@@ -19,6 +19,7 @@
 #include "data/src/transaction_table.h"
 #include "ledger/src/check/dataset_check.h"
 #include "ledger/src/posting/posting_engine.h"
+#include "tests/ledger/check/mixed_postings.h"
 #include "tests/ledger/ledger_fixture.h"
 
 namespace check_backup_test {
@@ -35,21 +36,7 @@ void PostForever(const std::string& dir) {
   dm.BindDatabases(dir);
   dm.OpenDatabases();
   PostingEngine engine(dm, nullptr);
-  for (int i = 0;; ++i) {
-    if (i % 3 == 2) {
-      engine.PostTransfer({"Alpha", "Beta", fixture::Units(7), fixture::Units(7), "Alpha > Beta",
-                           fixture::Day(2024, 6, 10)});
-      continue;
-    }
-    PostingRequest r;
-    r.ac_name = i % 2 ? "Alpha" : "Beta";
-    r.amount = fixture::Units(10 + i % 7);
-    r.details = "Pay";
-    r.cost_code = "Fuel";
-    r.tran_type = "Paid In";
-    r.tran_date = fixture::Day(2024, 6, 10);
-    engine.PostDeposit(r);
-  }
+  for (int i = 0;; ++i) fixture::PostMixed(engine, i);
 }
 
 // A child never returns into the test.

@@ -60,6 +60,27 @@ TEST(ArchiveCutOff, MovesTheDaysBeforeTodayYearsBackAndKeepsThatDay) {
   EXPECT_EQ(ArchiveUtils::CutOffDate(Day(2024, 3, 15), 5000), Day(1, 3, 15)) << "no earlier than the first year";
 }
 
+// A closed account without live rows moves when it was closed before the
+// cut-off day and stays when it was closed on it or later.
+TEST(ArchiveCutOff, ClosedAccountsMoveWhenClosedBeforeTheCutOffDay) {
+  const TDateTime today = Day(2025, 1, 1), cutOff = Day(2020, 1, 1);
+  const struct {
+    TDateTime closedOn;
+    bool moves;
+  } cases[] = {{cutOff - 1, true}, {cutOff, false}, {cutOff + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closedOn - cutOff);
+    fixture::ArchiveData d;
+    d.Account(20, "Closed", true, c.closedOn);
+    ArchiveUtils::SetArchiveYears(d.dm, 5);
+    ASSERT_EQ(ArchiveUtils::ArchiveCutOffDate(d.dm, today), cutOff);
+    const ArchiveOutcome out = ArchiveRun(d.dm, today).Run();
+    ASSERT_TRUE(out.Finished()) << out.error.value_or("").toStdString();
+    EXPECT_EQ(fixture::CountKeys(d.dm).archivedAccounts.count(20), c.moves ? 1u : 0u);
+    EXPECT_EQ(fixture::CountKeys(d.dm).liveAccounts.count(20), c.moves ? 0u : 1u);
+  }
+}
+
 struct YearsCase {
   std::optional<int> stored;
   int read;
