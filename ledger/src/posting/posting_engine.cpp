@@ -50,8 +50,9 @@ TDateTime WholeSecond(TDateTime dt) {
 PostingEngine::PostingEngine(data::TDM& dm, TBalanceWatchs* watch, Clock now)
     : dm_(dm), watch_(watch), now_(std::move(now)) {}
 
-LegResult PostingEngine::PostLeg(const PostingLeg& leg) {
-  const std::optional<data::AccountRow> account = data::FindAccountByName(dm_, leg.ac_name);
+LegResult PostingEngine::PostLeg(const PostingLeg& leg, const data::AccountRow* known) {
+  const std::optional<data::AccountRow> account =
+      known ? std::optional<data::AccountRow>(*known) : data::FindAccountByName(dm_, leg.ac_name);
   if (!account) {
     ErrorBox(leg.not_found_text);
     Abort();
@@ -59,6 +60,7 @@ LegResult PostingEngine::PostLeg(const PostingLeg& leg) {
   LegResult r;
   r.ac_code = account->code;
   r.new_balance = leg.money_in ? account->balance + leg.amount : account->balance - leg.amount;
+  r.warnings = WarningsFor(*account, r.new_balance);
   r.post_stamp = WholeSecond(now_());
   data::UpdateAccountBalance(dm_, account->code, r.new_balance);
 
@@ -101,23 +103,12 @@ void PostingEngine::PostSingle(PostingRequest& req, bool moneyIn) {
     req.new_balance = r.new_balance;
     MoveCostCodeTotals(dm_, req.cost_code, req.amount, req.tran_date, moneyIn);
     UpdateWatch(req.ac_name, req.new_balance);
-    CheckWarnings(req);
+    const AccountWarnings& w = r.warnings;
+    req.warn_overdrawn = w.overdrawn;
+    req.warn_over_limit = w.over_limit;
+    req.warn_near_limit = w.near_limit;
+    req.near_text = w.near_text;
   });
-}
-
-void PostingEngine::CheckWarnings(PostingRequest& req) {
-  req.warn_overdrawn = req.warn_over_limit = req.warn_near_limit = false;
-  req.near_text.clear();
-  const std::optional<data::AccountRow> account = data::FindAccountByName(dm_, req.ac_name);
-  if (!account) {
-    ErrorBox("Func Transact.CheckWarnings Unable to find ac_name in accounts");
-    Abort();
-  }
-  const AccountWarnings w = WarningsFor(*account, req.new_balance);
-  req.warn_overdrawn = w.overdrawn;
-  req.warn_over_limit = w.over_limit;
-  req.warn_near_limit = w.near_limit;
-  req.near_text = w.near_text;
 }
 
 TransferResult PostingEngine::PostBothLegs(const QString& fromName, const QString& toName, Money amount,
@@ -126,14 +117,19 @@ TransferResult PostingEngine::PostBothLegs(const QString& fromName, const QStrin
   const bool automatic = autoTranID != 0;
   // Both accounts are found before either leg is written, so that a missing
   // one cannot leave the other leg posted on its own.
-  if (!data::FindAccountByName(dm_, toName)) {
+  const std::optional<data::AccountRow> toAccount = data::FindAccountByName(dm_, toName);
+  if (!toAccount) {
     ErrorBox(automatic ? "Error: Account balance not found" : "Error: To Account balance not found");
     Abort();
   }
-  if (!data::FindAccountByName(dm_, fromName)) {
+  const std::optional<data::AccountRow> fromAccount = data::FindAccountByName(dm_, fromName);
+  if (!fromAccount) {
     ErrorBox("Error: Account balance not found");
     Abort();
   }
+  // The same account on both sides (found without regard to case) is read
+  // afresh for the second leg, which must see the first leg's balance.
+  const bool sameAccount = toAccount->code == fromAccount->code;
   TransferResult r;
   r.transfer_id = GetNextTranID(dm_);
   PostingLeg in, out;
@@ -157,11 +153,11 @@ TransferResult PostingEngine::PostBothLegs(const QString& fromName, const QStrin
   // The form credits the receiving account first, an instruction debits the
   // paying one first.
   if (automatic) {
-    r.from = PostLeg(out);
-    r.to = PostLeg(in);
+    r.from = PostLeg(out, &*fromAccount);
+    r.to = PostLeg(in, sameAccount ? nullptr : &*toAccount);
   } else {
-    r.to = PostLeg(in);
-    r.from = PostLeg(out);
+    r.to = PostLeg(in, &*toAccount);
+    r.from = PostLeg(out, sameAccount ? nullptr : &*fromAccount);
   }
   return r;
 }
@@ -170,9 +166,7 @@ TransferResult PostingEngine::PostTransfer(const TransferRequest& req) {
   return data::AsOneOperation(dm_, [&]() -> TransferResult {
     TransferResult r =
         PostBothLegs(req.from_name, req.to_name, req.amount, req.received, req.details, req.tran_date, 0);
-    const std::optional<data::AccountRow> from = data::FindAccountByCode(dm_, r.from.ac_code);
-    if (!from) InfoBox("Func SHOWWARN Unable to find ac_code in accounts");
-    else r.warn_overdrawn = from->warnOverdrawn && r.from.new_balance < Money();
+    r.warn_overdrawn = r.from.warnings.overdrawn;
     UpdateWatch(req.from_name, r.from.new_balance);
     UpdateWatch(req.to_name, r.to.new_balance);
     return r;
@@ -182,6 +176,9 @@ TransferResult PostingEngine::PostTransfer(const TransferRequest& req) {
 MultiEntryResult PostingEngine::PostMultiEntry(const QString& acName, const std::vector<MultiEntryLine>& lines) {
   return data::AsOneOperation(dm_, [&]() -> MultiEntryResult {
     MultiEntryResult r;
+    // The account is read for the first line; each later line starts from
+    // the row as the line before left it.
+    std::optional<data::AccountRow> account;
     for (const MultiEntryLine& line : lines) {
       data::AddFinYearRow(dm_, FinYearOf(dm_, line.tran_date));
       PostingLeg leg;
@@ -193,16 +190,16 @@ MultiEntryResult PostingEngine::PostMultiEntry(const QString& acName, const std:
       leg.tran_type = line.tran_type;
       leg.cheque_num = line.cheque_num;
       leg.tran_date = line.tran_date;
-      const LegResult posted = PostLeg(leg);
+      if (!account) account = data::FindAccountByName(dm_, acName);
+      const LegResult posted = PostLeg(leg, account ? &*account : nullptr);
+      account->balance = posted.new_balance;
       r.ac_code = posted.ac_code;
       r.new_balance = posted.new_balance;
+      r.warnings = posted.warnings;
       MoveCostCodeTotals(dm_, line.cost_code, line.amount, line.tran_date, line.money_in);
     }
     if (lines.empty()) return r;
     UpdateWatch(acName, r.new_balance);
-    const std::optional<data::AccountRow> account = data::FindAccountByName(dm_, acName);
-    if (account) r.warnings = WarningsFor(*account, r.new_balance);
-    else InfoBox("Func SHOWWARN Unable to find ac_code in accounts");
     return r;
   });
 }

@@ -64,10 +64,19 @@ struct PostingLeg {
   QString not_found_text = "Error: Account balance not found";
 };
 
+struct AccountWarnings {
+  bool overdrawn = false;
+  bool over_limit = false;
+  bool near_limit = false;
+  QString near_text;
+};
+
 struct LegResult {
   int ac_code = 0;
   Money new_balance;
   TDateTime post_stamp = 0;
+  // The account's warnings at the new balance, from the row the leg read.
+  AccountWarnings warnings;
 };
 
 // A transfer between two accounts (the transfer form): the receiving account
@@ -112,13 +121,6 @@ struct MultiEntryLine {
   TDateTime tran_date = 0;
 };
 
-struct AccountWarnings {
-  bool overdrawn = false;
-  bool over_limit = false;
-  bool near_limit = false;
-  QString near_text;
-};
-
 struct MultiEntryResult {
   int ac_code = 0;
   Money new_balance;  // after the last line
@@ -146,13 +148,10 @@ class PostingEngine {
   // Money out with the cheque number: cost code totals added, otherwise as
   // PostDeposit.
   void PostWithdrawal(PostingRequest& req);
-  // Sets the three flags and near_text from the account's warning settings
-  // and req.new_balance.
-  void CheckWarnings(PostingRequest& req);
-
-  // Looks up the account, changes its Balance and appends its row. Touches no
-  // cost code totals, no watch and no warnings.
-  LegResult PostLeg(const PostingLeg& leg);
+  // Looks up the account (unless the caller read it in the same operation
+  // and passes it as `known`), changes its Balance and appends its row.
+  // Touches no cost code totals and no watch; the warnings are returned.
+  LegResult PostLeg(const PostingLeg& leg, const data::AccountRow* known = nullptr);
 
   // "Transfer In" on the receiving account, then "Transfer Out" on the
   // paying one, both with one new transfer id and cost code "[none]"; the
