@@ -33,6 +33,33 @@ QString MoneyToFixed2Text(Money m, const QLocale& locale) {
   return WithLocaleSeparator(m.ToFixed2(dp ? dp : '.'), locale);
 }
 
+QString MoneyToDisplayText(Money m, const QLocale& locale) {
+  // The fixed text's digits, regrouped; never through a double.
+  const std::string plain = m.ToFixed2('.');
+  const bool negative = !plain.empty() && plain.front() == '-';
+  const size_t dot = plain.find('.');
+  const std::string whole = plain.substr(negative ? 1 : 0, dot - (negative ? 1 : 0));
+  const QString group = locale.groupSeparator();
+  QString out;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out += group;
+    out += QChar(whole[i]);
+  }
+  out += locale.decimalPoint();
+  out += QString::fromStdString(plain.substr(dot + 1));
+  return negative ? locale.negativeSign() + out : out;
+}
+
+QString MoneyToDisplayText(Money m, const QString& currency, const QLocale& locale) {
+  const QString text = MoneyToDisplayText(m, locale);
+  return currency.trimmed().isEmpty() ? text : text + " " + currency.trimmed();
+}
+
+QString BalanceText(Money m, const QLocale& locale) {
+  const QString text = MoneyToDisplayText(m, locale);
+  return m.RoundedToCents().IsNegative() ? text + " owed" : text;
+}
+
 std::optional<Money> MoneyFromLocaleText(const QString& text, const QLocale& locale) {
   QString s = text;
   const QString minus = locale.negativeSign();

@@ -16,6 +16,19 @@ namespace lark {
 QString MoneyToLocaleText(Money m, const QLocale& locale = QLocale());
 // Fixed two decimals with the locale's separator ("1234,50"); no grouping.
 QString MoneyToFixed2Text(Money m, const QLocale& locale = QLocale());
+// Money as grids and labels show it: two decimals with the locale's decimal
+// separator, thousands grouped with its group separator ("-1,234,567.50").
+QString MoneyToDisplayText(Money m, const QLocale& locale = QLocale());
+// The same followed by a blank and the currency for an amount in a foreign
+// currency ("1,234.50 USD"); `currency` empty: home currency, no suffix.
+QString MoneyToDisplayText(Money m, const QString& currency, const QLocale& locale = QLocale());
+// One sign convention for every balance: as stored, below zero is money
+// owed (a card, a loan, an overdraft), above zero money in credit. A label
+// shows a balance owed with its sign and the word ("-1,234.56 owed").
+QString BalanceText(Money m, const QLocale& locale = QLocale());
+inline constexpr char kOwedLegend[] =
+    "A balance below zero (in red) is money owed, on a card or a loan as on any account; above zero, money in "
+    "credit.";
 // Amount typed with the locale's decimal separator (and its minus sign);
 // nothing for text that is not an amount.
 std::optional<Money> MoneyFromLocaleText(const QString& text, const QLocale& locale = QLocale());

@@ -112,6 +112,17 @@ bool AnyTransaction(TDM& dm, const std::string& filter) {
   return !t->IsEmpty();
 }
 
+TDateTime FirstTransactionDate(TDM& dm) {
+  TableHandle t(dm, transact::kObject);
+  t->SetIndexName("TranDateIndex");
+  t->ReadOnly = true;
+  t->Open();
+  engine::TTblField& date = t->FieldByName(transact::kTranDate);
+  for (t->First(); !t->Eof(); t->Next())
+    if (!date.IsNull() && date.AsDateTime() != 0) return DateOf(date.AsDateTime());
+  return 0;
+}
+
 int TransactionCount(TDM& dm) {
   TableHandle t(dm, transact::kObject);
   t->Open();

@@ -75,6 +75,8 @@ struct TransactionMovement {
   Money acIn, acOut;
 };
 std::vector<TransactionMovement> TransactionMovements(TDM& dm, const std::string& filter);
+// The earliest TranDate of any row (read from TranDateIndex); 0 for none.
+TDateTime FirstTransactionDate(TDM& dm);
 // Whether any row passes `filter`, without reading the rows.
 bool AnyTransaction(TDM& dm, const std::string& filter);
 

@@ -29,7 +29,7 @@ TblTableModel::TblTableModel(engine::TTblDataset& dataset, std::vector<GridColum
 QString TblTableModel::FieldText(TTblField& f) {
   if (f.IsNull() && f.DataType() != FieldType::ftString) return {};
   switch (f.DataType()) {
-    case FieldType::ftCurrency: return MoneyToFixed2Text(f.AsMoney());
+    case FieldType::ftCurrency: return MoneyToDisplayText(f.AsMoney());
     case FieldType::ftDate: return DateToShortText(f.AsDateTime());
     case FieldType::ftDateTime: {
       const TDateTime dt = f.AsDateTime();
@@ -39,7 +39,7 @@ QString TblTableModel::FieldText(TTblField& f) {
                                        .arg(t.minute, 2, 10, QChar('0'))
                                        .arg(t.second, 2, 10, QChar('0'));
     }
-    case FieldType::ftBoolean: return f.AsBoolean() ? "True" : "False";
+    case FieldType::ftBoolean: return f.AsBoolean() ? kYesText : kNoText;
     default: return QStringFromWin1252(f.AsString());
   }
 }
@@ -50,6 +50,7 @@ TblTableModel::Cell TblTableModel::Read(TTblField& f) const {
   if (f.DataType() == FieldType::ftCurrency) {
     c.money = true;
     c.negative = !f.IsNull() && f.AsMoney() < Money();
+    if (!f.IsNull()) c.edit = MoneyToFixed2Text(f.AsMoney());
   }
   return c;
 }
@@ -99,8 +100,8 @@ QVariant TblTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   const Cell& c = cells_[index.row()][index.column()];
   switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole: return c.text;
+    case Qt::DisplayRole: return c.text;
+    case Qt::EditRole: return c.edit.isEmpty() ? c.text : c.edit;
     case Qt::ForegroundRole: return c.negative ? QVariant(QBrush(Qt::red)) : QVariant();
     case Qt::TextAlignmentRole:
       return c.money ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();

@@ -1,7 +1,9 @@
 // The one table model behind every grid bound to a table: rows of an open
 // engine dataset in its current order and filter, columns named by field.
-// Money shows with two decimals (negative amounts in red), dates in the short
-// date format, text converted from Windows-1252. Editable columns write
+// Money shows in the locale's format with two decimals and thousands
+// grouped (negative amounts in red; an editor gets the plain amount), yes/no
+// fields as "Yes" and "No", dates in the short date format, text converted
+// from Windows-1252. Editable columns write
 // through to the table (edit, set, post) on the row's record.
 #pragma once
 
@@ -14,6 +16,10 @@
 class QTableView;
 
 namespace lark::data {
+
+// How a grid shows a yes/no field.
+inline constexpr char kYesText[] = "Yes";
+inline constexpr char kNoText[] = "No";
 
 struct GridColumn {
   QString field;
@@ -53,6 +59,7 @@ class TblTableModel : public QAbstractTableModel {
  private:
   struct Cell {
     QString text;
+    QString edit;  // the editor's text where it differs (money: no grouping)
     bool negative = false;
     bool money = false;
   };

@@ -8,6 +8,7 @@
 #include "data/src/lookup_tables.h"
 #include "data/src/settings_db.h"
 #include "data/src/whole_operation.h"
+#include "common/qt/locale_format.h"
 
 namespace lark::ledger {
 
@@ -18,8 +19,8 @@ const QStringList& InvestGroups() {
   return groups;
 }
 
-AccountOpening::AccountOpening(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders)
-    : dm_(dm), dc_(dc), reminders_(reminders) {}
+AccountOpening::AccountOpening(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders, PostingEngine::Clock now)
+    : dm_(dm), dc_(dc), reminders_(reminders), now_(std::move(now)) {}
 
 QStringList AccountOpening::AccountTypes() const { return data::AccountTypeNames(dm_); }
 
@@ -46,6 +47,12 @@ AccountOutcome AccountOpening::Create(NewAccountInput& in) {
       return AccountOutcome::Fail(BoxKind::Error, "Account Name Already exists", AccountField::Name);
     const LimitsCheck check = CheckAccountLimits(in.details.limits);
     if (!check.limits) return check.failure;
+    Money opening;
+    if (!in.openingBalance.trimmed().isEmpty()) {
+      const std::optional<Money> typed = MoneyFromLocaleText(in.openingBalance.trimmed());
+      if (!typed) return AccountOutcome::Warn("Invalid opening balance entered", AccountField::OpeningBalance);
+      opening = *typed;
+    }
 
     data::AccountRow r;
     r.code = data::NextAccountCode(dm_);
@@ -55,6 +62,17 @@ AccountOutcome AccountOpening::Create(NewAccountInput& in) {
     if (in.foreignCurrency) r.currencyType = in.currency;
     ApplyAccountDetails(in.details, *check.limits, r);
     data::AppendAccount(dm_, r);
+    if (!opening.IsZero()) {
+      // Neither income nor spending: no cost code, no totals moved.
+      PostingLeg leg;
+      leg.ac_name = r.name;
+      leg.money_in = !opening.IsNegative();
+      leg.amount = opening.IsNegative() ? -opening : opening;
+      leg.details = kOpeningBalanceDetails;
+      leg.tran_type = kOpeningBalanceType;
+      leg.tran_date = DateOf(now_());
+      PostingEngine(dm_, nullptr, now_).PostLeg(leg);
+    }
 
     FriendlyNames::RefreshFriendlyNames(dm_, dc_);
     SyncAccountReminders(reminders_, r, false);

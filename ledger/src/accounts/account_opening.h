@@ -9,6 +9,7 @@
 #include "ledger/src/accounts/account_details.h"
 #include "ledger/src/accounts/account_outcome.h"
 #include "ledger/src/accounts/account_reminders.h"
+#include "ledger/src/posting/posting_engine.h"
 
 namespace lark::data {
 class TDM;
@@ -25,11 +26,18 @@ struct NewAccountInput {
   bool foreignCurrency = false;
   QString currency;
   AccountDetailsInput details;
+  // Optional, as typed: a non-zero amount (negative for money owed) is the
+  // account's first transaction, dated today.
+  QString openingBalance;
 };
+
+inline constexpr char kOpeningBalanceDetails[] = "Opening balance";
+inline constexpr char kOpeningBalanceType[] = "Opening Balance";
 
 class AccountOpening {
  public:
-  AccountOpening(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders);
+  AccountOpening(data::TDM& dm, data::Tdc& dc, AccountReminders& reminders,
+                 PostingEngine::Clock now = SystemNow);
 
   // The account types in table order.
   QStringList AccountTypes() const;
@@ -39,7 +47,8 @@ class AccountOpening {
   std::optional<QString> DefaultCurrency() const;
 
   // Runs the checks; when all pass, appends the account, refreshes the
-  // friendly names and sets up its reminders. The outcome's text is the box
+  // friendly names and sets up its reminders; a non-zero opening balance is
+  // posted in the same whole operation as the account. The outcome's text is the box
   // to show ("Account created successfully" on success). `in` gets the
   // values the checks settle on.
   AccountOutcome Create(NewAccountInput& in);
@@ -48,6 +57,7 @@ class AccountOpening {
   data::TDM& dm_;
   data::Tdc& dc_;
   AccountReminders& reminders_;
+  PostingEngine::Clock now_;
 };
 
 }  // namespace lark::ledger

@@ -19,6 +19,7 @@ enum class AccountField {
   DueDay,
   CreditLimit,
   NearAmount,
+  OpeningBalance,
 };
 
 struct AccountOutcome {

@@ -13,6 +13,7 @@
 #include "data/src/own_reminder_table.h"
 #include "data/src/table_handle.h"
 #include "ledger/src/automatic/balance_history.h"
+#include "ledger/src/automatic/due_run_postings.h"
 #include "ledger/src/costcodes/fin_year.h"
 #include "ledger/src/costcodes/cost_code_totals.h"
 
@@ -186,9 +187,17 @@ DueRunReport ProcessDueInstructions(data::TDM& dm, const RunContext& run, TDateT
     return report;
   }
   PostingEngine engine(dm, nullptr, hooks.now);
+  // What this run posts is listed for the user afterwards (and again from
+  // the menu), found by the time of posting.
+  report.from = WholeSecond(hooks.now());
+  const auto record = [&] {
+    report.to = WholeSecond(hooks.now());
+    if (report.postings > 0) RecordDueRun(dm, report.from, report.to);
+  };
   for (AutoKind kind : {AutoKind::Credit, AutoKind::Debit, AutoKind::Transfer}) {
     if (!ProcessDue(dm, kind, today, engine, report.postings)) {
       report.outcome = DueRunOutcome::BalanceNotFound;
+      record();
       return report;
     }
     // The wait lets the user follow the progress; with nothing posted there
@@ -196,6 +205,7 @@ DueRunReport ProcessDueInstructions(data::TDM& dm, const RunContext& run, TDateT
     if (hooks.pause && report.postings > 0) hooks.pause();
     if (hooks.phaseDone) hooks.phaseDone();
   }
+  record();
   if (hooks.snapshot) hooks.snapshot();
   else UpdateBalanceHistory(dm, today);
   return report;

@@ -57,6 +57,9 @@ enum class DueRunOutcome {
 struct DueRunReport {
   DueRunOutcome outcome = DueRunOutcome::Ran;
   int postings = 0;  // occurrences posted (a transfer counts once)
+  // The PostStamps of this run's postings lie from `from` to `to`; both 0
+  // when the run stopped before posting.
+  TDateTime from = 0, to = 0;
 };
 
 // The whole run; the guard on the last run is kept under the run's registry

@@ -1,5 +1,7 @@
 #include "ledger/src/automatic/auto_edit_form.h"
 
+#include <cmath>
+
 #include "common/qt/dialogutils.h"
 #include "common/qt/locale_format.h"
 #include "data/src/account_table.h"
@@ -88,6 +90,15 @@ void AutoEditForm::GotoPosition(int pos) {
   Load();
 }
 
+bool AutoEditForm::GotoStamp(TDateTime postStamp) {
+  for (int i = 0; i < Count(); ++i)
+    if (std::abs(stamps_[i] - postStamp) <= 0.5 / 86400) {
+      GotoPosition(i);
+      return true;
+    }
+  return false;
+}
+
 QStringList AutoEditForm::FinderEntries() const {
   QStringList list;
   for (const QString& d : details_) list << d;
@@ -149,6 +160,11 @@ AutoResult AutoEditForm::Save(const AutoEditInput& in) {
       if (!CheckDayOfMonth(in.dayText, true)) return AutoResult::Stop(AutoField::DayOfMonth, true);
       row.dayOfMonth = in.dayText.trimmed().toInt();
       row.tranDate = MonthlyDueFrom(today_, row.startDate, row.dayOfMonth);
+      // Saved on a day the instruction has already posted (start-up posts
+      // the due day before the user can edit): that day must not come due
+      // again, or the next start posts it a second time.
+      const TDateTime posted = LastPostedDate(dm_, row.postStamp);
+      while (row.tranDate <= posted) row.tranDate = NextDueDate(kMonthly, row.tranDate, row.dayOfMonth);
     }
     row.amount = *amount;
     if (info_.HasCostCode()) row.costCode = in.costCode;

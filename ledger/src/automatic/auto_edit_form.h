@@ -65,6 +65,8 @@ class AutoEditForm {
   QStringList FinderEntries() const;
   void GotoDetails(const QString& text);
   void GotoPosition(int pos);
+  // The instruction with `postStamp`; false (the position kept) when none.
+  bool GotoStamp(TDateTime postStamp);
 
   // Edit mode.
   bool Editing() const { return editing_; }

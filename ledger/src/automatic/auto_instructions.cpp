@@ -2,9 +2,11 @@
 #include "data/src/field_values.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/qt/text_qt.h"
 #include "data/src/table_handle.h"
+#include "data/src/transaction_table.h"
 
 namespace lark::ledger {
 namespace {
@@ -165,5 +167,24 @@ TDateTime MonthlyDueFrom(TDateTime today, TDateTime start, int dayOfMonth) {
 }
 
 bool RunsOut(const AutoInstruction& row, TDateTime newDue) { return !row.continuous && newDue >= row.stopDate; }
+
+TDateTime LastPostedDate(data::TDM& dm, TDateTime postStamp) {
+  if (postStamp == 0) return 0;
+  data::TableHandle t(dm, data::transact::kObject);
+  t->SetIndexName("");
+  t->ReadOnly = true;
+  t->Open();
+  engine::TTblField& id = t->FieldByName(data::transact::kAutoTranID);
+  engine::TTblField& date = t->FieldByName(data::transact::kTranDate);
+  // Both stamps are whole seconds; half a second absorbs the rounding of
+  // the stored double.
+  const double halfSecond = 0.5 / 86400;
+  TDateTime last = 0;
+  for (t->First(); !t->Eof(); t->Next()) {
+    if (id.IsNull() || std::abs(id.AsDateTime() - postStamp) > halfSecond) continue;
+    last = std::max(last, DateOf(date.AsDateTime()));
+  }
+  return last;
+}
 
 }  // namespace lark::ledger

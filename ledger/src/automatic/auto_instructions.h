@@ -87,6 +87,9 @@ struct AutoInstruction {
   bool continuous = false;
 
   bool IsLive() const { return expired == kLive; }
+  // Live and due before its stop: the run-out rule would stop one whose next
+  // due date is on or after the stop date before it posts anything.
+  bool WillPost() const { return IsLive() && (continuous || tranDate < stopDate); }
 };
 
 // The current row of an open instruction table.
@@ -122,5 +125,8 @@ TDateTime FirstDueDate(const QString& period, TDateTime start, int dayOfMonth);
 TDateTime MonthlyDueFrom(TDateTime today, TDateTime start, int dayOfMonth);
 // The run-out rule after a posting advanced the due date to `newDue`.
 bool RunsOut(const AutoInstruction& row, TDateTime newDue);
+// The latest TranDate of the transactions the instruction with `postStamp`
+// has posted (their AutoTranID); 0 when it has posted none.
+TDateTime LastPostedDate(data::TDM& dm, TDateTime postStamp);
 
 }  // namespace lark::ledger

@@ -97,6 +97,15 @@ AutoResult AutoNewForm::Ok(const AutoNewInput& in) {
         ConfirmYesNo("Date is more than 6 months old.  Is Date entered Correct?") == Answer::No)
       return AutoResult::Stop(AutoField::StartDate);
     if (stop && !(*start < *stop)) return Stop("Stop Date must be later than Start Date", AutoField::StopDate, true);
+    const int day = monthly || !in.dayText.trimmed().isEmpty() ? in.dayText.trimmed().toInt() : 0;
+    const int dayOfMonth = day >= 1 && day <= 28 ? day : 0;
+    const TDateTime firstDue = FirstDueDate(in.period, *start, dayOfMonth);
+    // A monthly day after the start moves the first due date on, possibly
+    // onto or past the stop: such an instruction runs out before it posts.
+    if (stop && !(firstDue < *stop))
+      return Stop("This instruction would never post: its first due date " + DateToShortText(firstDue) +
+                      " is not before its stop date. Please give a later stop date",
+                  AutoField::StopDate, true);
 
     const std::optional<data::AccountRow> account =
         data::FindAccountByName(dm_, FriendlyNames::AccountNameOf(dc_, in.account));
@@ -119,7 +128,6 @@ AutoResult AutoNewForm::Ok(const AutoNewInput& in) {
       row.details = in.details;
       row.costCode = in.costCode;
     }
-    const int day = monthly || !in.dayText.trimmed().isEmpty() ? in.dayText.trimmed().toInt() : 0;
     row.postStamp = WholeSecond(now_());
     row.startDate = *start;
     if (stop) row.stopDate = *stop;
@@ -129,8 +137,8 @@ AutoResult AutoNewForm::Ok(const AutoNewInput& in) {
     row.tranType = info_.tranType;
     row.onStatement = "N";
     row.expired = kLive;
-    row.dayOfMonth = day >= 1 && day <= 28 ? day : 0;
-    row.tranDate = FirstDueDate(in.period, *start, row.dayOfMonth);
+    row.dayOfMonth = dayOfMonth;
+    row.tranDate = firstDue;
     row.period = in.period;
     AppendInstruction(dm_, info_.kind, row);
     created_ = row;

@@ -49,6 +49,7 @@ Tacceditform::Tacceditform(data::TDM& dm, data::Tdc& dc, AccountReminders& remin
   top->addRow("Account Name ", name_);
   top->addRow("Status", status_);
   top->addRow("Balance", balance_);
+  balance_->setToolTip(kOwedLegend);
   top->addRow("Currency", currency_);
   outer->addLayout(top);
 
@@ -89,7 +90,7 @@ void Tacceditform::ShowCurrent() {
   } else {
     name_->setText(r->name);
     status_->setText(r->status);
-    balance_->setText(MoneyToFixed2Text(r->balance));
+    balance_->setText(BalanceText(r->balance));
     QPalette p = balance_->palette();
     p.setColor(QPalette::Text, r->balance.IsNegative() ? Qt::red : palette().color(QPalette::Text));
     balance_->setPalette(p);

@@ -34,6 +34,10 @@ Taccnewform::Taccnewform(data::TDM& dm, data::Tdc& dc, AccountReminders& reminde
   top->addRow("Account Name ", name_);
   top->addRow(homeCurrency_);
   top->addRow(currencyLabel_, currency_);
+  opening_ = Edit(this, "EdOpeningBalance", 15);
+  opening_->setPlaceholderText("0.00");
+  opening_->setToolTip("Optional: the balance the account starts with, negative for money owed");
+  top->addRow("Opening balance", opening_);
   outer->addLayout(top);
 
   details_ = new AccountDetailsPanel(rules_.AccountTypes(), this);
@@ -75,6 +79,8 @@ void Taccnewform::OKButtonClick() {
   in.foreignCurrency = homeCurrency_->currentIndex() == 1;
   in.currency = Chosen(currency_);
   in.details = details_->Read();
+  in.openingBalance = opening_->text();
+  opening_->setStyleSheet({});
   const AccountOutcome out = rules_.Create(in);
   details_->WriteBack(in.details.limits);
   Show(out);
@@ -86,6 +92,10 @@ void Taccnewform::OKButtonClick() {
     name_->setFocus();
   else if (out.field == AccountField::Currency)
     currency_->setFocus();
+  else if (out.field == AccountField::OpeningBalance) {
+    opening_->setStyleSheet("QLineEdit { background-color: red; }");
+    opening_->setFocus();
+  }
   else
     details_->MarkFailure(out.field);
 }

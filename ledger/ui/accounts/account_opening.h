@@ -36,6 +36,7 @@ class Taccnewform : public QDialog {
   QComboBox* homeCurrency_ = nullptr;
   QLabel* currencyLabel_ = nullptr;
   QComboBox* currency_ = nullptr;
+  QLineEdit* opening_ = nullptr;
   AccountDetailsPanel* details_ = nullptr;
 };
 

@@ -158,6 +158,11 @@ void TAutoEditForm::NextClick() {
   ShowCurrent();
 }
 
+void TAutoEditForm::ShowInstruction(TDateTime postStamp) {
+  rules_.GotoStamp(postStamp);
+  ShowCurrent();
+}
+
 void TAutoEditForm::FindClick() {
   TFindAutoForm finder(this);
   finder.SetMode(rules_.Kind().finderMode);

@@ -39,6 +39,8 @@ class TAutoEditForm : public QDialog {
   // Shows the finder modally; tests replace it.
   std::function<void(TFindAutoForm&)> runFinder;
   const AutoEditForm& Rules() const { return rules_; }
+  // Shows the instruction with `postStamp` (opened from a posting of it).
+  void ShowInstruction(TDateTime postStamp);
 
  private:
   void ShowCurrent();

@@ -1,5 +1,7 @@
 #include "ledger/ui/editing/transaction_edit.h"
 
+#include <cmath>
+
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -132,6 +134,20 @@ void TTransactionEditForm::DateTimePicker1Change() {
 }
 
 void TTransactionEditForm::TranGridCellClick() { ApplyEnableRules(); }
+
+void TTransactionEditForm::ShowTransaction(TDateTime day, TDateTime postStamp) {
+  picker_->setDate(ToQDate(day));  // reads the day
+  rules_.ShowDay(DateOf(day));
+  Refresh();
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    if (!model_->GotoRow(r)) continue;
+    if (std::abs(rules_.Day().FieldByName(tx::kPostStamp).AsDateTime() - postStamp) <= 0.5 / 86400) {
+      grid_->setCurrentIndex(model_->index(r, 0));
+      break;
+    }
+  }
+  ApplyEnableRules();
+}
 
 std::optional<engine::TBookmark> TTransactionEditForm::CurrentRow() {
   if (!model_ || destroyed_) return std::nullopt;

@@ -39,6 +39,9 @@ class TTransactionEditForm : public QDialog {
   void CostCodeButClick();
   void ChangeAmountbutClick();
   void DelButClick();
+  // Shows the day `day` with the transaction stamped `postStamp` current
+  // (opened from a list that names the transaction).
+  void ShowTransaction(TDateTime day, TDateTime postStamp);
 
   // The small dialogs; replaceable so that tests need no modal loop.
   TransactionEditDialogs dialogs;

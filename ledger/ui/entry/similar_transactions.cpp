@@ -15,7 +15,7 @@ namespace {
 
 const QStringList kColumns = {"Date", "Details", "In", "Out", "Cost Code", "Type"};
 
-QString AmountCell(Money m) { return m.IsZero() ? QString() : MoneyToFixed2Text(m); }
+QString AmountCell(Money m) { return m.IsZero() ? QString() : MoneyToDisplayText(m); }
 
 QTableWidget* Grid(QWidget* parent, const char* name, int rows) {
   auto* g = new QTableWidget(rows, static_cast<int>(kColumns.size()), parent);
@@ -51,7 +51,7 @@ TSimTranDispForm::TSimTranDispForm(const EnteredTransaction& entering,
   outer->addWidget(found, 1);
   outer->addWidget(ui::MakeLabel(this, "LabEntering", "The transaction you are entering is:"));
   auto* entered = Grid(this, "GridEntering", 1);
-  const QString amount = MoneyToFixed2Text(entering.amount);
+  const QString amount = MoneyToDisplayText(entering.amount);
   SetRow(entered, 0,
          {DateToShortText(entering.tranDate), entering.details, entering.moneyIn ? amount : QString(),
           entering.moneyIn ? QString() : amount, entering.costCode, QString()});

@@ -1,6 +1,7 @@
 #include "ledger/ui/multientry/multi_entry_form.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,8 +26,15 @@ using namespace entry_ui;
 
 namespace {
 // Column widths, so that the line panels line up under the captions.
-constexpr int kTickWidth = 22, kCopyWidth = 24, kDateWidth = 90, kChequeWidth = 80, kDetailsWidth = 260,
-              kCodeWidth = 140, kAmountWidth = 90;
+constexpr int kTickWidth = 22, kCopyWidth = 24, kChequeWidth = 80, kDetailsWidth = 260, kCodeWidth = 140,
+              kAmountWidth = 90;
+
+// The date field holds a whole date of the user's format (the widest day
+// and month) beside its calendar button, in the window's font.
+int DateFieldWidth(const QWidget* window) {
+  const QString widest = DateToShortText(*EncodeDate(2028, 12, 28));
+  return std::max(90, window->fontMetrics().horizontalAdvance(widest + "00") + 44);
+}
 
 QByteArray Numbered(const char* stem, int n) { return QByteArray(stem) + QByteArray::number(n); }
 
@@ -60,7 +68,8 @@ TMultiEntryForm::TMultiEntryForm(data::TDM& dm, data::Tdc& dc, TBalanceWatchs* w
 
   auto* captions = new QHBoxLayout();
   captions->addSpacing(kTickWidth + kCopyWidth + 2 * captions->spacing());
-  for (const auto& [caption, width] : {std::pair{"Date", kDateWidth}, {"Cheque No", kChequeWidth},
+  const int dateWidth = DateFieldWidth(this);
+  for (const auto& [caption, width] : {std::pair{"Date", dateWidth}, {"Cheque No", kChequeWidth},
                                        {"Details", kDetailsWidth}, {"Cost Code", kCodeWidth},
                                        {"Amount", kAmountWidth}}) {
     auto* l = new QLabel(caption, this);
@@ -126,7 +135,8 @@ QWidget* TMultiEntryForm::MakeLine(int n) {
   l.details->setToolTip("Enter details or short code");
   l.code = ui::MakeList(holder, Numbered("CBCode", n).constData());
   l.amount = ui::MakeEdit(holder, Numbered("EdAmount", n).constData(), 14);
-  for (const auto& [w, width] : {std::pair<QWidget*, int>{l.date, kDateWidth}, {l.cheque, kChequeWidth},
+  const int dateWidth = DateFieldWidth(this);
+  for (const auto& [w, width] : {std::pair<QWidget*, int>{l.date, dateWidth}, {l.cheque, kChequeWidth},
                                  {l.details, kDetailsWidth}, {l.code, kCodeWidth}, {l.amount, kAmountWidth}}) {
     w->setFixedWidth(width);
     fields->addWidget(w);

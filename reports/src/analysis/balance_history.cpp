@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "common/qt/text_qt.h"
 #include "common/src/month_steps.h"
@@ -9,6 +10,7 @@
 #include "data/src/balance_hist_table.h"
 #include "data/src/transaction_table.h"
 #include "ledger/src/costcodes/fin_year.h"
+#include "reports/src/analysis/currency_apart.h"
 
 namespace lark::reports {
 
@@ -27,12 +29,11 @@ TDateTime MonthStart(TDateTime d) {
 // snapshotted twice (the clock set back, the settings restored) keeps its
 // later row rather than stopping the graph.
 std::map<int, data::BalanceHistRow> MonthRows(data::TDM& dm, const QString& name, TDateTime from, TDateTime today) {
-  const int current = DecodeDate(today).month;
   std::map<int, data::BalanceHistRow> byPosition;
   const std::string filter = AfterFilter(from) + " AND " +
                              engine::FilterEquals(data::balancehist::kAccountName, QStringToWin1252(name));
   for (const data::BalanceHistRow& r : data::BalanceHistRows(dm, filter))
-    if (r.monthDate <= today) byPosition[MonthPosition(DecodeDate(r.monthDate).month, current)] = r;
+    if (r.monthDate <= today) byPosition[HistoryPosition(from, r.monthDate)] = r;
   return byPosition;
 }
 
@@ -46,13 +47,25 @@ std::optional<TDateTime> FirstSnapshot(data::TDM& dm, const QString& name) {
 }
 
 LineGraph Graph(data::TDM& dm, const QString& name, int accountCode, TDateTime today, bool computed,
-                int64_t margin) {
+                int64_t margin, int months) {
   today = DateOf(today);
-  const TDateTime from = HistoryFrom(today);
-  const int current = DecodeDate(today).month;
+  const TDateTime from = HistoryFrom(today, months);
   std::map<int, HistoryPoint> points;
   for (const auto& [pos, r] : MonthRows(dm, name, from, today))
-    points[pos] = {pos, ledger::numtosmonth(DecodeDate(r.monthDate).month), r.balance, false};
+    points[pos] = {pos, HistoryLabel(r.monthDate, months), r.balance, false};
+  if (name == data::balancehist::kTotalName) {
+    // The stored total adds every account; one in another currency is taken
+    // out again, month by month, so the graph stays in the home currency.
+    const ForeignAccounts foreign = FindForeignAccounts(dm);
+    if (!foreign.names.empty()) {
+      std::map<int, std::map<QString, Money>> foreignRows;  // a month's later row wins, as for the total
+      for (const data::BalanceHistRow& r : data::BalanceHistRows(dm, AfterFilter(from)))
+        if (r.monthDate <= today && foreign.Has(r.accountName))
+          foreignRows[HistoryPosition(from, r.monthDate)][r.accountName] = r.balance;
+      for (auto& [pos, p] : points)
+        for (const auto& [n, balance] : foreignRows[pos]) p.balance -= balance;
+    }
+  }
   if (computed) {
     const std::optional<TDateTime> first = FirstSnapshot(dm, name);
     const TDateTime until = first ? *first : MonthStart(today) + 1;
@@ -61,9 +74,8 @@ LineGraph Graph(data::TDM& dm, const QString& name, int accountCode, TDateTime t
       TDateTime month = from;
       for (const Money& m : worked) {
         if (month >= until) break;
-        const int mm = DecodeDate(month).month;
-        const int pos = MonthPosition(mm, current);
-        if (!points.count(pos)) points[pos] = {pos, ledger::numtosmonth(mm), m, true};
+        const int pos = HistoryPosition(from, month);
+        if (!points.count(pos)) points[pos] = {pos, HistoryLabel(month, months), m, true};
         month = MonthsOn(month, 1);
       }
     }
@@ -95,6 +107,7 @@ std::map<int, std::vector<Money>> WorkedBackByAccount(data::TDM& dm, TDateTime f
   }
   std::map<int, std::vector<Money>> out;
   for (const data::AccountRow& a : data::AllAccounts(dm)) {
+    if (!a.homeCurrency) continue;  // never added to a home-currency group
     std::vector<Money>& balances = out[a.code];
     balances.resize(starts.size());
     const auto n = net.find(a.code);
@@ -107,8 +120,9 @@ std::map<int, std::vector<Money>> WorkedBackByAccount(data::TDM& dm, TDateTime f
   return out;
 }
 
-StackedGraph Stacked(data::TDM& dm, TDateTime today, int firstGroup, bool computed) {
+StackedGraph Stacked(data::TDM& dm, TDateTime today, int firstGroup, bool computed, int months) {
   today = DateOf(today);
+  const TDateTime from = HistoryFrom(today, months);
   StackedGraph g;
   // Series 0 is the long term, 2 the short term.
   const int groupOfSeries[3] = {firstGroup + 2, firstGroup + 1, firstGroup};
@@ -116,40 +130,39 @@ StackedGraph Stacked(data::TDM& dm, TDateTime today, int firstGroup, bool comput
     g.titles[s] = InvestGroups()[groupOfSeries[s]].seriesTitle;
     g.colours[s] = InvestGroups()[groupOfSeries[s]].rgb;
   }
-  const int current = DecodeDate(today).month;
   std::array<std::map<int, HistoryPoint>, 3> buckets;
-  for (const data::BalanceHistRow& r : data::BalanceHistRows(dm, AfterFilter(HistoryFrom(today)))) {
-    if (r.monthDate > today) continue;
+  const ForeignAccounts foreign = FindForeignAccounts(dm);
+  for (const data::BalanceHistRow& r : data::BalanceHistRows(dm, AfterFilter(from))) {
+    if (r.monthDate > today || foreign.Has(r.accountName)) continue;
     const auto g6 = InvestGroupIndex(r.investGroup);
     if (!g6 || *g6 < firstGroup || *g6 > firstGroup + 2) continue;
     const int s = 2 - (*g6 - firstGroup);
-    const int m = DecodeDate(r.monthDate).month;
-    HistoryPoint& p = buckets[s][MonthPosition(m, current)];
-    p.position = MonthPosition(m, current);
-    p.label = ledger::numtosmonth(m);
+    const int pos = HistoryPosition(from, r.monthDate);
+    HistoryPoint& p = buckets[s][pos];
+    p.position = pos;
+    p.label = HistoryLabel(r.monthDate, months);
     p.balance += r.balance;
   }
   if (computed) {
     // Months before the first snapshot: the accounts' worked-back balances
     // under the group each account has now.
-    const TDateTime from = HistoryFrom(today);
     const std::optional<TDateTime> first = FirstSnapshot(dm, data::balancehist::kTotalName);
     const TDateTime until = first ? *first : MonthStart(today) + 1;
     if (from < until) {
       const auto worked = WorkedBackByAccount(dm, from, today);
       for (const data::AccountRow& a : data::AllAccounts(dm)) {
+        if (!a.homeCurrency) continue;
         const auto g6 = InvestGroupIndex(a.investGroup);
         if (!g6 || *g6 < firstGroup || *g6 > firstGroup + 2) continue;
         const int s = 2 - (*g6 - firstGroup);
         const std::vector<Money>& balances = worked.at(a.code);
         TDateTime month = from;
         for (size_t i = 0; i < balances.size() && month < until; ++i, month = MonthsOn(month, 1)) {
-          const int m = DecodeDate(month).month;
-          const int pos = MonthPosition(m, current);
+          const int pos = HistoryPosition(from, month);
           if (buckets[s].count(pos) && !buckets[s][pos].computed) continue;
           HistoryPoint& p = buckets[s][pos];
           p.position = pos;
-          p.label = ledger::numtosmonth(m);
+          p.label = HistoryLabel(month, months);
           p.balance += balances[i];
           p.computed = true;
         }
@@ -192,24 +205,57 @@ bool HistoryToShow(data::TDM& dm) {
 
 int MonthPosition(int month, int current) { return month <= current ? month - current + 12 : month - current; }
 
-TDateTime HistoryFrom(TDateTime today) { return MonthsOn(MonthStart(today), -11); }
-
-LineGraph OverviewGraph(data::TDM& dm, TDateTime today, bool computed) {
-  return Graph(dm, data::balancehist::kTotalName, 0, today, computed, 100);
+TDateTime HistoryFrom(TDateTime today, int months) {
+  return MonthsOn(MonthStart(today), -(std::max(months, 1) - 1));
 }
 
-LineGraph AccountGraph(data::TDM& dm, const QString& account, TDateTime today, bool computed) {
+int HistoryPosition(TDateTime from, TDateTime month) {
+  const CivilDate f = DecodeDate(from), m = DecodeDate(month);
+  return (m.year - f.year) * 12 + (m.month - f.month) + 1;
+}
+
+QString HistoryLabel(TDateTime month, int months) {
+  const CivilDate m = DecodeDate(month);
+  const QString name = ledger::numtosmonth(m.month);
+  return months <= kDefaultHistoryMonths ? name : name + " " + QString::number(m.year);
+}
+
+int HistoryMonthsAvailable(data::TDM& dm, TDateTime today) {
+  today = DateOf(today);
+  TDateTime first = MonthStart(today);
+  if (const auto snapshot = FirstSnapshot(dm, data::balancehist::kTotalName)) first = std::min(first, *snapshot);
+  if (const TDateTime t = data::FirstTransactionDate(dm); t != 0) first = std::min(first, MonthStart(t));
+  return std::max(kDefaultHistoryMonths, HistoryPosition(first, today));
+}
+
+std::vector<HistoryRange> HistoryRanges(int available, TDateTime today) {
+  std::vector<HistoryRange> out{{"Last 12 months", kDefaultHistoryMonths}};
+  for (int years = 2; years * 12 <= available; ++years) out.push_back({QString("Last %1 years").arg(years), years * 12});
+  if (available > out.back().months) {
+    const CivilDate first = DecodeDate(HistoryFrom(today, available));
+    out.push_back({"All, since " + ledger::numtosmonth(first.month) + " " + QString::number(first.year), available});
+  }
+  return out;
+}
+
+LineGraph OverviewGraph(data::TDM& dm, TDateTime today, bool computed, int months) {
+  return Graph(dm, data::balancehist::kTotalName, 0, today, computed, 100, months);
+}
+
+LineGraph AccountGraph(data::TDM& dm, const QString& account, TDateTime today, bool computed, int months) {
   const auto a = data::FindAccountByName(dm, account);
-  if (!a) return Graph(dm, account, -1, today, false, 10);
-  return Graph(dm, a->name, a->code, today, computed, 10);
+  if (!a) return Graph(dm, account, -1, today, false, 10, months);
+  return Graph(dm, a->name, a->code, today, computed, 10, months);
 }
 
-StackedGraph SavingsGraph(data::TDM& dm, TDateTime today, bool computed) {
-  return Stacked(dm, today, kSavingsShort, computed);
+StackedGraph SavingsGraph(data::TDM& dm, TDateTime today, bool computed, int months) {
+  return Stacked(dm, today, kSavingsShort, computed, months);
 }
-StackedGraph DebtsGraph(data::TDM& dm, TDateTime today, bool computed) {
-  return Stacked(dm, today, kDebtsShort, computed);
+StackedGraph DebtsGraph(data::TDM& dm, TDateTime today, bool computed, int months) {
+  return Stacked(dm, today, kDebtsShort, computed, months);
 }
+
+QString HistoryApartNote(data::TDM& dm) { return ApartNote(ForeignTotals(data::AllAccounts(dm))); }
 
 QStringList HistoryAccounts(data::TDM& dm) {
   QStringList names;
@@ -223,15 +269,20 @@ std::vector<Money> WorkedBackBalances(data::TDM& dm, int accountCode, TDateTime 
   std::vector<TDateTime> starts;
   for (TDateTime m = MonthStart(from); m <= today; m = MonthsOn(m, 1)) starts.push_back(m);
   if (starts.empty()) return {};
+  // All accounts: those in the home currency only, as the total graph is.
   Money balance;
-  for (const data::AccountRow& a : data::AllAccounts(dm))
-    if (accountCode == 0 || a.code == accountCode) balance += a.balance;
+  std::set<int> foreignCodes;
+  for (const data::AccountRow& a : data::AllAccounts(dm)) {
+    if (accountCode == 0 && !a.homeCurrency) foreignCodes.insert(a.code);
+    if (accountCode == 0 ? a.homeCurrency : a.code == accountCode) balance += a.balance;
+  }
   // Net movement of the rows from each month start on: the balance then is
   // today's less everything posted since, later-dated rows included.
   std::string filter = data::transact::kTranDate + std::string(" > ") + engine::FilterDate(starts.front() - 1);
   if (accountCode != 0) filter += " AND " + engine::FilterEquals(data::transact::kAcCode, accountCode);
   std::vector<Money> netOfMonth(starts.size());
   for (const data::TransactionMovement& r : data::TransactionMovements(dm, filter)) {
+    if (foreignCodes.count(r.acCode)) continue;
     const TDateTime d = DateOf(r.tranDate);
     // Rows dated after today count in today's month.
     const auto it = std::upper_bound(starts.begin(), starts.end(), d);
@@ -248,8 +299,16 @@ std::vector<Money> WorkedBackBalances(data::TDM& dm, int accountCode, TDateTime 
 
 BalanceOverview CalculateBalanceOverview(data::TDM& dm) {
   BalanceOverview o;
-  for (const data::AccountRow& a : data::ActiveAccounts(dm))
-    if (const auto g = InvestGroupIndex(a.investGroup)) o.groups[*g] += a.balance;
+  std::vector<data::AccountRow> foreign;
+  for (const data::AccountRow& a : data::ActiveAccounts(dm)) {
+    const auto g = InvestGroupIndex(a.investGroup);
+    if (!g) continue;
+    if (a.homeCurrency)
+      o.groups[*g] += a.balance;
+    else
+      foreign.push_back(a);
+  }
+  o.apart = ForeignTotals(foreign);
   o.savings = o.groups[kSavingsShort] + o.groups[kSavingsMedium] + o.groups[kSavingsLong];
   o.debts = o.groups[kDebtsShort] + o.groups[kDebtsMedium] + o.groups[kDebtsLong];
   o.overall = o.savings + o.debts;

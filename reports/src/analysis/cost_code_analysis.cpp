@@ -44,7 +44,7 @@ std::vector<NamedTotal> GroupCostCodes(data::TDM& dm, const QString& finYear, co
 }
 
 QString PieSlice::label() const {
-  return name + " " + MoneyToFixed2Text(amount) + " (" + QString::number(share * 100, 'f', 1) + "%)";
+  return name + " " + MoneyToDisplayText(amount) + " (" + QString::number(share * 100, 'f', 1) + "%)";
 }
 
 PieHalves SplitPie(const std::vector<NamedTotal>& totals) {

@@ -1,8 +1,10 @@
 // Financial summary: the money in, out and the change of each month of a
-// financial year over all accounts, transfers between accounts left out.
+// financial year over all home-currency accounts, transfers between accounts
+// left out; the accounts in other currencies are summed apart.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -20,10 +22,23 @@ struct SummaryMonth {
   Money income, outgoing, change;
 };
 
+// The year's money in and out of the accounts of one foreign currency,
+// kept out of the home-currency figures.
+struct SummaryApart {
+  QString currency;
+  Money income, outgoing;
+  QStringList accounts;
+};
+
 struct FinancialSummary {
   std::array<SummaryMonth, 12> rows;  // the year's first month first
   Money income, outgoing, change;
+  std::vector<SummaryApart> apart;  // by currency name
 };
+
+// "Shown apart, not in these figures (other currencies): Euro in 1,200.00,
+// out 80.00 (Euro Card)"; empty when nothing is apart.
+QString SummaryApartNote(const std::vector<SummaryApart>& apart);
 
 // The month captions before the first calculation: "April" to "March".
 std::array<QString, 12> InitialSummaryMonths();

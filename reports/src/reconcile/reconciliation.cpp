@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/qt/dialogutils.h"
 #include "common/qt/locale_format.h"
 #include "common/qt/text_qt.h"
 #include "data/src/account_table.h"
@@ -66,6 +67,16 @@ ClosingCheck CheckAgainstClosing(const QString& closingText, const RecTotals& to
   out.given = true;
   out.difference = *closing - totals.reconciled;
   return out;
+}
+
+bool ConfirmSaveAgainstClosing(const QString& closingText, const RecTotals& totals) {
+  const ClosingCheck c = CheckAgainstClosing(closingText, totals);
+  if (!c.error.isEmpty()) {
+    WarningBox(c.error);
+    return false;
+  }
+  if (!c.given || c.difference.RoundedToCents().IsZero()) return true;
+  return WarnYesNo("The difference is " + MoneyToDisplayText(c.difference) + ". Save anyway?") == Answer::Yes;
 }
 
 QString NormalisedMark(const QString& mark) {

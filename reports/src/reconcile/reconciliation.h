@@ -46,6 +46,11 @@ struct ClosingCheck {
 // `closingText` as the user typed it (empty when not given).
 ClosingCheck CheckAgainstClosing(const QString& closingText, const RecTotals& totals);
 
+// Before saving: a closing balance that differs from the reconciled balance
+// asks "The difference is X. Save anyway?" (false on No); one that is not an
+// amount is named in a warning (false). True when saving may go on.
+bool ConfirmSaveAgainstClosing(const QString& closingText, const RecTotals& totals);
+
 // Writes the (normalised) mark of every row back to its transaction, found
 // by AcCode, PostStamp and AcTot among those still marked "n". When any row
 // has no transaction nothing is written and the error is returned.
@@ -71,6 +76,8 @@ class Reconciliation {
   RecTotals Totals() { return CalcRecBalance(chk_, balance_); }
   // SaveReconciliation: the error, or empty once the marks are written.
   QString Save() { return SaveReconciliation(dm_, chk_); }
+  // ConfirmSaveAgainstClosing over the current marks.
+  bool ConfirmSave(const QString& closingText) { return ConfirmSaveAgainstClosing(closingText, Totals()); }
 
  private:
   data::TDM& dm_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <set>
 
 #include "common/qt/locale_format.h"
@@ -38,7 +39,8 @@ data::TransactionRow PendingRow(const AutoInstruction& a, const QString& account
 void AddPendingInstructions(data::TDM& dm, engine::TTblTable& stateChk, AutoKind kind, const char* codeField,
                             int code, bool in, TDateTime limit, const QString& account, Money& pending) {
   for (const AutoInstruction& a : ledger::Instructions(dm, kind, engine::FilterEquals(codeField, code))) {
-    if (!a.IsLive() || !(DateOf(a.tranDate) < limit)) continue;
+    // One that runs out before its next due date posts nothing.
+    if (!a.WillPost() || !(DateOf(a.tranDate) < limit)) continue;
     data::TransactionRow r = PendingRow(a, account);
     if (in) {
       r.acIn = a.amount;
@@ -178,9 +180,12 @@ StatementOutcome BuildStatement(data::TDM& dm, engine::TTblTable& stateChk, cons
   out.title = "Statement of Account for " + req.account;
   if (!account->homeCurrency) out.currency = account->currencyType.trimmed();
   const QString in = out.currency.isEmpty() ? QString() : " " + out.currency;
-  out.balanceText = "Account Balance is " + Fixed2(out.balance) + in;
-  out.pendingText =
-      "Balance including all pending transactions (except foreign ones) is " + Fixed2(out.pendingBalance) + in;
+  // "owed" follows the currency: "-12.00 Euro owed" reads as one amount.
+  const auto shown = [&in](Money m) {
+    return MoneyToDisplayText(m) + in + (m.RoundedToCents().IsNegative() ? " owed" : "");
+  };
+  out.balanceText = "Account Balance is " + shown(out.balance);
+  out.pendingText = "Balance including all pending transactions (except foreign ones) is " + shown(out.pendingBalance);
   return out;
 }
 
@@ -190,15 +195,25 @@ QString StatementClipboardText(const std::vector<data::TransactionRow>& rows) {
   return lines.join('\n');
 }
 
-QString StatementHtml(const StatementPage& page, const std::vector<data::TransactionRow>& rows) {
+QString StatementHtml(const StatementPage& page, const std::vector<data::TransactionRow>& rows,
+                      const std::vector<std::optional<Money>>& balances) {
+  const bool withBalance = balances.size() == rows.size() &&
+                           std::any_of(balances.begin(), balances.end(), [](const auto& b) { return b.has_value(); });
   QStringList out{"<!DOCTYPE HTML PUBLIC \"Ledgerlark Report Generator\">",
                   "<HTML><HEAD> ",
                   "<TITLE>Ledgerlark</TITLE>",
                   "</HEAD> <BODY>",
                   "<H1>" + page.title.toHtmlEscaped() + "</H1>",
                   "<TABLE BORDER=\"1\"> ",
-                  TableRow("Date\tTransaction\tCheque Num\tDetails\tCostcode\tIn\tOut", "TH")};
-  for (const QString& line : RowLines(rows, false, true)) out << TableRow(line, "TD");
+                  TableRow(QString("Date\tTransaction\tCheque Num\tDetails\tCostcode\tIn\tOut") +
+                               (withBalance ? "\tBalance" : ""),
+                           "TH")};
+  const QStringList lines = RowLines(rows, false, true);
+  for (int i = 0; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (withBalance) line += "\t" + (balances[i] ? Fixed2(*balances[i]) : QString("&nbsp"));
+    out << TableRow(line, "TD");
+  }
   out << " </TABLE>"
       << " "
       << "<P><B>" + page.balanceText.toHtmlEscaped() + "</B></P>"
@@ -207,17 +222,14 @@ QString StatementHtml(const StatementPage& page, const std::vector<data::Transac
   return out.join('\n');
 }
 
-QString ReportPath(const QString& dataDir) { return dataDir + kReportFile; }
-
-bool WriteReport(const QString& dataDir, const QString& html) {
-  QFile f(ReportPath(dataDir));
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
-  // The page has no charset line: it is written in the tables' own code page.
-  const std::string bytes = QStringToWin1252(html);
-  return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+std::vector<std::optional<Money>> StateChkRunningBalances(engine::TTblTable& stateChk) {
+  std::vector<std::optional<Money>> out;
+  engine::TTblField& f = stateChk.FieldByName("RunBal");
+  for (stateChk.First(); !stateChk.Eof(); stateChk.Next())
+    out.push_back(f.IsNull() ? std::nullopt : std::optional<Money>(f.AsMoney()));
+  stateChk.First();
+  return out;
 }
-
-void RemoveReport(const QString& dataDir) { QFile::remove(ReportPath(dataDir)); }
 
 StatementRun::~StatementRun() {
   try {

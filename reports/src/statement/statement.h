@@ -2,11 +2,12 @@
 // dated within the range (both ends included), and when the range ends today
 // the pending rows of its standing instructions and foreign transactions due
 // within the pending days. Also the statement's clipboard text and its HTML
-// page "report.htm".
+// page "report.htm" (written by ReportPage).
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "common/src/datetime.h"
@@ -85,12 +86,13 @@ struct StatementPage {
   QString title, balanceText, pendingText;
 };
 // The HTML page of the statement (without the account name column); every
-// value is HTML-escaped.
-QString StatementHtml(const StatementPage& page, const std::vector<data::TransactionRow>& rows);
-
-// "report.htm" in the data directory `dataDir` (ending in a separator).
-QString ReportPath(const QString& dataDir);
-bool WriteReport(const QString& dataDir, const QString& html);
-void RemoveReport(const QString& dataDir);
+// value is HTML-escaped. With `balances` (one per row, as RunBal holds them)
+// the page ends each row with its running balance in a "Balance" column; a
+// row without one shows a blank cell.
+QString StatementHtml(const StatementPage& page, const std::vector<data::TransactionRow>& rows,
+                      const std::vector<std::optional<Money>>& balances = {});
+// The running balance ("RunBal") of every row of the open TStateChk in its
+// current order; nothing for a row without one.
+std::vector<std::optional<Money>> StateChkRunningBalances(engine::TTblTable& stateChk);
 
 }  // namespace lark::reports

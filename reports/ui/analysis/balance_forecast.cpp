@@ -83,7 +83,7 @@ void TBalanceForecastForm::AccNameChange() {
   balance_->clear();
   if (account_->currentIndex() < 0) return;
   if (const auto a = data::FindAccountByName(dm_, FriendlyNames::AccountOfChoice(dc_, account_->currentText())))
-    balance_->setText("Current Balance is " + MoneyToFixed2Text(a->balance));
+    balance_->setText("Current Balance is " + MoneyToDisplayText(a->balance));
 }
 
 void TBalanceForecastForm::BForecastClick() {
@@ -99,10 +99,10 @@ void TBalanceForecastForm::BForecastClick() {
     WarningBox(f.error);
     return;
   }
-  balance_->setText("Current Balance is " + MoneyToFixed2Text(f.balance));
+  balance_->setText("Current Balance is " + MoneyToDisplayText(f.balance));
   for (int k = 0; k < kForecastDays; ++k) {
-    forecast1_[k]->setText(MoneyToFixed2Text(f.days[k].forecast1));
-    forecast2_[k]->setText(MoneyToFixed2Text(f.days[k].forecast2));
+    forecast1_[k]->setText(MoneyToDisplayText(f.days[k].forecast1));
+    forecast2_[k]->setText(MoneyToDisplayText(f.days[k].forecast2));
   }
   DrawChart(f);
 }
@@ -142,7 +142,7 @@ void TBalanceForecastForm::DrawChart(const ForecastOutcome& f) {
   }
   // A flat forecast still gets an axis with room above and below.
   const double margin = std::max(1.0, (high - low).ToStored() * 0.05);
-  axisY->setRange(low.ToStored() - margin, high.ToStored() + margin);
+  ApplyNiceAxis(axisY, low.ToStored() - margin, high.ToStored() + margin);
   chart_->SetChart(chart);
 }
 

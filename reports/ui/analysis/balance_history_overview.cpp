@@ -78,6 +78,10 @@ TBalanceOverviewForm::TBalanceOverviewForm(data::TDM& dm, QWidget* parent) : QDi
   debts_ = PieOn(pages_, "TabDebts", "Debts Analysis", "ChartDebts", &lDebts_, "LDebts");
   overall_ = PieOn(pages_, "TabOverall", "Savings v Debts Analysis", "ChartOverall", &lOverall_, "LOverall");
   outer->addWidget(pages_, 1);
+  outer->addWidget(MakeLabel(this, "LabSign", kOwedLegend));
+  apart_ = MakeLabel(this, "LabApart");
+  apart_->setWordWrap(true);
+  outer->addWidget(apart_);
   auto* close = MakeButton(this, "BClose", "Close");
   close->setDefault(true);
   AddButtonRow(outer, {close});
@@ -90,15 +94,17 @@ void TBalanceOverviewForm::FormActivate() {
   const BalanceOverview o = CalculateBalanceOverview(dm_);
   savings_->SetChart(GroupPie(savings_, o,
                               {{"Short Term", kSavingsShort}, {"Medium Term", kSavingsMedium}, {"Long Term", kSavingsLong}}));
-  lSavings_->setText("Total Savings  " + MoneyToFixed2Text(o.savings));
+  lSavings_->setText("Total Savings  " + BalanceText(o.savings));
   debts_->SetChart(
       GroupPie(debts_, o, {{"Short Term", kDebtsShort}, {"Medium Term", kDebtsMedium}, {"Long Term", kDebtsLong}}));
-  lDebts_->setText("Total Debts  " + MoneyToFixed2Text(o.debts));
+  lDebts_->setText("Total Debts  " + BalanceText(o.debts));
   std::vector<OverviewSlice> all;
   for (int g : {kSavingsLong, kSavingsMedium, kSavingsShort, kDebtsShort, kDebtsMedium, kDebtsLong})
     all.push_back({InvestGroups()[g].sliceTitle, g});
   overall_->SetChart(GroupPie(overall_, o, all));
-  lOverall_->setText("Overall Balance  " + MoneyToFixed2Text(o.overall));
+  lOverall_->setText("Overall Balance  " + BalanceText(o.overall));
+  apart_->setText(ApartNote(o.apart));
+  apart_->setVisible(!o.apart.empty());
 }
 
 }  // namespace lark::reports

@@ -35,6 +35,7 @@ class TBalanceOverviewForm : public QDialog {
   QLabel* lSavings_ = nullptr;
   QLabel* lDebts_ = nullptr;
   QLabel* lOverall_ = nullptr;
+  QLabel* apart_ = nullptr;  // the accounts in other currencies, totalled apart
 };
 
 }  // namespace lark::reports

@@ -48,6 +48,12 @@ TBalanceHistoryViewForm::TBalanceHistoryViewForm(data::TDM& dm, TDateTime today,
   setWindowTitle("Balance History");
   resize(760, 520);
   auto* outer = new QVBoxLayout(this);
+  // The range first: Tab reaches it before the pages.
+  auto* top = new QHBoxLayout();
+  top->addWidget(MakeLabel(this, "LabRange", "Show"));
+  range_ = MakeList(this, "CBRange");
+  top->addWidget(range_, 1);
+  outer->addLayout(top);
   pages_ = new QTabWidget(this);
   pages_->setObjectName("PageControl");
   auto* overviewPage = Page(pages_, "TabOverview", "Overview");
@@ -69,6 +75,10 @@ TBalanceHistoryViewForm::TBalanceHistoryViewForm(data::TDM& dm, TDateTime today,
   outer->addWidget(pages_, 1);
   computed_ = MakeCheck(this, "CBComputed", "Show months before the first snapshot, worked back from the transactions");
   outer->addWidget(computed_);
+  auto* apart = MakeLabel(this, "LabApart", HistoryApartNote(dm_));
+  apart->setWordWrap(true);
+  apart->setVisible(!apart->text().isEmpty());
+  outer->addWidget(apart);
   auto* close = MakeButton(this, "BClose", "Close");
   close->setDefault(true);
   AddButtonRow(outer, {close});
@@ -79,19 +89,46 @@ TBalanceHistoryViewForm::TBalanceHistoryViewForm(data::TDM& dm, TDateTime today,
   accounts_->setCurrentIndex(accounts_->findText(settingsDB::GetText(dm_, "defaultac"), Qt::MatchFixedString));
   ConnectHandler(accounts_, &QComboBox::activated, this, &TBalanceHistoryViewForm::CBAccNameChange);
   ConnectHandler(computed_, &QCheckBox::toggled, this, &TBalanceHistoryViewForm::CBComputedClick);
+  // The last twelve months first; longer ranges back to the first records.
+  for (const HistoryRange& r : HistoryRanges(HistoryMonthsAvailable(dm_, today_), today_))
+    range_->addItem(r.text, r.months);
+  range_->setCurrentIndex(0);
+  ConnectHandler(range_, &QComboBox::activated, this, &TBalanceHistoryViewForm::CBRangeChange);
   RunHandler([this] { FormActivate(); });
 }
 
 void TBalanceHistoryViewForm::FormActivate() {
   pages_->setCurrentIndex(0);
-  DrawLine(overview_, OverviewGraph(dm_, today_, computed_->isChecked()), true);
+  DrawLine(overview_, OverviewGraph(dm_, today_, computed_->isChecked(), months_), true);
+  Name(overview_, "Overview");
   CBAccNameChange();
-  DrawStacked(savings_, SavingsGraph(dm_, today_, computed_->isChecked()), true);
-  DrawStacked(debts_, DebtsGraph(dm_, today_, computed_->isChecked()), false);
+  DrawStacked(savings_, SavingsGraph(dm_, today_, computed_->isChecked(), months_), true);
+  Name(savings_, "Savings");
+  DrawStacked(debts_, DebtsGraph(dm_, today_, computed_->isChecked(), months_), false);
+  Name(debts_, "Debts");
 }
 
 void TBalanceHistoryViewForm::CBAccNameChange() {
-  DrawLine(account_, AccountGraph(dm_, accounts_->currentText(), today_, computed_->isChecked()), false);
+  DrawLine(account_, AccountGraph(dm_, accounts_->currentText(), today_, computed_->isChecked(), months_), false);
+  Name(account_, accounts_->currentText());
+}
+
+void TBalanceHistoryViewForm::CBRangeChange() {
+  months_ = range_->currentData().toInt();
+  if (months_ <= 0) months_ = kDefaultHistoryMonths;
+  const int page = pages_->currentIndex();
+  FormActivate();
+  pages_->setCurrentIndex(page);
+}
+
+// "Balance History Overview 2026-06-15", or with the account's name.
+void TBalanceHistoryViewForm::Name(TChartView* view, const QString& what) {
+  const CivilDate d = DecodeDate(today_);
+  view->SetProposedName(QString("Balance History %1 %2-%3-%4")
+                            .arg(what)
+                            .arg(d.year, 4, 10, QChar('0'))
+                            .arg(d.month, 2, 10, QChar('0'))
+                            .arg(d.day, 2, 10, QChar('0')));
 }
 
 void TBalanceHistoryViewForm::CBComputedClick() {
@@ -107,9 +144,9 @@ void TBalanceHistoryViewForm::DrawLine(TChartView* view, const LineGraph& g, boo
   chart->legend()->hide();
   std::vector<std::pair<int, QString>> labels;
   for (const HistoryPoint& p : g.points) labels.push_back({p.position, p.label});
-  QCategoryAxis* axisX = MonthAxis(labels);
+  QCategoryAxis* axisX = MonthAxis(labels, months_);
   auto* axisY = new QValueAxis();
-  axisY->setRange(g.axisMin.ToStored(), g.axisMax.ToStored());
+  ApplyNiceAxis(axisY, g.axisMin.ToStored(), g.axisMax.ToStored());
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
   bool anyComputed = false;
@@ -165,7 +202,7 @@ void TBalanceHistoryViewForm::DrawStacked(TChartView* view, const StackedGraph& 
       values[p.position][s] = p.balance.ToStored();
     }
   std::vector<std::pair<int, QString>> labels(monthLabels.begin(), monthLabels.end());
-  QCategoryAxis* axisX = MonthAxis(labels);
+  QCategoryAxis* axisX = MonthAxis(labels, months_);
   auto* axisY = new QValueAxis();
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
@@ -198,7 +235,7 @@ void TBalanceHistoryViewForm::DrawStacked(TChartView* view, const StackedGraph& 
   }
   // The savings axis starts at zero; otherwise both limits follow the data.
   const double room = std::max(1.0, (high - low) * 0.05);
-  axisY->setRange(minimumZero ? 0 : low - room, high + room);
+  ApplyNiceAxis(axisY, minimumZero ? 0 : low - room, high + room);
   view->SetChart(chart);
 }
 

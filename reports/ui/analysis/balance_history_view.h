@@ -1,6 +1,7 @@
-// "Balance History": four pages of graphs over the last twelve months of
-// balance snapshots: the total of all accounts, the savings and the debts
-// stacked by investment group, and one chosen account.
+// "Balance History": four pages of graphs over the balance snapshots of the
+// last twelve months, or a longer range chosen, back to the first snapshot
+// or transaction: the total of the home-currency accounts, the savings and
+// the debts stacked by investment group, and one chosen account.
 #pragma once
 
 #include <QDialog>
@@ -30,6 +31,9 @@ class TBalanceHistoryViewForm : public QDialog {
   void FormActivate();
   void CBAccNameChange();
   void CBComputedClick();
+  // Another range: every page drawn again over it.
+  void CBRangeChange();
+  int Months() const { return months_; }
 
   TChartView* Overview() const { return overview_; }
   TChartView* Savings() const { return savings_; }
@@ -38,6 +42,7 @@ class TBalanceHistoryViewForm : public QDialog {
 
  private:
   void DrawLine(TChartView* view, const LineGraph& g, bool area);
+  void Name(TChartView* view, const QString& what);
   void DrawStacked(TChartView* view, const StackedGraph& g, bool minimumZero);
 
   data::TDM& dm_;
@@ -45,6 +50,8 @@ class TBalanceHistoryViewForm : public QDialog {
   QTabWidget* pages_ = nullptr;
   QComboBox* accounts_ = nullptr;
   QCheckBox* computed_ = nullptr;
+  QComboBox* range_ = nullptr;
+  int months_ = 12;
   TChartView* overview_ = nullptr;
   TChartView* savings_ = nullptr;
   TChartView* debts_ = nullptr;

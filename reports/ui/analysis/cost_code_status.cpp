@@ -85,12 +85,12 @@ void TCCStatusForm::getyearChange() {
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     const data::CostCodeYear& c = rows_[r].code;
     grid_->setItem(r, 0, Cell(c.name, false, false));
-    grid_->setItem(r, 1, Cell(MoneyToFixed2Text(c.yearTarget), true, false));
-    grid_->setItem(r, 2, Cell(MoneyToFixed2Text(c.yearActual), true, rows_[r].yearActualRed));
-    grid_->setItem(r, 3, Cell(MoneyToFixed2Text(c.monthly), true, false));
+    grid_->setItem(r, 1, Cell(MoneyToDisplayText(c.yearTarget), true, false));
+    grid_->setItem(r, 2, Cell(MoneyToDisplayText(c.yearActual), true, rows_[r].yearActualRed));
+    grid_->setItem(r, 3, Cell(MoneyToDisplayText(c.monthly), true, false));
     for (int k = 0; k < 12; ++k) {
       const int m = months_[k] - 1;
-      grid_->setItem(r, 4 + k, Cell(MoneyToFixed2Text(c.months[m]), true, rows_[r].monthRed[m]));
+      grid_->setItem(r, 4 + k, Cell(MoneyToDisplayText(c.months[m]), true, rows_[r].monthRed[m]));
     }
   }
   grid_->resizeColumnsToContents();
@@ -112,7 +112,7 @@ void TCCStatusForm::CostCodeGridDblClick(int row, int column) {
     ErrorBox(out.error);
     return;
   }
-  TStatementForm f(chk, QString::fromStdString(dm_.DataDir()), this);
+  TStatementForm f(chk, this);
   f.SetTitle(out.title);
   f.SetBalances({}, {});
   f.HideColumn(TStatementForm::kCostCode);

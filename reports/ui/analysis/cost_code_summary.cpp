@@ -57,8 +57,8 @@ void TCCSummaryForm::CBFinYearChange() {
   grid_->setRowCount(static_cast<int>(rows_.size()));
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     const SummaryRow& s = rows_[r];
-    const QString texts[4] = {s.name, MoneyToFixed2Text(s.yearTarget), MoneyToFixed2Text(s.yearActual),
-                              MoneyToFixed2Text(s.yearLeft)};
+    const QString texts[4] = {s.name, MoneyToDisplayText(s.yearTarget), MoneyToDisplayText(s.yearActual),
+                              MoneyToDisplayText(s.yearLeft)};
     for (int c = 0; c < 4; ++c) {
       auto* item = new QTableWidgetItem(texts[c]);
       item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);

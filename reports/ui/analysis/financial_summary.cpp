@@ -29,7 +29,7 @@ QLabel* Value(QWidget* parent, const QByteArray& name) {
 }
 
 void SetChange(QLabel* label, Money change) {
-  label->setText(MoneyToFixed2Text(change));
+  label->setText(MoneyToDisplayText(change));
   // Red below zero, green above, white for none.
   const char* colour = change < Money() ? "#FF0000" : change > Money() ? "#00C000" : "#FFFFFF";
   label->setStyleSheet(QString("background-color: %1;").arg(colour));
@@ -65,6 +65,10 @@ THealthCheckForm::THealthCheckForm(data::TDM& dm, TDateTime today, QWidget* pare
     grid->addWidget(change_[r], r + 1, 3);
   }
   outer->addLayout(grid);
+  apart_ = MakeLabel(this, "LabApart");
+  apart_->setWordWrap(true);
+  apart_->setVisible(false);
+  outer->addWidget(apart_);
   auto* calc = MakeButton(this, "calcbut", "Calculate");
   calc->setDefault(true);
   auto* close = MakeButton(this, "BClose", "Close");
@@ -87,13 +91,15 @@ void THealthCheckForm::calcbutClick() {
   const FinancialSummary s = CalculateFinancialSummary(dm_, years_->currentText());
   for (int r = 0; r < 12; ++r) {
     months_[r]->setText(s.rows[r].name);
-    income_[r]->setText(MoneyToFixed2Text(s.rows[r].income));
-    outgoing_[r]->setText(MoneyToFixed2Text(s.rows[r].outgoing));
+    income_[r]->setText(MoneyToDisplayText(s.rows[r].income));
+    outgoing_[r]->setText(MoneyToDisplayText(s.rows[r].outgoing));
     SetChange(change_[r], s.rows[r].change);
   }
-  income_[12]->setText(MoneyToFixed2Text(s.income));
-  outgoing_[12]->setText(MoneyToFixed2Text(s.outgoing));
+  income_[12]->setText(MoneyToDisplayText(s.income));
+  outgoing_[12]->setText(MoneyToDisplayText(s.outgoing));
   SetChange(change_[12], s.change);
+  apart_->setText(SummaryApartNote(s.apart));
+  apart_->setVisible(!s.apart.empty());
 }
 
 }  // namespace lark::reports

@@ -28,6 +28,7 @@ class THealthCheckForm : public QDialog {
   QComboBox* years_ = nullptr;
   std::array<QLabel*, 13> months_{};  // the last is "Total"
   std::array<QLabel*, 13> income_{}, outgoing_{}, change_{};
+  QLabel* apart_ = nullptr;  // accounts in other currencies, summed apart
 };
 
 }  // namespace lark::reports

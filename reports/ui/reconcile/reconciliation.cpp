@@ -111,7 +111,7 @@ bool TStateChkForm::ShowForm() {
                  [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>&) {
                    MarkTyped(topLeft.row());
                  });
-  balanceEdit_->setText(MoneyToFixed2Text(rec_.Balance()));
+  balanceEdit_->setText(MoneyToDisplayText(rec_.Balance()));
   CalcRecBalance();
   return true;
 }
@@ -132,8 +132,8 @@ void TStateChkForm::ToggleRow(int row) {
 void TStateChkForm::CalcRecBalance() {
   totals_ = rec_.Totals();
   if (model_) model_->Reload();
-  recEdit_->setText(MoneyToFixed2Text(totals_.reconciled));
-  toRecEdit_->setText(MoneyToFixed2Text(totals_.toReconcile));
+  recEdit_->setText(MoneyToDisplayText(totals_.reconciled));
+  toRecEdit_->setText(MoneyToDisplayText(totals_.toReconcile));
   ShowDifference();
 }
 
@@ -144,7 +144,7 @@ void TStateChkForm::ShowDifference() {
     differenceEdit_->setStyleSheet("QLineEdit { color: red; }");
     return;
   }
-  differenceEdit_->setText(c.given ? MoneyToFixed2Text(c.difference) : QString());
+  differenceEdit_->setText(c.given ? MoneyToDisplayText(c.difference) : QString());
   differenceEdit_->setStyleSheet(!c.given ? QString()
                                  : c.difference.IsZero() ? "QLineEdit { color: green; }"
                                                          : "QLineEdit { color: red; }");
@@ -156,6 +156,9 @@ void TStateChkForm::BReCalculateClick() {
 }
 
 void TStateChkForm::OkButtonClick() {
+  // A difference to the bank's closing balance is never saved unseen; No
+  // keeps the window open.
+  if (!rec_.ConfirmSave(closingEdit_->text())) return;
   const QString error = rec_.Save();
   if (!error.isEmpty()) {
     ErrorBox(error);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -13,6 +14,7 @@
 
 #include "common/qt/dialogutils.h"
 #include "common/qt/handler.h"
+#include "common/qt/locale_format.h"
 #include "data/ui/button_row.h"
 #include "data/ui/tbl_table_model.h"
 #include "data/ui/widget_factory.h"
@@ -34,8 +36,7 @@ std::vector<data::GridColumn> Columns() {
 
 }  // namespace
 
-TStatementForm::TStatementForm(engine::TTblTable& stateChk, const QString& dataDir, QWidget* parent)
-    : QDialog(parent), chk_(stateChk), dataDir_(dataDir) {
+TStatementForm::TStatementForm(engine::TTblTable& stateChk, QWidget* parent) : QDialog(parent), chk_(stateChk) {
   setObjectName("StatementForm");
   setWindowTitle("Statement Display");
   openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
@@ -56,6 +57,7 @@ TStatementForm::TStatementForm(engine::TTblTable& stateChk, const QString& dataD
   pending_->setVisible(false);
   outer->addWidget(balance_);
   outer->addWidget(pending_);
+  outer->addWidget(MakeLabel(this, "LabSign", kOwedLegend));
   auto* clip = MakeButton(this, "ClipButton", "Copy to Clipboard");
   auto* print = MakeButton(this, "BPrint", "Print Preview");
   auto* close = MakeButton(this, "BClose", "Close");
@@ -97,12 +99,20 @@ void TStatementForm::ClipButtonClick() {
 }
 
 void TStatementForm::BPrintClick() {
-  const QString html = StatementHtml({title_->text(), balance_->text(), pending_->text()}, StateChkRows(chk_));
-  if (!WriteReport(dataDir_, html) || !openDocument(ReportPath(dataDir_))) ErrorBox("Unable to invoke internet browser");
+  const QString html = StatementHtml({title_->text(), balance_->text(), pending_->text()}, StateChkRows(chk_),
+                                     StateChkRunningBalances(chk_));
+  const QString error = page_.Write(html);
+  if (!error.isEmpty()) {
+    ErrorBox(error);
+    return;
+  }
+  // Without a browser the user can still open the page by hand.
+  if (!openDocument(page_.Path()))
+    ErrorBox("Unable to invoke internet browser. The page is " + QDir::toNativeSeparators(page_.Path()));
 }
 
 void TStatementForm::BCloseClick() {
-  RemoveReport(dataDir_);
+  page_.Remove();
   accept();
 }
 

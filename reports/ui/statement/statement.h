@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "reports/src/statement/report_page.h"
+
 class QLabel;
 class QTableView;
 
@@ -24,8 +26,8 @@ class TStatementForm : public QDialog {
  public:
   enum Column { kDate, kAccName, kType, kCheque, kDetails, kCostCode, kIn, kOut, kBalance };
 
-  // `stateChk` stays open while the window is shown; `dataDir` ends in "/".
-  TStatementForm(engine::TTblTable& stateChk, const QString& dataDir, QWidget* parent = nullptr);
+  // `stateChk` stays open while the window is shown.
+  explicit TStatementForm(engine::TTblTable& stateChk, QWidget* parent = nullptr);
 
   void SetTitle(const QString& title);
   // Empty texts leave the lines hidden.
@@ -40,10 +42,12 @@ class TStatementForm : public QDialog {
 
   // Opens a document with the desktop's program; replaceable in tests.
   std::function<bool(const QString& path)> openDocument;
+  // The print preview's page (empty path before the first preview).
+  const ReportPage& Page() const { return page_; }
 
  private:
   engine::TTblTable& chk_;
-  QString dataDir_;
+  ReportPage page_;
   data::TblTableModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
   QLabel* title_ = nullptr;

@@ -71,7 +71,7 @@ void TStatementFindForm::BDisplayClick() {
     const StatementOutcome& out = run.Outcome();
     error = out.error;
     if (out.ok()) {
-      TStatementForm f(run.Rows(), QString::fromStdString(dm_.DataDir()), this);
+      TStatementForm f(run.Rows(), this);
       f.HideColumn(TStatementForm::kAccName);
       f.SetTitle(out.title);
       f.SetBalances(out.balanceText, out.pendingText);

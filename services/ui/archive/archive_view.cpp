@@ -54,8 +54,8 @@ class ArchivedRowsModel : public QAbstractTableModel {
       case 3: return r.chequeNum;
       case 4: return r.details;
       case 5: return r.costCode;
-      case 6: return r.acIn.IsZero() ? QString() : MoneyToFixed2Text(r.acIn);
-      default: return r.acOut.IsZero() ? QString() : MoneyToFixed2Text(r.acOut);
+      case 6: return r.acIn.IsZero() ? QString() : MoneyToDisplayText(r.acIn);
+      default: return r.acOut.IsZero() ? QString() : MoneyToDisplayText(r.acOut);
     }
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {

@@ -24,7 +24,7 @@ TChangeQuestionForm::TChangeQuestionForm(data::TDM& dm, const QString& currentUs
   outer->addWidget(
       MakeLabel(this, "LabExtra", "For extra security please enter your password below and click authenticate"));
   password_ = MakeEdit(this, "EdPassword", 24, true);
-  auto* auth = MakeButton(this, "BAuthenticate", "Authenticate");
+  auto* auth = auth_ = MakeButton(this, "BAuthenticate", "Authenticate");
   auth->setDefault(true);
   auto* pw = new QHBoxLayout();
   pw->addWidget(password_);
@@ -38,7 +38,7 @@ TChangeQuestionForm::TChangeQuestionForm(data::TDM& dm, const QString& currentUs
   answer_ = MakeEdit(panDetails_, "EdAnswer", 29);
   form->addRow("Security Question", question_);
   form->addRow("Security Answer", answer_);
-  auto* change = MakeButton(panDetails_, "BChangeDetails", "Change Details");
+  auto* change = change_ = MakeButton(panDetails_, "BChangeDetails", "Change Details");
   form->addRow(change);
   panDetails_->hide();
   outer->addWidget(panDetails_);
@@ -58,6 +58,11 @@ void TChangeQuestionForm::BAuthenticateClick() {
     if (endProgram) endProgram();
   } else if (a.outcome == Outcome::Authenticated) {
     password_->setEnabled(false);
+    // Return now changes the details; authenticating again would wipe what
+    // was just typed.
+    auth_->setEnabled(false);
+    auth_->setDefault(false);
+    change_->setDefault(true);
     question_->setText(a.question);
     answer_->clear();
     panDetails_->show();

@@ -10,6 +10,7 @@
 #include "services/src/users/change_question.h"
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace lark {
@@ -31,6 +32,8 @@ class TChangeQuestionForm : public QDialog {
   QWidget* panDetails_ = nullptr;
   QLineEdit* question_ = nullptr;
   QLineEdit* answer_ = nullptr;
+  QPushButton* auth_ = nullptr;
+  QPushButton* change_ = nullptr;
 };
 
 }  // namespace lark

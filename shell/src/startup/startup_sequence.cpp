@@ -115,6 +115,7 @@ StartupResult StartupSequence::Run(const std::optional<QString>& firstArgument) 
       InfoBox("You need to set a security question and answer for this login ID");
       Call(hooks_.changeSecurityQuestion);
     }
+    Call(hooks_.showDuePostings);
     return StartupResult::Ready;
   } catch (const Fatal&) {
     return StartupResult::Fatal;

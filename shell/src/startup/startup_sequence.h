@@ -73,6 +73,9 @@ struct StartupHooks {
   std::function<void()> loadFavourites;
   // Changing the security question and answer (after the login found none).
   std::function<void()> changeSecurityQuestion;
+  // What this start's due processing posted, shown once the user has logged
+  // in (nothing when it posted nothing).
+  std::function<void()> showDuePostings;
 };
 
 // Stopped: a stop signal arrived (common/src/stop_signals.h); start-up ended

@@ -25,7 +25,7 @@ std::vector<CurrencyTotal> BalanceTotals(data::TDM& dm) {
 
 QString BalanceTotalsText(const std::vector<CurrencyTotal>& totals) {
   QStringList parts;
-  for (const CurrencyTotal& t : totals) parts << "Total " + t.currency + " " + MoneyToFixed2Text(t.total);
+  for (const CurrencyTotal& t : totals) parts << "Total " + t.currency + " " + BalanceText(t.total);
   return parts.join("    ");
 }
 

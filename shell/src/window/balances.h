@@ -25,7 +25,7 @@ struct CurrencyTotal {
 // currencies by name.
 std::vector<CurrencyTotal> BalanceTotals(data::TDM& dm);
 
-// "Total Home Currency 1234.56    Total Euro 12.00"
+// "Total Home Currency 1,234.56    Total Euro -12.00 owed"
 QString BalanceTotalsText(const std::vector<CurrencyTotal>& totals);
 
 }  // namespace lark::shell

@@ -26,7 +26,8 @@ const std::vector<Menu>& MainMenus() {
         {"EditAutoDebit", "Ed&it Auto Debits"},
         {"EditAutoTransfer", "Edi&t Auto Transfer"},
         {"FindAutosbyAcc", "Di&splay Auto Transactions"},
-        {"DelExpiredAutoTrans", "Delete Old Expired Instructions"}}},
+        {"DelExpiredAutoTrans", "Delete Old Expired Instructions"},
+        {"DueRunPostings", "Postings Since &Last Run"}}},
       {"CostCodes", "&Cost Codes",
        {{"EditCostCodeGroups", "Cost Code &Groups"},
         {"editcostcode", "&Cost Code Management", true},
@@ -132,7 +133,7 @@ bool IsReportButtonKey(const QString& key) {
 bool WritesData(const QString& key) {
   // Looking, printing, copying out and leaving; everything else may write.
   static const std::set<QString> readers = {
-      "FileBackup",     "FileExit1",       "FindAutosbyAcc",   "CCSummary",         "ArchiveStatus",
+      "FileBackup",     "FileExit1",       "FindAutosbyAcc",   "DueRunPostings",    "CCSummary",         "ArchiveStatus",
       "ViewArchivedAccounts", "ViewArchive", "HelpContents1",  "Raisecall",         "Action4",
       "Helpabout",      "BMonthlyStatus",  "Bdispbal",         "BBalanceOverview",  "BBalanceHist",
       "Bstatement",     "BFindtrans",      "BFinsumm",         "BCostCodeInDetail", "BCostCodeAnalysis",

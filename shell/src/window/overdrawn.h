@@ -16,6 +16,7 @@ namespace lark::shell {
 struct OverdrawnAccount {
   QString name;
   Money balance;
+  QString currency;  // a foreign account's currency; empty for the home one
 };
 
 std::vector<OverdrawnAccount> OverdrawnAccounts(data::TDM& dm);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/handler.h"
+#include "common/qt/locale_format.h"
 #include "data/src/account_table.h"
 #include "data/src/data_module.h"
 #include "data/ui/tbl_table_model.h"
@@ -31,7 +32,7 @@ class FastPayColours : public QIdentityProxyModel {
   using QIdentityProxyModel::QIdentityProxyModel;
   QVariant data(const QModelIndex& index, int role) const override {
     if (role == Qt::ForegroundRole && index.column() == kFastPayColumn &&
-        QIdentityProxyModel::data(index, Qt::DisplayRole).toString() == "True")
+        QIdentityProxyModel::data(index, Qt::DisplayRole).toString() == data::kYesText)
       return QBrush(Qt::blue);
     return QIdentityProxyModel::data(index, role);
   }
@@ -61,6 +62,7 @@ TBalanceForm::TBalanceForm(data::TDM& dm, QWidget* parent)
   data::ApplyColumnWidths(grid_, kColumns);
   l->addWidget(grid_, 1);
   l->addWidget(ui::MakeLabel(this, "LabTotals", shell::BalanceTotalsText(shell::BalanceTotals(dm))));
+  l->addWidget(ui::MakeLabel(this, "LabSign", kOwedLegend));
   QPushButton* close = ui::MakeButton(this, "BClose", "Close");
   close->setDefault(true);
   ConnectHandler(close, &QPushButton::clicked, this, [this] { accept(); });

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <memory>
 #include <QTimer>
 
 #include "data/src/caching.h"
@@ -18,6 +19,7 @@
 #include "ledger/ui/automatic/auto_new_form.h"
 #include "ledger/ui/automatic/auto_overview_tidy.h"
 #include "ledger/ui/automatic/auto_due_processing.h"
+#include "ledger/ui/automatic/due_run_postings.h"
 #include "ledger/ui/accounts/account_closing.h"
 #include "ledger/ui/accounts/account_opening.h"
 #include "ledger/ui/accounts/account_choice_default.h"
@@ -118,6 +120,23 @@ template <class Form>
 void AccountWindow(Tmain1* mw) {
   services::Reminders reminders = RemindersOf(mw);
   Form f(*mw->DataModule(), Cache(mw), reminders, mw);
+  f.exec();
+}
+
+// The postings of a due run; a row opens its instruction's edit window or,
+// for an administrator, the transaction's edit window on its day.
+void ShowDuePostings(Tmain1* mw, ledger::DueRunList list) {
+  ledger::TDueRunPostingsForm f(std::move(list), shell::IsAdminLevel(mw->LevelField()), mw);
+  f.openInstruction = [mw, &f](const ledger::DuePosting& p) {
+    ledger::TAutoEditForm edit(*mw->DataModule(), Cache(mw), p.kind, &f);
+    edit.ShowInstruction(p.autoTranID);
+    edit.exec();
+  };
+  f.openTransaction = [mw, &f](const ledger::DuePosting& p) {
+    ledger::TTransactionEditForm edit(*mw->DataModule(), Cache(mw), &mw->Watch(), &f);
+    edit.ShowTransaction(p.tranDate, p.postStamp);
+    edit.exec();
+  };
   f.exec();
 }
 
@@ -263,6 +282,7 @@ void ConnectWindows(Tmain1& w) {
   w.Connect("EditAutoTransfer", [mw] { CachedWindow<ledger::TAutoTranEditForm>(mw); });
   w.Connect("FindAutosbyAcc", [mw] { CachedWindow<ledger::TAutoFindByAcForm>(mw); });
   w.Connect("DelExpiredAutoTrans", [mw] { DataWindow<ledger::TAutoTranTidyForm>(mw); });
+  w.Connect("DueRunPostings", [mw] { ShowDuePostings(mw, ledger::LastDueRunPostings(*mw->DataModule())); });
 
   // Reminders and the balance watch.
   w.Connect("AddReminders", [mw] { ReminderWindow<TOwnRemindersAddForm>(mw); });
@@ -369,9 +389,16 @@ void InstallStartupWindows(Tmain1& w) {
                        mw->Context().registryKey, mw);
     f.exec();
   };
-  h.updateAccounts = [mw] {
+  // What the due processing posted is shown after the login, not before.
+  auto posted = std::make_shared<ledger::DueRunReport>();
+  h.updateAccounts = [mw, posted] {
     ledger::TUpdateAccountsForm f(*mw->DataModule(), mw->Context(), data::Today(), {}, mw);
     f.exec();
+    *posted = f.Report();
+  };
+  h.showDuePostings = [mw, posted] {
+    if (posted->postings == 0) return;
+    ShowDuePostings(mw, ledger::DueRunPostings(*mw->DataModule(), posted->from, posted->to));
   };
   h.login = [mw] {
     TLoginForm f(*mw->DataModule(), mw->Context(), mw);

@@ -28,7 +28,7 @@ ToverdrawnwarningForm::ToverdrawnwarningForm(data::TDM& dm, QWidget* parent) : Q
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (int r = 0; r < int(rows.size()); ++r) {
     grid_->setItem(r, 1, new QTableWidgetItem(rows[r].name));
-    grid_->setItem(r, 2, new QTableWidgetItem(MoneyToFixed2Text(rows[r].balance)));
+    grid_->setItem(r, 2, new QTableWidgetItem(MoneyToDisplayText(rows[r].balance, rows[r].currency)));
   }
   l->addWidget(grid_);
   QPushButton* ok = ui::MakeButton(this, "BOK", "OK");

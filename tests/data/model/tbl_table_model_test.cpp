@@ -68,8 +68,10 @@ TEST_F(ModelTest, ShowsRowsWithTwoDecimalsAndRedNegatives) {
   ASSERT_EQ(m.rowCount(), 2);
   EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), "Amount");
   EXPECT_EQ(m.index(0, 0).data().toString(), "31/01/2025");
-  EXPECT_EQ(m.index(0, 2).data().toString(), "-1234.57");
-  EXPECT_EQ(m.index(1, 2).data().toString(), "2500.00");
+  // Shown with thousands grouped; the editor gets the plain amount to type over.
+  EXPECT_EQ(m.index(0, 2).data().toString(), "-1,234.57");
+  EXPECT_EQ(m.index(1, 2).data().toString(), "2,500.00");
+  EXPECT_EQ(m.index(0, 2).data(Qt::EditRole).toString(), "-1234.57");
   EXPECT_EQ(m.index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
   EXPECT_FALSE(m.index(1, 2).data(Qt::ForegroundRole).isValid());
   EXPECT_FALSE(m.index(0, 0).flags() & Qt::ItemIsEditable);

@@ -7,6 +7,7 @@
 
 #include "data/src/lookup_tables.h"
 #include "data/src/settings_db.h"
+#include "data/src/transaction_table.h"
 #include "ledger/src/accounts/account_choice.h"
 #include "ledger/src/accounts/account_closing.h"
 #include "ledger/src/accounts/account_deleting.h"
@@ -117,6 +118,8 @@ TEST(AccountOpeningChecks, EachCheckStopsWithItsMessageAndWritesNothing) {
          in.details.limits.nearAmount = "ten";
        },
        BoxKind::Warning, "Invalid amount entered", AccountField::NearAmount},
+      {"opening balance not money", [](auto& in) { in.openingBalance = "1O0"; }, BoxKind::Warning,
+       "Invalid opening balance entered", AccountField::OpeningBalance},
   };
   AccountsData d;
   AccountOpening opening(d.dm, *d.dc, d.reminders);
@@ -167,6 +170,40 @@ TEST(AccountOpening, CreatesTheAccountWithItsReminders) {
   EXPECT_TRUE(a->balance.IsZero());
   EXPECT_EQ(FriendlyNames::MergedNameOf(*d.dc, "Visa"), "Visa - Holiday card");
   EXPECT_EQ(d.reminders.calls, (QStringList{"add Monthly 1 State Statement Due 28 Visa", "generate", "fill"}));
+}
+
+// A card opened owing 1,250.75: its first transaction takes the balance
+// there, dated today, without a cost code; blank or zero posts nothing.
+TEST(AccountOpening, AnOpeningBalanceIsTheFirstTransaction) {
+  AccountsData d;
+  const TDateTime now = Day(2026, 4, 12) + 0.5;
+  AccountOpening opening(d.dm, *d.dc, d.reminders, [now] { return now; });
+  const struct {
+    const char* name;
+    QString typed;
+    Money balance;
+  } cases[] = {{"Card", "-1250.75", Money::FromRaw(-12507500)}, {"Saver", " 300 ", Money::FromRaw(3000000)},
+               {"Blank", "", Money()}, {"Zero", "0.00", Money()}};
+  for (const auto& c : cases) {
+    NewAccountInput in = ValidInput(c.name);
+    in.openingBalance = c.typed;
+    ASSERT_TRUE(opening.Create(in).ok) << c.name;
+    const auto a = data::FindAccountByName(d.dm, c.name);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->balance, c.balance) << c.name;
+    const auto rows = data::Transactions(d.dm, engine::FilterEquals("AcCode", a->code));
+    if (c.balance.IsZero()) {
+      EXPECT_TRUE(rows.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 1u) << c.name;
+    EXPECT_EQ(rows[0].acTot, c.balance);
+    EXPECT_EQ(rows[0].acIn - rows[0].acOut, c.balance);
+    EXPECT_EQ(rows[0].tranDate, Day(2026, 4, 12));
+    EXPECT_EQ(rows[0].details, "Opening balance");
+    EXPECT_EQ(rows[0].costCode, "[none]");
+    EXPECT_EQ(rows[0].acName, c.name);
+  }
 }
 
 TEST(AccountOpening, CodesFollowTheLargestAndReuseTheDeletedHighest) {

@@ -8,6 +8,7 @@
 #include "data/src/own_reminder_table.h"
 #include "data/src/transaction_table.h"
 #include "ledger/src/automatic/auto_due_processing.h"
+#include "ledger/src/automatic/due_run_postings.h"
 #include "tests/ledger/automatic/auto_fixture.h"
 
 namespace automatic_auto_due_test {
@@ -203,6 +204,60 @@ TEST_F(DueRunTest, AFirstDueDateAfterItsStopDatePostsNothing) {
   EXPECT_TRUE(data.Rows().empty());
   EXPECT_EQ(data.Balance("Current"), Money());
   EXPECT_EQ(Only(AutoKind::Debit).expired, "Y");
+}
+
+// What a start posted is listed with the instruction each posting came
+// from and the totals per account; a later start that posts nothing leaves
+// the list of the last one that did, and a posting by hand is never in it.
+TEST_F(DueRunTest, TheListOfWhatTheStartPosted) {
+  const TDateTime today = Day(2010, 6, 30);
+  data.Add("Current", 7, Units(100));
+  data.Add("Savings", 8);
+  Add(AutoKind::Credit, Instruction(7, "Weekly", today - 7, Units(250), "[none]", "Salary"));
+  Add(AutoKind::Debit, Instruction(7, "Monthly", today, Units(40.5), "[none]", "Council Tax"));
+  AutoInstruction saving = Instruction(7, "Monthly", today - 1, Units(60), "[none]", "Current > Savings");
+  saving.toAcCode = 8;
+  Add(AutoKind::Transfer, saving);
+  data::TransactionRow byHand;  // posted by the user at the same moment
+  byHand.acCode = 7;
+  byHand.acName = "Current";
+  byHand.acIn = Units(5);
+  byHand.tranDate = today;
+  byHand.postStamp = Day(2011, 1, 1) + 12.0 / 24;
+  data::AppendTransaction(data.dm, byHand);
+
+  EXPECT_TRUE(LastDueRunPostings(data.dm).rows.empty());
+  const DueRunReport report = Run(today);
+  ASSERT_EQ(report.postings, 4);
+
+  const DueRunList list = LastDueRunPostings(data.dm);
+  ASSERT_EQ(list.rows.size(), 5u);  // the transfer has two legs
+  const struct {
+    TDateTime date;
+    const char* account;
+    double amount;
+    const char* instruction;
+  } want[] = {{today - 7, "Current", 250, "Auto Credit: Salary"},
+              {today - 1, "Current", -60, "Auto Transfer: Current > Savings"},
+              {today - 1, "Savings", 60, "Auto Transfer: Current > Savings"},
+              {today, "Current", 250, "Auto Credit: Salary"},
+              {today, "Current", -40.5, "Auto Debit: Council Tax"}};
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list.rows[i].tranDate, want[i].date);
+    EXPECT_EQ(list.rows[i].account, want[i].account);
+    EXPECT_EQ(list.rows[i].amount, Units(want[i].amount));
+    EXPECT_EQ(list.rows[i].instruction, want[i].instruction);
+    EXPECT_TRUE(list.rows[i].instructionFound);
+  }
+  ASSERT_EQ(list.totals.size(), 2u);
+  EXPECT_EQ(list.totals[0].account, "Current");
+  EXPECT_EQ(list.totals[0].total, Units(250 - 60 + 250 - 40.5));
+  EXPECT_EQ(list.totals[0].postings, 4);
+  EXPECT_EQ(list.totals[1].total, Units(60));
+
+  EXPECT_EQ(Run(today).postings, 0);
+  EXPECT_EQ(LastDueRunPostings(data.dm).rows.size(), 5u);
 }
 
 TEST_F(DueRunTest, LastRunGuard) {

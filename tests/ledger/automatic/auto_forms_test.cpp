@@ -85,6 +85,15 @@ TEST_F(AutoFormTest, NewFormChecksInOrderAndWritesNothing) {
        "Stop Date must be later than Start Date", AutoField::StopDate},
       {"day out of range", AutoKind::Credit, [](AutoNewInput& i) { i.dayText = "30"; },
        "Invalid day of Month entered must be between 1 to 28", AutoField::DayOfMonth},
+      // Start 20 March, day 15: first due 15 April, after the stop.
+      {"first due date after the stop", AutoKind::Debit, [](AutoNewInput& i) { i.stopText = "10/04/2010"; },
+       "This instruction would never post: its first due date 15/04/2010 is not before its stop date. Please "
+       "give a later stop date",
+       AutoField::StopDate},
+      {"first due date on the stop", AutoKind::Credit, [](AutoNewInput& i) { i.stopText = "15/04/2010"; },
+       "This instruction would never post: its first due date 15/04/2010 is not before its stop date. Please "
+       "give a later stop date",
+       AutoField::StopDate},
   };
   for (const Case& c : cases) {
     prompter.clear();
@@ -181,6 +190,31 @@ TEST_F(AutoFormTest, SavingMonthlyOn20MayDuesOn15June) {
   EXPECT_EQ(Only(AutoKind::Debit).tranDate, Day(2010, 6, 15));
   EXPECT_EQ(Only(AutoKind::Debit).amount, Units(12.5));
   EXPECT_FALSE(form.Editing());
+}
+
+// A monthly 10.00 debit on day 15 from 15 January: the start on 15 May posts
+// January to May (-50.00). Saving it unchanged that day must leave 15 June
+// as the next due date, so the next start posts nothing more.
+TEST_F(AutoFormTest, SavingOnTheDayItPostedKeepsThatDayPosted) {
+  const TDateTime may15 = Day(2010, 5, 15);
+  AutoInstruction row = Instruction(7, "Monthly", Day(2010, 1, 15), Units(10));
+  row.dayOfMonth = 15;
+  Add(AutoKind::Debit, row);
+  Run(may15);
+  ASSERT_EQ(data.Rows().size(), 5u);
+
+  AutoEditForm form(data.dm, *data.dc, AutoKind::Debit, may15 + 0.6);
+  form.BeginEdit();
+  ASSERT_TRUE(form.Save({"", "10.00", "15", "[none]"}).done);
+  EXPECT_EQ(Only(AutoKind::Debit).tranDate, Day(2010, 6, 15));
+  Run(may15 + 1);
+
+  EXPECT_EQ(data.Rows().size(), 5u);
+  EXPECT_EQ(data.Balance("Current"), Units(-50));
+  // A day not yet posted may still be chosen: day 20 comes due on 20 May.
+  form.BeginEdit();
+  ASSERT_TRUE(form.Save({"", "10.00", "20", "[none]"}).done);
+  EXPECT_EQ(Only(AutoKind::Debit).tranDate, Day(2010, 5, 20));
 }
 
 TEST_F(AutoFormTest, SaveChecksCostCodeAndDay) {

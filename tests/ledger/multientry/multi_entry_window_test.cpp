@@ -3,6 +3,7 @@
 // card search, and an OK press that posts two lines.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -102,6 +103,26 @@ TEST_F(MultiWindowTest, ControlsPanelsAndShortCodes) {
   EXPECT_EQ(Find<QLabel>(w, "LabMoneyType")->text(), "Euro");
   EXPECT_FALSE(Find<QComboBox>(w, "CBCode3")->isEnabled());
   EXPECT_TRUE(prompter.shown().empty());
+}
+
+// The date field shows the whole date, the day included, beside its
+// calendar button, also in a larger font than the default.
+TEST_F(MultiWindowTest, TheDateFieldShowsTheWholeDate) {
+  const QFont normal = QApplication::font();
+  QFont large = normal;
+  large.setPointSize(normal.pointSize() * 2);
+  for (const QFont& font : {normal, large}) {
+    SCOPED_TRACE(font.pointSize());
+    QApplication::setFont(font);
+    TMultiEntryForm w(data.dm, *data.dc, &watch);
+    w.show();
+    QLineEdit* date = Find<QLineEdit>(w, "EDDate1");
+    date->setText(DateToShortText(*EncodeDate(2028, 12, 28)));
+    // The text, the frame and the calendar button (a small icon with its
+    // margins, some 24 pixels) fit in the field.
+    EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text()) + 24);
+  }
+  QApplication::setFont(normal);
 }
 
 TEST_F(MultiWindowTest, CardSearchAndOkPostTheTickedLines) {

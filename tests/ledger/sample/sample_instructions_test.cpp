@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <set>
+
+#include "data/src/account_table.h"
 
 #include "ledger/sample/sample_instructions.h"
 #include "tests/ledger/automatic/auto_fixture.h"
@@ -16,13 +19,75 @@ using fixture::Units;
 
 namespace {
 
-struct SampleInstructionsTest : fixture::AutoTest {};
+struct SampleInstructionsTest : fixture::AutoTest {
+  void Account(const char* name, int code, const char* type, const char* group) {
+    data::AccountRow a = fixture::ActiveAccount(name, code, Units(1000));
+    a.typeAC = type;
+    a.investGroup = group;
+    data.Add(a);
+  }
+  // A current account, savings, a card and a loan, and one abroad.
+  void AddHousehold() {
+    Account("Current", 7, "Current", "[-none-]");
+    Account("Savings", 8, "Savings", "Savings - Short Term");
+    Account("Visa", 10, "Visa", "Debts - Short Term");
+    Account("Car Loan", 11, "Loan", "Debts - Medium Term");
+    data.AddForeign("Euro Card", 9, "Euro");
+  }
+};
+
+// Every instruction goes into or out of the kind of account a household
+// uses for it: pay and benefits into the current account, interest into
+// savings, bills out of the current account, and transfers from the current
+// account to the card, the loan or savings.
+TEST_F(SampleInstructionsTest, EachInstructionUsesTheRightKindOfAccount) {
+  AddHousehold();
+  data.CostCodes("2011/2012", {"Salary", "House", "Utilities", "Food", "Holidays"});
+  AddSampleInstructions(data.dm, 5, Day(2011, 6, 15));
+  const auto use = [&](int code) {
+    const auto a = data::FindAccountByCode(data.dm, code);
+    return a ? SampleUseOf(*a) : std::nullopt;
+  };
+  using U = SampleAccountUse;
+  const struct {
+    const char* payee;
+    AutoKind kind;
+    U account;
+    const char* costCode;
+  } want[] = {
+      {"Employer Salary", AutoKind::Credit, U::Current, "Salary"},
+      {"Child Benefit", AutoKind::Credit, U::Current, "[none]"},
+      {"Savings Interest", AutoKind::Credit, U::Savings, "[none]"},
+      {"Council Tax", AutoKind::Debit, U::Current, "House"},
+      {"Electric Co", AutoKind::Debit, U::Current, "Utilities"},
+      {"Car Insurance", AutoKind::Debit, U::Current, "[none]"},  // no "Insurance" in the year
+  };
+  for (const auto& w : want) {
+    SCOPED_TRACE(w.payee);
+    int found = 0;
+    for (const AutoInstruction& r : Instructions(data.dm, w.kind))
+      if (r.details == w.payee) {
+        ++found;
+        EXPECT_EQ(use(r.acCode), w.account);
+        EXPECT_EQ(r.costCode, w.costCode);
+      }
+    EXPECT_EQ(found, 1);
+  }
+  // Bills never leave anything but a current account.
+  for (const AutoInstruction& r : Instructions(data.dm, AutoKind::Debit)) EXPECT_EQ(use(r.acCode), U::Current);
+  std::set<U> paidTo;
+  for (const AutoInstruction& r : Instructions(data.dm, AutoKind::Transfer)) {
+    EXPECT_EQ(use(r.acCode), U::Current) << r.details.toStdString();
+    ASSERT_TRUE(use(r.toAcCode));
+    EXPECT_NE(*use(r.toAcCode), U::Current) << r.details.toStdString();
+    paidTo.insert(*use(r.toAcCode));
+  }
+  EXPECT_EQ(paidTo, (std::set<U>{U::Savings, U::Card, U::Loan}));
+}
 
 TEST_F(SampleInstructionsTest, EveryKindAndPeriodSomeBehindAndAllPostable) {
   const TDateTime today = Day(2011, 6, 15);
-  data.Add("Current", 7, Units(1000));
-  data.Add("Savings", 8, Units(1000));
-  data.AddForeign("Euro Card", 9, "Euro");
+  AddHousehold();
   data.CostCodes("2010/2011", {"Rent", "Salary"});
   data.CostCodes("2011/2012", {"Rent", "Salary"});
 

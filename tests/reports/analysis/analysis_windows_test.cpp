@@ -3,11 +3,15 @@
 // lists, drill-down, clipboard copies, chart saving and tips.
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
 #include <QApplication>
 #include <QAreaSeries>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
@@ -18,7 +22,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "common/qt/klv_reg_utils.h"
 #include "common/qt/locale_format.h"
+#include "common/qt/run_context.h"
 #include "common/qt/scripted_prompter.h"
 #include "data/src/balance_hist_table.h"
 #include "data/src/caching.h"
@@ -107,6 +113,8 @@ TEST_F(AnalysisWindowTest, ForecastRefusesWithoutAnAccountAndDrawsBothForecasts)
   emit static_cast<QLineSeries*>(series[0])->hovered(QPointF(1, 530), true);
   EXPECT_EQ(w.Chart()->LastTip(), "Forecast 1  " + DateToShortText(today + 1) + "  530.00");
   QTemporaryDir dir;
+  // The folder last saved to is remembered in the program's registry.
+  qputenv("LEDGERLARK_CONFIG_DIR", dir.filePath("config").toLocal8Bit());
   for (const QString& name : {QString("chart.png"), QString("chart.svg")}) {
     const QString path = dir.filePath(name);
     w.Chart()->chooseFile = [path] { return path; };
@@ -114,6 +122,41 @@ TEST_F(AnalysisWindowTest, ForecastRefusesWithoutAnAccountAndDrawsBothForecasts)
     EXPECT_GT(QFileInfo(path).size(), 1000) << name.toStdString();
   }
   EXPECT_FALSE(QImage(dir.filePath("chart.png")).isNull());
+  // The SVG is a drawing: vector paths and text, no picture inside.
+  QFile svg(dir.filePath("chart.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  const QByteArray drawing = svg.readAll();
+  EXPECT_TRUE(drawing.contains("<path")) << drawing.left(400).toStdString();
+  EXPECT_FALSE(drawing.contains("<image"));
+  EXPECT_TRUE(drawing.contains("<text"));
+  // The type chosen in the dialog decides the file written when the name
+  // has no ending of its own.
+  const struct {
+    const char* typed;
+    const char* filter;
+    const char* written;
+  } names[] = {{"chart", "SVG drawing (*.svg)", "chart.svg"},
+               {"chart", "PNG image (*.png)", "chart.png"},
+               {"chart.v2", "SVG drawing (*.svg)", "chart.v2.svg"},
+               {"chart.png", "SVG drawing (*.svg)", "chart.png"},
+               {"chart.SVG", "PNG image (*.png)", "chart.SVG"},
+               {"chart", "", "chart.png"}};
+  for (const auto& n : names) EXPECT_EQ(ChartFileName(n.typed, n.filter), n.written) << n.typed << " " << n.filter;
+  const QString typedSvg = dir.filePath("typed");
+  w.Chart()->chooseFile = [&] { return ChartFileName(typedSvg, "SVG drawing (*.svg)"); };
+  w.Chart()->SaveChartClick();
+  QFile typed(typedSvg + ".svg");
+  ASSERT_TRUE(typed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(typed.readAll().startsWith("<?xml"));
+  EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", kRegistryKey, "LastChartDir"), QDir(dir.path()).absolutePath());
+  qunsetenv("LEDGERLARK_CONFIG_DIR");
+  // The dialog starts where the last chart went, else in Pictures or Documents.
+  EXPECT_EQ(ChartStartFolder(dir.path()), dir.path());
+  const QString fallback = ChartStartFolder(dir.filePath("gone"));
+  EXPECT_TRUE(fallback == QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) ||
+              fallback == QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) ||
+              fallback == QDir::homePath())
+      << fallback.toStdString();
   w.Chart()->chooseFile = [&] { return dir.filePath("missing/folder/chart.png"); };
   w.Chart()->SaveChartClick();
   EXPECT_EQ(prompter.texts().back(), "Unable to save the chart to " + dir.filePath("missing/folder/chart.png"));
@@ -159,10 +202,21 @@ TEST_F(AnalysisWindowTest, OverviewPiesInTheGroupColours) {
   AddAccount(1, "S", 300, "Savings - Long Term");
   AddAccount(2, "M", 100, "Savings - Medium Term");
   AddAccount(3, "D", -250, "Debts - Medium Term");
+  data::AccountRow dollars;  // never added to the home-currency totals
+  dollars.code = 4;
+  dollars.name = "Dollars";
+  dollars.status = data::kStatusActive;
+  dollars.balance = Units(700);
+  dollars.investGroup = "Savings - Long Term";
+  dollars.homeCurrency = false;
+  dollars.currencyType = "US Dollar";
+  data::AppendAccount(dm, dollars);
   TBalanceOverviewForm w(dm);
   EXPECT_EQ(Caption(w, "LSavings"), "Total Savings  400.00");
-  EXPECT_EQ(Caption(w, "LDebts"), "Total Debts  -250.00");
+  EXPECT_EQ(Caption(w, "LDebts"), "Total Debts  -250.00 owed");
   EXPECT_EQ(Caption(w, "LOverall"), "Overall Balance  150.00");
+  EXPECT_EQ(Caption(w, "LabApart"), "Shown apart, not in these totals (other currencies): US Dollar 700.00 (Dollars)");
+  EXPECT_EQ(Caption(w, "LabSign"), kOwedLegend);
   EXPECT_GT(Pixels(Drawn(w.SavingsPie()), QColor(0, 128, 0)), 1000);
   EXPECT_GT(Pixels(Drawn(w.DebtsPie()), QColor(255, 0, 0)), 1000);
   auto* pie = static_cast<QPieSeries*>(w.OverallPie()->chart()->series().first());

@@ -133,6 +133,43 @@ TEST_F(HistoryTest, MonthsBeforeTheFirstSnapshotWorkedBack) {
   EXPECT_EQ(AccountGraph(dm, "Card", today, true).points.size(), 12u);
 }
 
+// Years back: the range reaches the first transaction (March 2022, before
+// the first snapshot); a 48-month graph holds the old snapshots the default
+// twelve months leave out, each at its month's place, labelled with its year.
+TEST_F(HistoryTest, ALongerRangeShowsTheYearsBack) {
+  AddAccount(21, "Bank", 1000);
+  Row("Bank", 21, Day(2022, 3, 15), 300, 0);
+  Snapshot("zTotal", Day(2022, 7, 1), 100);
+  Snapshot("zTotal", Day(2024, 1, 1), 400);
+  Snapshot("zTotal", Day(2025, 5, 1), 900);
+  const TDateTime today = Day(2025, 5, 20);
+
+  EXPECT_EQ(HistoryMonthsAvailable(dm, today), 39);  // March 2022 to May 2025
+  const std::vector<HistoryRange> ranges = HistoryRanges(39, today);
+  ASSERT_EQ(ranges.size(), 4u);
+  EXPECT_EQ(ranges[0].text, "Last 12 months");
+  EXPECT_EQ(ranges[2].text, "Last 3 years");
+  EXPECT_EQ(ranges[3].text, "All, since Mar 2022");
+  EXPECT_EQ(ranges[3].months, 39);
+
+  EXPECT_EQ(OverviewGraph(dm, today, false).points.size(), 1u);
+  const LineGraph g = OverviewGraph(dm, today, false, 48);
+  ASSERT_EQ(g.points.size(), 3u);
+  const struct {
+    int position;
+    const char* label;
+    int64_t balance;
+  } want[] = {{14, "Jul 2022", 100}, {32, "Jan 2024", 400}, {48, "May 2025", 900}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(g.points[i].position, want[i].position);
+    EXPECT_EQ(g.points[i].label, want[i].label);
+    EXPECT_EQ(g.points[i].balance, Units(want[i].balance));
+  }
+  // Twelve months sit where MonthPosition puts them.
+  EXPECT_EQ(HistoryPosition(HistoryFrom(today), Day(2024, 6, 1)), MonthPosition(6, 5));
+  EXPECT_EQ(HistoryPosition(HistoryFrom(today), Day(2025, 5, 1)), 12);
+}
+
 // The window opens with two snapshots, or with transactions to work the
 // months before the first snapshot back from.
 TEST(HistoryToShow, TwoSnapshotsOrRowsBeforeTheFirst) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/qt/locale_format.h"
+#include "common/qt/scripted_prompter.h"
 
 #include "data/src/caching.h"
 #include "data/src/transaction_table.h"
@@ -176,6 +177,39 @@ TEST_F(ReconcileTest, TickingByToggleAndTheDifferenceToTheBanksClosingBalance) {
     if (c.given) {
       EXPECT_EQ(check.difference, c.difference);
     }
+  }
+}
+
+// Saving against the bank's closing balance: a difference is asked about
+// (No writes nothing), no difference or no closing balance saves at once,
+// and a closing balance that is not an amount is named and stops the save.
+TEST_F(ReconcileTest, SavingWithADifferenceAsksFirst) {
+  Post("Visa", 2, 10, 0, 10, "n", "a");
+  Post("Visa", 2, 0, 28.4, 7, "n", "b");
+  const auto typed = [](double units) { return MoneyToFixed2Text(Units(units)); };
+  const QString question = "The difference is " + MoneyToDisplayText(Units(-28.4)) + ". Save anyway?";
+  const struct {
+    QString closing;
+    std::vector<Answer> answers;
+    bool saves;
+    std::vector<ScriptedPrompter::Shown> shown;
+  } cases[] = {
+      {typed(71.6), {Answer::No}, false, {{BoxKind::WarnYesNo, question}}},
+      {typed(71.6), {Answer::Yes}, true, {{BoxKind::WarnYesNo, question}}},
+      {typed(100), {}, true, {}},
+      {"", {}, true, {}},
+      {"twelve", {}, false, {{BoxKind::Warning, "The closing balance \"twelve\" is not an amount."}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closing.toStdString());
+    ScriptedPrompter prompter;
+    for (Answer a : c.answers) prompter.AddAnswers({a});
+    Reconciliation rec(data.dm, chk);
+    ASSERT_TRUE(rec.Load("Visa").ok());
+    Mark({"y", "y"});  // both ticked: reconciled 100; a bank at 71.60 is 28.40 short
+    EXPECT_EQ(rec.ConfirmSave(c.closing), c.saves);
+    EXPECT_EQ(prompter.shown(), c.shown);
+    EXPECT_EQ(prompter.unscripted(), 0);
   }
 }
 

@@ -54,9 +54,12 @@ struct StatementTest : ::testing::Test {
     for (chk.First(); !chk.Eof(); chk.Next()) out.push_back(f.IsNull() ? std::nullopt : std::optional(f.AsMoney()));
     return out;
   }
+  // Continuous unless a stop date is given.
   void Instruction(ledger::AutoKind kind, int code, int toCode, TDateTime due, double amount,
-                   const QString& expired = ledger::kLive) {
+                   const QString& expired = ledger::kLive, TDateTime stop = 0) {
     ledger::AutoInstruction a;
+    a.continuous = stop == 0;
+    a.stopDate = stop;
     a.acCode = code;
     a.toAcCode = toCode;
     a.tranDate = due;
@@ -159,6 +162,20 @@ TEST_F(StatementTest, PendingRowsWhenTheRangeEndsToday) {
   EXPECT_EQ(BuildStatement(data.dm, chk, {"Visa", today - 60, today, today, 0}).pendingBalance, Units(120));
 }
 
+// A monthly 10.00 debit on day 15 that stops on 14 April runs out before its
+// first due date: on 12 April, 7 days ahead, nothing of it is pending.
+TEST_F(StatementTest, AnInstructionThatRunsOutBeforeItsDueDateIsNotPending) {
+  const TDateTime today = Day(2026, 4, 12);
+  Instruction(ledger::AutoKind::Debit, 2, 0, Day(2026, 4, 15), 10, ledger::kLive, Day(2026, 4, 14));
+  Instruction(ledger::AutoKind::Debit, 2, 0, Day(2026, 4, 13), 3, ledger::kLive, Day(2026, 4, 14));
+  const StatementOutcome out = BuildStatement(data.dm, chk, {"Visa", today - 60, today, today, 7});
+  ASSERT_TRUE(out.ok());
+  const auto rows = StateChkRows(chk);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].acOut, Units(3));
+  EXPECT_EQ(out.pendingBalance, Units(100 - 3));
+}
+
 TEST_F(StatementTest, ForeignRowsArePendingUpToTheDayBeforeTheLimitAndLeaveThePendingBalance) {
   const TDateTime today = Day(2025, 6, 10);
   for (const int ahead : {6, 7}) {
@@ -234,6 +251,25 @@ TEST(StatementText, ClipboardAndPageOfHostileDetails) {
                           "</TD><TD>" + zero + "</TD></TR>");
   EXPECT_EQ(lines[12], "<P><B>P &amp; Q</B></P>");
   EXPECT_EQ(lines[13], "</BODY> </HTML>");
+}
+
+// With running balances the page ends each row with its balance; a row
+// without one (a foreign pending row) gets a blank cell.
+TEST(StatementText, PageCarriesTheRunningBalance) {
+  data::TransactionRow r;
+  r.tranDate = Day(2025, 2, 3);
+  r.tranType = "Cheque";
+  r.acIn = Units(12.5);
+  const QString date = DateToShortText(r.tranDate);
+  const QString in = MoneyToFixed2Text(Units(12.5)), zero = MoneyToFixed2Text(Money());
+  const QStringList lines = StatementHtml({"T", "", ""}, {r, r}, {Units(1012.5), std::nullopt}).split('\n');
+  ASSERT_EQ(lines.size(), 14);
+  EXPECT_TRUE(lines[6].endsWith("<TH>Out</TH><TH>Balance</TH></TR>"));
+  EXPECT_EQ(lines[7], "<TR><TD>" + date + "</TD><TD>Cheque</TD><TD>&nbsp</TD><TD>&nbsp</TD><TD></TD><TD>" + in +
+                          "</TD><TD>" + zero + "</TD><TD>" + MoneyToFixed2Text(Units(1012.5)) + "</TD></TR>");
+  EXPECT_TRUE(lines[8].endsWith("<TD>&nbsp</TD></TR>"));
+  // No balance anywhere (a cost code drill-down): no column.
+  EXPECT_FALSE(StatementHtml({"T", "", ""}, {r}, {std::nullopt}).contains("Balance"));
 }
 
 }  // namespace

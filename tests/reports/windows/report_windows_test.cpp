@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +88,8 @@ TEST_F(WindowTest, StatementShowsCopiesAndPrintsTheRows) {
   int rows = -1;
   QString opened;
   bool existed = false;
+  QFileDevice::Permissions mode;
+  QString page;
   find.showStatement = [&](TStatementForm& f) {
     rows = f.findChild<QTableView*>("DBGrid1")->model()->rowCount();
     EXPECT_EQ(f.findChild<QLabel*>("StatementTitle")->text(), "Statement of Account for Visa");
@@ -95,6 +99,10 @@ TEST_F(WindowTest, StatementShowsCopiesAndPrintsTheRows) {
     f.openDocument = [&](const QString& path) {
       opened = path;
       existed = QFile::exists(path);
+      mode = QFile::permissions(path);
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+      page = QString::fromLatin1(file.readAll());
       return true;
     };
     Button(f, "BPrint")->click();
@@ -106,7 +114,15 @@ TEST_F(WindowTest, StatementShowsCopiesAndPrintsTheRows) {
   EXPECT_EQ(prompter.texts(), std::vector<QString>{"Data Copied to Clipboard"});
   EXPECT_TRUE(existed);
   EXPECT_TRUE(opened.endsWith("/report.htm"));
+  // A private folder of its own, never the data folder; the page for the
+  // user alone, with the running balance; both gone when the window closes.
+  const QString folder = QFileInfo(opened).absolutePath();
+  EXPECT_NE(QDir(folder), QDir(QString::fromStdString(data.dm.DataDir())));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(data.dm.DataDir()) + "/report.htm"));
+  EXPECT_EQ(mode & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+  EXPECT_TRUE(page.contains("<TH>Out</TH><TH>Balance</TH></TR>")) << page.toStdString();
   EXPECT_FALSE(QFile::exists(opened));  // removed on close
+  EXPECT_FALSE(QDir(folder).exists());
   EXPECT_EQ(find.result(), QDialog::Accepted);
 }
 
@@ -117,7 +133,9 @@ TEST_F(WindowTest, StatementPageEscapesItsValues) {
   r.details = "a<b & \"c\"";
   r.tranDate = today;
   AppendStateChk(chk, r);
-  TStatementForm f(chk, QString::fromStdString(data.dm.DataDir()));
+  QString folder;
+  {
+  TStatementForm f(chk);
   f.SetTitle("T");
   QString page;
   f.openDocument = [&](const QString& path) {
@@ -129,7 +147,14 @@ TEST_F(WindowTest, StatementPageEscapesItsValues) {
   ScriptedPrompter prompter;
   Button(f, "BPrint")->click();
   EXPECT_TRUE(page.contains("<TD>a&lt;b &amp; &quot;c&quot;</TD>")) << page.toStdString();
-  EXPECT_EQ(prompter.texts(), std::vector<QString>{"Unable to invoke internet browser"});
+  // No browser: the box names the page, which stays for the user to open
+  // until the statement goes.
+  EXPECT_EQ(prompter.texts(), std::vector<QString>{"Unable to invoke internet browser. The page is " +
+                                                   QDir::toNativeSeparators(f.Page().Path())});
+  EXPECT_TRUE(QFile::exists(f.Page().Path()));
+  folder = QFileInfo(f.Page().Path()).absolutePath();
+  }
+  EXPECT_FALSE(QDir(folder).exists());
   chk.Close();
 }
 

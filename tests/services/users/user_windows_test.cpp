@@ -200,7 +200,10 @@ TEST_F(UserWindowsTest, SecurityQuestionWindow) {
   EXPECT_EQ(Find(w, "EdQuestion")->text(), "Pet's name?");
   EXPECT_EQ(Find(w, "EdAnswer")->text(), "") << "the stored answer is never shown";
   TypeKeys(w, "EdAnswer", "Fido");
-  Click(w, "BChangeDetails");
+  // Return now changes the details; it no longer authenticates again (which
+  // wiped the question and answer just typed).
+  EXPECT_FALSE(Find<QPushButton>(w, "BAuthenticate")->isEnabled());
+  PressKey(w, Qt::Key_Return);
   EXPECT_EQ(Boxes(), (std::vector<Shown>{{BoxKind::Info, "Information Saved"}}));
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_TRUE(data::AnswerMatches(*data::FindUser(*dm, "admin"), "fido"));

@@ -4,6 +4,8 @@
 // by hand from the amounts typed in.
 #include <gtest/gtest.h>
 
+#include <QTableWidget>
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
@@ -251,7 +253,8 @@ struct WholeDay : ::testing::Test, fixture::WindowSteps {
     return 0;
   }
   static Money MoneyIn(const QAbstractItemModel& m, int row, int column) {
-    const QString text = m.index(row, column).data().toString().trimmed();
+    // Grids group thousands; the amount is read without the grouping.
+    const QString text = m.index(row, column).data().toString().trimmed().remove(QLocale().groupSeparator());
     if (text.isEmpty()) return Money();
     const std::optional<Money> v = MoneyFromLocaleText(text);
     EXPECT_TRUE(v) << text.toStdString();
@@ -346,8 +349,20 @@ TEST_F(WholeDay, FromSetUpToTheLastLogoutTheBooksAgreeWithTheAmountsTyped) {
   }
 
   user->seen.clear();
+  // After the login the user sees what the start posted: the rent, from its
+  // instruction, with the current account's total.
+  user->Then("DueRunPostingsForm", [&](QDialog& d) {
+    const auto* grid = Find<QTableWidget>(d, "GridPostings");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 1)->text(), "Current");
+    EXPECT_EQ(grid->item(0, 2)->text(), "Rent");
+    EXPECT_EQ(grid->item(0, 3)->text(), MoneyToDisplayText(-rent));
+    EXPECT_EQ(grid->item(0, 5)->text(), "Auto Debit: Rent");
+    EXPECT_EQ(Find<QTableWidget>(d, "GridTotals")->item(0, 2)->text(), MoneyToDisplayText(-rent));
+    Click(d, "BClose");
+  });
   std::unique_ptr<Tmain1> w = Start();
-  EXPECT_EQ(user->seen, QStringList{"LoginForm"});
+  EXPECT_EQ(user->seen, (QStringList{"LoginForm", "DueRunPostingsForm"}));
   // The order was posted at this start, once.
   const Money current = salary - groceries - toCard - rent;
   EXPECT_EQ(BalanceOf(*w, "Current"), Sum(current));
