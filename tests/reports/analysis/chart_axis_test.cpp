@@ -4,6 +4,9 @@
 
 #include "reports/src/analysis/chart_axis.h"
 
+// Each test file keeps its names to itself: the tests of a subsystem are
+namespace analysis_chart_axis_test {
+
 using namespace lark::reports;
 
 namespace {
@@ -35,3 +38,5 @@ TEST(NiceAxis, TicksFallOnRoundValues) {
 }
 
 }  // namespace
+
+}  // namespace analysis_chart_axis_test

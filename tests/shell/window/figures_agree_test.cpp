@@ -21,6 +21,9 @@
 #include "shell/src/window/balances.h"
 #include "tests/ledger/ledger_fixture.h"
 
+// Each test file keeps its names to itself: the tests of a subsystem are
+namespace window_figures_agree_test {
+
 using namespace lark;
 using fixture::Day;
 using fixture::Units;
@@ -120,3 +123,5 @@ TEST_F(FiguresAgreeTest, EveryWindowsTotalIsTheSameHomeCurrencyFigure) {
 }
 
 }  // namespace
+
+}  // namespace window_figures_agree_test
