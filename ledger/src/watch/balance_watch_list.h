@@ -17,6 +17,7 @@ struct TBalanceWatchs {
   struct Entry {
     QString name = kNoWatch;  // an account name, or "[-none-]" for an empty slot
     Money balance;
+    QString currency;  // a foreign account's currency, shown with its balance
   };
   std::array<Entry, 4> entries{};
   bool status = false;  // the watch is switched on

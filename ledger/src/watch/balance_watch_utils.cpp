@@ -29,9 +29,14 @@ void RefreshWatchedBalances(data::TDM& dm, TBalanceWatchs& list) {
     TBalanceWatchs::Entry& e = list.entries[i];
     if (i >= 2 && list.count != 4) break;
     e.balance = Money();
+    e.currency.clear();
     if (e.name == kNoWatch) continue;
-    if (auto acc = data::FindAccountByName(dm, e.name)) e.balance = acc->balance;
-    else e.name = i < 2 ? "Account not Found" : kNoWatch;
+    if (auto acc = data::FindAccountByName(dm, e.name)) {
+      e.balance = acc->balance;
+      if (!acc->homeCurrency) e.currency = acc->currencyType.trimmed();
+    } else {
+      e.name = i < 2 ? "Account not Found" : kNoWatch;
+    }
   }
 }
 

@@ -473,7 +473,7 @@ void Tmain1::ShowWatch() {
     watchNames_[i]->setVisible(shown);
     watchValues_[i]->setVisible(shown);
     watchNames_[i]->setText(e.name);
-    watchValues_[i]->setText(MoneyToDisplayText(e.balance));
+    watchValues_[i]->setText(MoneyToDisplayText(e.balance, e.currency));
     watchValues_[i]->setProperty("negative", e.balance.IsNegative());
     watchValues_[i]->setStyleSheet(e.balance.IsNegative() ? "QLineEdit { background: #d4d0c8; color: red; }"
                                                            : "QLineEdit { background: #d4d0c8; }");

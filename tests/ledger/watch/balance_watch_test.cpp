@@ -54,6 +54,21 @@ TEST_F(WatchTest, SavingTwoClearsThreeAndFour) {
   EXPECT_EQ(loaded.entries[2].name, "[-none-]");
 }
 
+// A watched account in another currency carries its currency, so its
+// balance is never read as home-currency money.
+TEST_F(WatchTest, AForeignAccountsBalanceCarriesItsCurrency) {
+  data::AccountRow dollars = fixture::ActiveAccount("Dollars", 2, Units(700));
+  dollars.homeCurrency = false;
+  dollars.currencyType = "US Dollar ";
+  data::AppendAccount(d.dm, dollars);
+  SaveBalanceWatch2(d.dm, watch, "Dollars", "Sample Account", true);
+  TBalanceWatchs loaded;
+  LoadBalanceWatch(d.dm, loaded);
+  EXPECT_EQ(loaded.entries[0].balance, Units(700));
+  EXPECT_EQ(loaded.entries[0].currency, "US Dollar");
+  EXPECT_EQ(loaded.entries[1].currency, "");
+}
+
 TEST_F(WatchTest, ListsOfDisplayNamesAndTheChoicesSaved) {
   AddAccount(2, "Visa", "Holiday card", Units(-12.5));
   AddAccount(3, "Bond", "", Units(100));
