@@ -346,6 +346,25 @@ TEST(DataImport, RefusalsChangeNothing) {
   }
 }
 
+// A stop signal during the conversion (carrydown asks between stages and
+// every few hundred records) ends it with nothing made and nothing recorded.
+TEST(DataImport, AStopEndsTheImportWithNothingMade) {
+  for (const int stopAt : {1, 14}) {
+    SCOPED_TRACE(stopAt);
+    ImportFixture f(600);
+    int statuses = 0;
+    importer::ImportObserver o;
+    o.status = [&](const QString&) { ++statuses; };
+    o.stopRequested = [&] { return statuses >= stopAt; };
+    const importer::ImportOutcome r = f.Import(o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("The import was stopped.")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.endsWith("Nothing has been imported or changed.")) << r.message.toStdString();
+    EXPECT_EQ(QDir(f.TargetDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+    EXPECT_EQ(KLVRegUtils::RegReadString("HKCU", "Ledgerlark6", "DataPath"), "ERROR");
+  }
+}
+
 TEST(CarrydownCommandLine, ArgumentsAndTheRunWithoutAWindow) {
   const struct {
     QStringList args;

@@ -17,6 +17,7 @@
 #include "data/src/account_table.h"
 #include "data/src/settings_db.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/services/upgrades/version60_fixture.h"
 #include "tests/support/folder_files.h"
 #include "tests/support/larkdb_tool.h"
 
@@ -85,6 +86,19 @@ TEST(LarkdbCheck, ChecksTheFilesAndTheDataSetAndWritesNothing) {
     EXPECT_TRUE(fixture::FolderFiles(dir) == before);
     for (int fd : locks) ::close(fd);
   }
+}
+
+// A data set carrydown made, in the tables of version 6.0 that the table
+// upgrade has not yet brought up to date: one line says so, not an engine
+// error about a missing field.
+TEST(LarkdbCheck, ADataSetThatStillNeedsTheTableUpgradeIsNamedInOneLine) {
+  if (!QFile::exists(fixture::LarkdbTool())) GTEST_SKIP() << "larkdb not built";
+  fixture::Version60DataSet ds;
+  const CheckRun r = Check(QString::fromStdString(ds.Path()));
+  EXPECT_EQ(r.code, 1);
+  ASSERT_EQ(r.lines.size(), 1) << r.lines.join('\n').toStdString();
+  EXPECT_TRUE(r.lines[0].startsWith("The data set has the tables of version 6.0 and needs the table upgrade"))
+      << r.lines[0].toStdString();
 }
 
 }  // namespace
