@@ -7,9 +7,19 @@
 #include <string>
 
 #include "data/src/data_module.h"
+#include "data/src/schema_catalogue.h"
 #include "engine/tbl.h"
 
 namespace lark::data {
+
+// Points `t` at the stored table `def` describes, in the data module's
+// session: the one way code outside the data module names a table that has
+// no data-module object.
+inline void PointAtTable(engine::TTblTable& t, TDM& dm, const TableDef& def) {
+  t.SessionName = dm.Session().SessionName();
+  t.DatabaseName = def.database;
+  t.TableName = def.name;
+}
 
 class TableHandle {
  public:
@@ -24,6 +34,10 @@ class TableHandle {
     t_.SetFilterOptions(shared.FilterOptions());
     t_.SetIndexName(shared.IndexName());
   }
+  // Points at a stored table the data module has no object for (one the
+  // table upgrade makes or rewrites, or one of an older layout's catalogue)
+  // by its definition, in the data module's session. Opens nothing.
+  TableHandle(TDM& dm, const TableDef& def) { PointAtTable(t_, dm, def); }
   ~TableHandle() {
     try {
       if (t_.State() == engine::TDataSetState::dsEdit || t_.State() == engine::TDataSetState::dsInsert) t_.Cancel();

@@ -17,10 +17,11 @@
 #include "data/src/data_module.h"
 #include "data/src/new_dataset.h"
 #include "data/src/secure_table.h"
+#include "data/src/table_handle.h"
+#include "data/src/version60_schema.h"
 #include "engine/tbl.h"
 #include "importer/src/carrydown/v5_date_time.h"
 #include "importer/src/carrydown/v5_table.h"
-#include "data/src/version60_schema.h"
 
 namespace lark::importer {
 namespace {
@@ -185,14 +186,9 @@ class Importer {
   void Progress(int percent) {
     if (o_.tableProgress) o_.tableProgress(percent);
   }
-  void Point(TTblTable& t, const data::TableDef& def) {
-    t.SessionName = data::kSessionName;
-    t.DatabaseName = def.database;
-    t.TableName = def.name;
-  }
   std::unique_ptr<TTblTable> NewTable(const char* name) {
     auto t = std::make_unique<TTblTable>();
-    Point(*t, data::Version60Table(name));
+    data::PointAtTable(*t, dm_, data::Version60Table(name));
     t->Open();
     return t;
   }

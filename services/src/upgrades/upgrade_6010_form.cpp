@@ -13,6 +13,7 @@
 #include "data/src/schema_catalogue.h"
 #include "data/src/secure_table.h"
 #include "data/src/settings_db.h"
+#include "data/src/table_handle.h"
 #include "engine/tbl.h"
 #include "ledger/src/check/dataset_check.h"
 
@@ -24,26 +25,21 @@ using engine::TTblFieldDefs;
 using engine::TTblIndexDefs;
 using engine::TTblTable;
 
-void PointAt(TTblTable& t, const char* table) {
-  const data::TableDef* def = data::FindTable(table);
-  t.SessionName = data::kSessionName;
-  t.DatabaseName = def->database;
-  t.TableName = def->name;
-}
+void PointAt(TTblTable& t, data::TDM& dm, const char* table) { data::PointAtTable(t, dm, *data::FindTable(table)); }
 
-bool TableExists(const char* table) {
+bool TableExists(data::TDM& dm, const char* table) {
   TTblTable t;
-  PointAt(t, table);
+  PointAt(t, dm, table);
   return t.Exists();
 }
 
 // Creates a table as the catalogue defines it, unless it exists already;
 // returns whether it was made.
-bool CreateIfMissing(const char* table) {
-  if (TableExists(table)) return false;
+bool CreateIfMissing(data::TDM& dm, const char* table) {
+  if (TableExists(dm, table)) return false;
   const data::TableDef* def = data::FindTable(table);
   TTblTable t;
-  PointAt(t, table);
+  PointAt(t, dm, table);
   t.AutoIndexes = def->autoIndexes;
   data::AddDefinitions(t, def->fields, def->indexes);
   t.CreateTable();
@@ -52,9 +48,9 @@ bool CreateIfMissing(const char* table) {
 
 // Reads the stored definitions, lets `change` alter them and rebuilds the
 // table when it did; returns whether it did.
-bool Restructure(const char* table, const std::function<bool(TTblFieldDefs&, TTblIndexDefs&)>& change) {
+bool Restructure(data::TDM& dm, const char* table, const std::function<bool(TTblFieldDefs&, TTblIndexDefs&)>& change) {
   TTblTable t;
-  PointAt(t, table);
+  PointAt(t, dm, table);
   t.ReadDefinitions();
   if (!change(t.FieldDefs, t.IndexDefs)) return false;
   t.RestructureTable();
@@ -94,9 +90,9 @@ bool SetIndexFields(TTblIndexDefs& x, const char* name, const char* fields) {
 
 bool IsHashText(const std::string& s) { return s.rfind("$argon2", 0) == 0; }
 
-void AppendGroup(const char* name, bool system) {
+void AppendGroup(data::TDM& dm, const char* name, bool system) {
   TTblTable t;
-  PointAt(t, "CostCodeGroup");
+  PointAt(t, dm, "CostCodeGroup");
   t.Open();
   for (t.First(); !t.Eof(); t.Next())
     if (t.FieldByName("GroupName").AsString() == name) return;
@@ -108,9 +104,9 @@ void AppendGroup(const char* name, bool system) {
 }
 
 // Walks every row of a table, letting `edit` change the row in edit mode.
-void EveryRow(const char* table, const std::function<void(TTblTable&)>& edit) {
+void EveryRow(data::TDM& dm, const char* table, const std::function<void(TTblTable&)>& edit) {
   TTblTable t;
-  PointAt(t, table);
+  PointAt(t, dm, table);
   t.Open();
   for (t.First(); !t.Eof(); t.Next()) {
     t.Edit();
@@ -127,15 +123,15 @@ class Steps {
 
   void Upgrade6100() {
     Progress(0);
-    if (CreateIfMissing("CostCodeGroup")) AppendGroup("Misc", true);
+    if (CreateIfMissing(dm_, "CostCodeGroup")) AppendGroup(dm_, "Misc", true);
 
     Status("Updating Accounts Table");
-    if (Restructure("TAccounts", [](TTblFieldDefs& f, TTblIndexDefs&) {
+    if (Restructure(dm_, "TAccounts", [](TTblFieldDefs& f, TTblIndexDefs&) {
           const bool a = AddField(f, "InvestGroup", FieldType::ftString, 25);
           return AddField(f, "ArchiveDate", FieldType::ftDateTime) || a;
         })) {
       TTblTable t;
-      PointAt(t, "TAccounts");
+      PointAt(t, dm_, "TAccounts");
       t.Open();
       for (t.First(); !t.Eof(); t.Next())
         if (t.FieldByName("Status").AsString() == "Closed") {
@@ -149,12 +145,12 @@ class Steps {
 
     // The group table made above is kept: making it again would lose "Misc".
     Status("Updating CostCode Group Table");
-    CreateIfMissing("CostCodeGroup");
-    AppendGroup("Sample Group", false);
+    CreateIfMissing(dm_, "CostCodeGroup");
+    AppendGroup(dm_, "Sample Group", false);
     Progress(2);
 
     Status("Updating CostCode Table");
-    const bool codesNew = Restructure("TCostCode3", [](TTblFieldDefs& f, TTblIndexDefs&) {
+    const bool codesNew = Restructure(dm_, "TCostCode3", [](TTblFieldDefs& f, TTblIndexDefs&) {
       bool c = AddField(f, "CostCodeGroup", FieldType::ftString, 15);
       c = AddField(f, "FullCostCode", FieldType::ftString, 43) || c;
       c = AddField(f, "FinYearCC", FieldType::ftString, 53) || c;
@@ -166,16 +162,16 @@ class Steps {
     Progress(3);
 
     Status("Updating OwnReminders Table");
-    Restructure("TOwnReminders",
+    Restructure(dm_, "TOwnReminders",
                 [](TTblFieldDefs&, TTblIndexDefs& x) { return AddIndex(x, "DetailsIndex", "Details"); });
     Progress(4);
 
     Status("Updating FinYear Table");
-    Restructure("TFinYear", [](TTblFieldDefs&, TTblIndexDefs& x) { return AddIndex(x, "FinYearIndex", "FinYear"); });
+    Restructure(dm_, "TFinYear", [](TTblFieldDefs&, TTblIndexDefs& x) { return AddIndex(x, "FinYearIndex", "FinYear"); });
     // Only cost codes that have just gained their group fields are filled in:
     // a group chosen since is the user's.
     if (codesNew)
-      EveryRow("TCostCode3", [](TTblTable& t) {
+      EveryRow(dm_, "TCostCode3", [](TTblTable& t) {
         const std::string name = t.FieldByName("Name").AsString();
         if (!t.FieldByName("CostCodeGroup").AsString().empty()) return;
         t.FieldByName("CostCodeGroup").SetAsString("-none-");
@@ -185,7 +181,7 @@ class Steps {
     Progress(5);
 
     Status("Updating Transaction Table");
-    Restructure("TTransact", [](TTblFieldDefs& f, TTblIndexDefs& x) {
+    Restructure(dm_, "TTransact", [](TTblFieldDefs& f, TTblIndexDefs& x) {
       bool c = AddField(f, "AutoTranID", FieldType::ftDateTime);
       c = Widen(f, "CostCode", 25) || c;
       return SetIndexFields(x, "CostCodeIndex", "CostCode,TranDate") || c;
@@ -195,13 +191,13 @@ class Steps {
     // The archive's transaction table also takes the cheque field's current
     // name, which the archive writes under.
     Status("Updating Archive Account Table");
-    Restructure("TArchAccounts",
+    Restructure(dm_, "TArchAccounts",
                 [](TTblFieldDefs& f, TTblIndexDefs&) { return AddField(f, "InvestGroup", FieldType::ftString, 25); });
-    Restructure("TArchTransact", [](TTblFieldDefs& f, TTblIndexDefs&) { return Rename(f, "CheqNum", "ChequeNum"); });
+    Restructure(dm_, "TArchTransact", [](TTblFieldDefs& f, TTblIndexDefs&) { return Rename(f, "CheqNum", "ChequeNum"); });
     Progress(7);
 
     Status("Updating System Table");
-    const bool typedNew = Restructure("TSystem", [](TTblFieldDefs& f, TTblIndexDefs&) {
+    const bool typedNew = Restructure(dm_, "TSystem", [](TTblFieldDefs& f, TTblIndexDefs&) {
       bool c = AddField(f, "DateData", FieldType::ftDateTime);
       c = AddField(f, "BoolData", FieldType::ftBoolean) || c;
       return AddField(f, "IntData", FieldType::ftInteger) || c;
@@ -215,22 +211,22 @@ class Steps {
     Progress(9);
 
     Status("Updating History Table");
-    CreateIfMissing("TBalanceHist");
+    CreateIfMissing(dm_, "TBalanceHist");
     Progress(10);
   }
 
   void Upgrade6110() {
     Status("Updating to version 6110");
-    if (TableExists("TBalanceHist"))
-      EveryRow("TBalanceHist", [](TTblTable& t) {
+    if (TableExists(dm_, "TBalanceHist"))
+      EveryRow(dm_, "TBalanceHist", [](TTblTable& t) {
         const TDateTime d = t.FieldByName("MonthDate").AsDateTime();
         if (d == 0) return;
         const CivilDate c = DecodeDate(d);
         if (c.day != 1) t.FieldByName("MonthDate").SetAsDateTime(*EncodeDate(c.year, c.month, 1));
       });
-    if (CreateIfMissing("TFastDetails")) {
+    if (CreateIfMissing(dm_, "TFastDetails")) {
       TTblTable t;
-      PointAt(t, "TFastDetails");
+      PointAt(t, dm_, "TFastDetails");
       t.Open();
       for (char c = 'A'; c <= 'Z'; ++c) {
         t.Append();
@@ -239,20 +235,20 @@ class Steps {
       }
       t.Close();
     }
-    if (Restructure("TAccounts",
+    if (Restructure(dm_, "TAccounts",
                     [](TTblFieldDefs& f, TTblIndexDefs&) { return AddField(f, "FastPay", FieldType::ftBoolean); }))
-      EveryRow("TAccounts", [](TTblTable& t) { t.FieldByName("FastPay").SetAsBoolean(false); });
+      EveryRow(dm_, "TAccounts", [](TTblTable& t) { t.FieldByName("FastPay").SetAsBoolean(false); });
   }
 
   // Users' secrets are kept only as hashes: the fields widen to hold them,
   // and a password or answer still in the clear is hashed. The guard row's
   // stamp is no secret and stays as it is.
   void HashUserSecrets() {
-    Restructure("TSecure", [](TTblFieldDefs& f, TTblIndexDefs&) {
+    Restructure(dm_, "TSecure", [](TTblFieldDefs& f, TTblIndexDefs&) {
       const bool p = Widen(f, "Password", 128);
       return Widen(f, "Answer", 128) || p;
     });
-    EveryRow("TSecure", [](TTblTable& t) {
+    EveryRow(dm_, "TSecure", [](TTblTable& t) {
       const QString user = QStringFromWin1252(t.FieldByName("Username").AsString());
       if (data::IsGuardUser(user.trimmed())) return;
       engine::TTblField& password = t.FieldByName("Password");
@@ -265,8 +261,8 @@ class Steps {
   }
 
   void Upgrade6120() {
-    Restructure("TReminders", [](TTblFieldDefs&, TTblIndexDefs& x) { return AddIndex(x, "AccountIndex", "Account"); });
-    Restructure("TOwnReminders",
+    Restructure(dm_, "TReminders", [](TTblFieldDefs&, TTblIndexDefs& x) { return AddIndex(x, "AccountIndex", "Account"); });
+    Restructure(dm_, "TOwnReminders",
                 [](TTblFieldDefs&, TTblIndexDefs& x) { return AddIndex(x, "PeriodDetailsIndex", "Period;Details"); });
   }
 
