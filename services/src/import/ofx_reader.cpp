@@ -57,6 +57,30 @@ std::vector<OfxRawTran> ScanOfxTransactions(const QString& text) {
   return out;
 }
 
+// Each statement's currency and closing balance, by account id.
+struct OfxStatementFacts {
+  QString currency;
+  std::optional<Money> balance;
+};
+
+std::map<QString, OfxStatementFacts> ScanOfxStatements(const QString& text) {
+  std::map<QString, OfxStatementFacts> out;
+  static const QRegularExpression marks("<(STMTRS|CCSTMTRS)>", QRegularExpression::CaseInsensitiveOption);
+  std::vector<int> starts;
+  auto it = marks.globalMatch(text);
+  while (it.hasNext()) starts.push_back(static_cast<int>(it.next().capturedStart()));
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const int stop = i + 1 < starts.size() ? starts[i + 1] : static_cast<int>(text.size());
+    const QString block = text.mid(starts[i], stop - starts[i]);
+    OfxStatementFacts f;
+    f.currency = OfxLeaf(block, "CURDEF").toUpper();
+    const int ledger = block.indexOf("<LEDGERBAL>", 0, Qt::CaseInsensitive);
+    if (ledger >= 0) f.balance = ParseBankAmount(OfxLeaf(block.mid(ledger), "BALAMT"));
+    out.emplace(OfxLeaf(block, "ACCTID"), f);
+  }
+  return out;
+}
+
 std::optional<TDateTime> OfxDate(const QString& text) {
   if (text.size() < 8) return std::nullopt;
   for (int i = 0; i < 8; ++i)
@@ -180,7 +204,7 @@ OfxReading ReadOfx(const QByteArray& bytes) {
     auto it = accountIndex.find(id);
     if (it == accountIndex.end()) {
       it = accountIndex.emplace(id, out.accounts.size()).first;
-      out.accounts.push_back({id, AccountKind(type), {}});
+      out.accounts.push_back({id, AccountKind(type), {}, {}, std::nullopt});
     }
     return out.accounts[it->second];
   };
@@ -206,6 +230,7 @@ OfxReading ReadOfx(const QByteArray& bytes) {
     row.bankId = t.fitId;
     const QString name = CleanFieldText(t.name), memo = CleanFieldText(t.memo);
     row.details = name.isEmpty() ? memo : name;
+    if (!name.isEmpty() && memo != name) row.memo = memo;
     if (r) row.dateText = r->posted;
     if (const auto d = r ? OfxDate(r->posted) : std::nullopt) row.date = *d;
     else row.Fail(row.dateText.isEmpty() ? "no date posted" : "date \"" + row.dateText + "\" is no calendar date");
@@ -220,6 +245,12 @@ OfxReading ReadOfx(const QByteArray& bytes) {
     else row.Fail("no amount");
     account.rows.push_back(std::move(row));
   }
+  const std::map<QString, OfxStatementFacts> statements = ScanOfxStatements(text);
+  for (OfxAccount& a : out.accounts)
+    if (auto f = statements.find(a.id); f != statements.end()) {
+      a.currency = f->second.currency;
+      a.closingBalance = f->second.balance;
+    }
   // Statements without a transaction still name their account; accounts of
   // an investment statement are not offered.
   if (out.accounts.empty() || (state.trans.empty() && raw.empty() && state.statements == 0)) {

@@ -8,7 +8,9 @@
 // <ACCTID>) and <BANKTRANLIST> of <STMTTRN> elements; a card statement is
 // <CCSTMTRS> with <CCACCTFROM>. Each <STMTTRN> has the bank's id <FITID>,
 // <DTPOSTED> (YYYYMMDD, then an optional time and zone), <TRNAMT> (signed,
-// a point or comma decimal), <NAME> and <MEMO>. Investment statements
+// a point or comma decimal), <NAME> and <MEMO> (both kept: the name as the
+// details, the memo beside it). A statement names its currency (<CURDEF>)
+// and ends with the balance after it (<LEDGERBAL><BALAMT>). Investment statements
 // (<INVSTMTRS>), account lists, sign-on answers and error answers hold no
 // statement of an account.
 //
@@ -21,6 +23,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "services/src/import/import_rows.h"
@@ -31,6 +34,8 @@ struct OfxAccount {
   QString id;    // ACCTID as the bank gives it
   QString kind;  // "Checking", "Savings", "Credit card", ...
   ImportRows rows;
+  QString currency;                     // the statement's CURDEF
+  std::optional<Money> closingBalance;  // its LEDGERBAL
 };
 
 struct OfxReading {
