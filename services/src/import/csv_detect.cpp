@@ -98,10 +98,13 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
   CsvDoubts& doubt = doubts ? *doubts : scratch;
   doubt = {};
   CsvMapping m = known;
+  // The first records tell all; a sample of the text keeps a file of one
+  // endless line from being split over and over.
+  const QString head = text.left(256 * 1024);
   if (!fixed.separator) {
     int bestScore = -1;
     for (QChar sep : {QChar(','), QChar(';'), QChar('\t'), QChar('|')}) {
-      const std::vector<CsvRecord> recs = ParseCsv(text, sep, 80);
+      const std::vector<CsvRecord> recs = ParseCsv(head, sep, 80);
       std::map<int, int> counts;
       for (const CsvRecord& r : recs) ++counts[r.fields.size()];
       for (const auto& [cols, n] : counts) {
@@ -111,7 +114,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
       }
     }
   }
-  const std::vector<CsvRecord> recs = ParseCsv(text, m.separator, kSample + 40);
+  const std::vector<CsvRecord> recs = ParseCsv(head, m.separator, kSample + 40);
   const int cols = CsvColumnCount(recs, 0);
   auto filledOf = [](const CsvRecord& r) {
     return static_cast<int>(
@@ -159,7 +162,8 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
   // A statement has a few columns; far beyond them only the first are
   // looked at, so that a broken file cannot make detection slow.
   constexpr int kAnalysedColumns = 64;
-  for (int c = 0; c < std::min(cols, kAnalysedColumns); ++c) {
+  const int analysed = std::min(cols, kAnalysedColumns);
+  for (int c = 0; c < analysed; ++c) {
     ColumnFacts& f = facts[static_cast<size_t>(c)];
     f.header = c < recs[first].fields.size() ? Folded(recs[first].fields[c]) : QString();
     const QStringList values = valuesOf(c);
@@ -232,21 +236,21 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
   if (!fixed.columns && cols > 0) {
     // Date: the first date column named as one, else the first date column.
     int date = -1;
-    for (int c = 0; c < cols && date < 0; ++c)
+    for (int c = 0; c < analysed && date < 0; ++c)
       if (facts[c].dates * 2 >= facts[c].filled && facts[c].dates > 0 &&
           headerHas(c, {"date", "datum", "buchungstag", "buchung", "posted", "booking", "valuta", "fecha"}))
         date = c;
-    for (int c = 0; c < cols && date < 0; ++c)
+    for (int c = 0; c < analysed && date < 0; ++c)
       if (isDate(c)) date = c, doubt.unsure << "Date";
     double mostDates = 0.5;
     if (date < 0)
-      for (int c = 0; c < cols; ++c)
+      for (int c = 0; c < analysed; ++c)
         if (facts[c].filled > 0 && double(facts[c].dates) / facts[c].filled > mostDates)
           mostDates = double(facts[c].dates) / facts[c].filled, date = c;
     m.dateCol = std::max(date, 0);
 
     int amount = -1, credit = -1, debit = -1, side = -1, balance = -1, currency = -1;
-    for (int c = 0; c < cols; ++c) {
+    for (int c = 0; c < analysed; ++c) {
       if (c == m.dateCol) continue;
       if (headerHas(c, kBalanceWords)) {
         if (balance < 0 && facts[c].amounts > 0) balance = c;
@@ -280,7 +284,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
         doubt.unsure << "Amount";
         // Numeric columns that are no running balance of another.
         std::vector<int> candidates;
-        for (int c = 0; c < cols; ++c)
+        for (int c = 0; c < analysed; ++c)
           if (c != m.dateCol && c != balance && isAmount(c)) candidates.push_back(c);
         std::vector<int> amounts;
         for (int c : candidates) {
@@ -300,7 +304,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
       // Else the column where the most filled values are amounts.
       double most = 0.5;
       if (amount < 0)
-        for (int c = 0; c < cols; ++c)
+        for (int c = 0; c < analysed; ++c)
           if (c != m.dateCol && c != balance && facts[c].filled > 0 && facts[c].anyDecimal &&
               double(facts[c].amounts) / facts[c].filled > most)
             most = double(facts[c].amounts) / facts[c].filled, amount = c;
@@ -320,7 +324,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
     };
     auto named = [&](std::initializer_list<const char*> keys, int except) {
       for (const char* key : keys)
-        for (int c = 0; c < cols; ++c)
+        for (int c = 0; c < analysed; ++c)
           if (c != except && free(c) && facts[c].filled * 2 >= dataCount &&
               facts[c].header.contains(QString::fromUtf8(key)))
             return c;
@@ -343,7 +347,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
       doubt.unsure << "Details";
       // The longest texts, texts of several words first.
       std::vector<int> texts;
-      for (int c = 0; c < cols; ++c)
+      for (int c = 0; c < analysed; ++c)
         if (free(c)) texts.push_back(c);
       std::stable_sort(texts.begin(), texts.end(), [&](int a, int b) {
         const bool wa = facts[a].words * 2 >= facts[a].filled, wb = facts[b].words * 2 >= facts[b].filled;
@@ -381,7 +385,7 @@ CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMap
           if (m.split) amounts += valuesOf(m.debitCol);
           QString header;
           if (first < recs.size()) header = Folded(recs[first].fields.join(' '));
-          const QString sample = text.left(64 * 1024);
+          const QString sample = head.left(64 * 1024);
           const bool dollars = sample.contains('$') || sample.contains("USD");
           const bool european = DecimalOfColumn(amounts) == ',' || sample.contains(QChar(0x20AC)) ||
                                 sample.contains(QChar(0xA3)) || sample.contains("EUR") || sample.contains("GBP") ||
@@ -414,7 +418,7 @@ QString CsvRefusal(const std::vector<CsvRecord>& records, const CsvMapping& m) {
   const size_t first = FirstRecordAfter(records, m.skip);
   if (!m.header || first >= records.size()) return {};
   QStringList header;
-  for (const QString& h : records[first].fields) header << Folded(h);
+  for (const QString& h : records[first].fields.mid(0, 64)) header << Folded(h);
   const QString all = header.join('|');
   if (header.contains("isin") || all.contains("wkn"))
     return "The file is a broker's account of securities (it names them by ISIN): only bank and card accounts can "

@@ -277,7 +277,7 @@ void ImportFileForm::AnswerDirection(Direction d) {
 
 QString ImportFileForm::FileCurrency() const {
   std::map<QString, int> counts;
-  for (const ImportRow& r : ConvertRows())
+  for (const ImportRow& r : rows_)
     if (!r.currency.isEmpty()) ++counts[r.currency.toUpper()];
   if (format_ == ImportFormat::Ofx && !ofx_.accounts.empty())
     if (const QString c = ofx_.accounts[static_cast<size_t>(ofxAccount_)].currency; !c.isEmpty()) ++counts[c.toUpper()];
