@@ -1,8 +1,8 @@
 // Bank files of any bytes through the import's readers: the text decoding,
 // CSV parsing with detection of the mapping and conversion of the rows, the
-// QIF reader, and (for input that looks like OFX) the OFX reader through
-// libofx. Beyond the sanitizers it checks what the import promises: a row
-// that is not an error has a real calendar date and an amount.
+// QIF reader, and (for input that looks like OFX) the OFX reader. Beyond
+// the sanitizers it checks what the import promises: a row that is not an
+// error has a real calendar date and an amount.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config lld
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   libcrypto++-dev zlib1g-dev libsodium-dev
-  pxlib-dev libofx-dev
+  pxlib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   xvfb xauth
 )

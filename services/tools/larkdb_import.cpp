@@ -1,6 +1,8 @@
 // larkdb import DATADIR --account NAME FILE [--dry-run] [--separator S]
 //   [--skip N] [--header|--no-header] [--date-format F]
 //   [--columns date=N,details=N,amount=N|credit=N,debit=N[,direction=N]]
+//   [--account-id ID] [--direction out|in] [--dates day-first|month-first]
+//   [--confirm-currency]
 // The bank-file import of the program's window (services/src/import/
 // import_file_form.h) without a display: the file is read, detected and
 // converted by the same rules, the review rows are printed as CSV with a
@@ -8,6 +10,12 @@
 // money going out, details, verdict "y", "n" or "Error", reason), and the
 // "y" rows are posted as one batch unless --dry-run (which opens the data
 // set read-only). What is not given is detected; columns count from 1.
+// The questions the window asks are answered by options: --account-id
+// chooses the account of a file that holds several (they are listed when it
+// is missing), --dates says which way round dates that read both ways are,
+// --direction whether unsigned amounts of a card account are money out or
+// in, --confirm-currency imports a file in another currency than the
+// account's. Without the answer such a file is refused with the question.
 // Exit 0 when the file was read (error rows included) and the rows posted,
 // even when closing the data set afterwards fails (a warning on standard
 // error says what failed; the import is saved); 1 with one line on standard
@@ -33,11 +41,16 @@ namespace {
 
 constexpr char kImportUsage[] =
     "import DATADIR --account NAME FILE [--dry-run] [--separator S] [--skip N] [--header|--no-header] "
-    "[--date-format F] [--columns date=N,details=N,amount=N|credit=N,debit=N[,direction=N]]";
+    "[--date-format F] [--columns date=N,details=N,amount=N|credit=N,debit=N[,direction=N]] [--account-id ID] "
+    "[--direction out|in] [--dates day-first|month-first] [--confirm-currency]";
 
 struct ImportOptions {
   std::string dir, account, file;
   bool dryRun = false;
+  bool confirmCurrency = false;
+  std::string accountId;
+  lark::services::Direction direction = lark::services::Direction::Unknown;
+  lark::services::DateOrder dates = lark::services::DateOrder::Unknown;
   lark::services::CsvMapping known;
   lark::services::CsvFixed fixed;
 };
@@ -85,6 +98,20 @@ std::optional<ImportOptions> ParseImport(const std::vector<std::string>& args) {
       o.account = args[++i];
     } else if (a == "--dry-run") {
       o.dryRun = true;
+    } else if (a == "--confirm-currency") {
+      o.confirmCurrency = true;
+    } else if (a == "--account-id" && hasValue) {
+      o.accountId = args[++i];
+    } else if (a == "--direction" && hasValue) {
+      if (value == "out") o.direction = lark::services::Direction::MoneyOut;
+      else if (value == "in") o.direction = lark::services::Direction::MoneyIn;
+      else return fail("--direction takes out or in, not " + args[i + 1]);
+      ++i;
+    } else if (a == "--dates" && hasValue) {
+      if (value == "day-first") o.dates = lark::services::DateOrder::DayFirst;
+      else if (value == "month-first") o.dates = lark::services::DateOrder::MonthFirst;
+      else return fail("--dates takes day-first or month-first, not " + args[i + 1]);
+      ++i;
     } else if (a == "--separator" && hasValue) {
       const auto s = lark::services::SeparatorOfName(value);
       if (!s) return fail("--separator takes , ; tab or |, not " + args[i + 1]);
@@ -153,10 +180,45 @@ int ImportCommand(const std::vector<std::string>& args) {
     if (form.Format() == lark::services::ImportFormat::Csv &&
         (f.separator || f.skip || f.header || f.columns || f.dateFormat))
       form.Redetect(o->known, f);
-    if (form.OfxAccounts().size() > 1)
-      std::cerr << "The file holds " << form.OfxAccounts().size() << " accounts; the first is read: "
-                << form.OfxAccounts().front().toStdString() << '\n';
+    const QStringList accounts = form.OfxAccounts();
+    if (!o->accountId.empty()) {
+      const int at = form.AccountIndexOfId(QString::fromLocal8Bit(o->accountId.c_str()));
+      if (at < 0) {
+        std::cerr << o->file << " holds no account " << o->accountId << "; it holds:\n";
+        for (const QString& a : accounts) std::cerr << "  " << a.toStdString() << '\n';
+        return 1;
+      }
+      form.ChooseOfxAccount(at);
+    } else if (accounts.size() > 1) {
+      std::cerr << o->file << " holds " << accounts.size() << " accounts; choose one with --account-id:\n";
+      for (const QString& a : accounts) std::cerr << "  " << a.toStdString() << '\n';
+      return 1;
+    }
     form.Review();
+    if (form.AsksDateOrder()) {
+      if (o->dates == lark::services::DateOrder::Unknown) {
+        std::cerr << o->file << ": " << form.DateOrderQuestion().toStdString()
+                  << " Answer with --dates day-first or --dates month-first.\n";
+        return 1;
+      }
+      form.AnswerDateOrder(o->dates);
+    }
+    if (form.AsksDirection()) {
+      if (o->direction == lark::services::Direction::Unknown) {
+        std::cerr << o->file << ": " << form.DirectionQuestion().toStdString()
+                  << " Answer with --direction out or --direction in.\n";
+        return 1;
+      }
+      form.AnswerDirection(o->direction);
+    }
+    if (const QString mismatch = form.CurrencyMismatch(); !mismatch.isEmpty()) {
+      if (!o->confirmCurrency) {
+        std::cerr << o->file << ": " << mismatch.toStdString() << ". Confirm with --confirm-currency.\n";
+        return 1;
+      }
+      form.ConfirmCurrency();
+    }
+    if (const QString check = form.BalanceCheck(); !check.isEmpty()) std::cerr << check.toStdString() << '\n';
     std::cout << form.RowsAsCsv().toStdString();
     if (o->dryRun) return 0;
     const lark::services::ImportOutcome out = form.Import();

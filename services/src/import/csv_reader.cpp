@@ -92,7 +92,8 @@ std::optional<QChar> SeparatorOfName(const QString& name) {
 }
 
 QString CsvMapping::ToText() const {
-  return QString("sep=%1|skip=%2|header=%3|date=%4|details=%5|amount=%6|split=%7|debit=%8|dir=%9|fmt=%10|dec=%11")
+  return QString("sep=%1|skip=%2|header=%3|date=%4|details=%5|amount=%6|split=%7|debit=%8|dir=%9|fmt=%10|dec=%11"
+                 "|memo=%12|bal=%13|cur=%14")
       .arg(SeparatorName(separator))
       .arg(skip)
       .arg(header ? 1 : 0)
@@ -103,7 +104,10 @@ QString CsvMapping::ToText() const {
       .arg(debitCol)
       .arg(directionCol)
       .arg(dateFormat)
-      .arg(decimal.isNull() ? QString() : QString(decimal));
+      .arg(decimal.isNull() ? QString() : QString(decimal))
+      .arg(memoCol)
+      .arg(balanceCol)
+      .arg(currencyCol);
 }
 
 std::optional<CsvMapping> CsvMapping::FromText(const QString& text) {
@@ -131,6 +135,9 @@ std::optional<CsvMapping> CsvMapping::FromText(const QString& text) {
       if (!FindDateFormat(value)) return std::nullopt;
       m.dateFormat = value;
     } else if (key == "dec") m.decimal = value.isEmpty() ? QChar() : value[0];
+    else if (key == "memo") m.memoCol = std::max(-1, num());
+    else if (key == "bal") m.balanceCol = std::max(-1, num());
+    else if (key == "cur") m.currencyCol = std::max(-1, num());
     else continue;
     if (!ok) return std::nullopt;
     ++seen;
@@ -155,225 +162,28 @@ int CsvColumnCount(const std::vector<CsvRecord>& records, int skipLines) {
   return best;
 }
 
-namespace {
-
-bool ContainsAnyOf(const QString& cell, std::initializer_list<const char*> keys) {
-  for (const char* k : keys)
-    if (cell.contains(QString::fromUtf8(k))) return true;
-  return false;
-}
-
-enum class Side { None, Credit, Debit };
-
-Side SideOfWord(const QString& w0) {
-  const QString w = w0.trimmed().toLower();
-  static const QStringList credit = {"c", "cr", "credit", "bij", "h", "haben", "+", "in", "gutschrift", "deposit"};
-  static const QStringList debit = {"d", "dr", "debit", "af", "s", "soll", "-", "out", "lastschrift", "withdrawal"};
-  if (credit.contains(w)) return Side::Credit;
-  if (debit.contains(w)) return Side::Debit;
-  return Side::None;
-}
-
-struct ColumnFacts {
-  int filled = 0;
-  int dates = 0;
-  int amounts = 0;
-  int sides = 0;
-  bool anyDecimal = false;
-  bool longDigits = false;
-  double meanLength = 0;
-  QString header;
-};
-
-bool MostOf(int part, int whole) { return whole > 0 && part * 5 >= whole * 4; }
-
-}  // namespace
-
-CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMapping& known, const CsvFixed& fixed) {
-  constexpr int kSample = 300;
-  CsvMapping m = known;
-  if (!fixed.separator) {
-    int bestScore = -1;
-    for (QChar sep : {QChar(','), QChar(';'), QChar('\t'), QChar('|')}) {
-      const std::vector<CsvRecord> recs = ParseCsv(text, sep, 80);
-      std::map<int, int> counts;
-      for (const CsvRecord& r : recs) ++counts[r.fields.size()];
-      for (const auto& [cols, n] : counts) {
-        if (cols < 2) continue;
-        const int score = n * 1000 + cols;
-        if (score > bestScore) bestScore = score, m.separator = sep;
-      }
-    }
-  }
-  const std::vector<CsvRecord> recs = ParseCsv(text, m.separator, kSample + 40);
-  const int cols = CsvColumnCount(recs, 0);
-  if (!fixed.skip) {
-    m.skip = 0;
-    // Preamble lines may have as many fields (trailing separators) but
-    // hardly any filled.
-    auto filled = [](const CsvRecord& r) {
-      return std::count_if(r.fields.begin(), r.fields.end(), [](const QString& f) { return !f.trimmed().isEmpty(); });
-    };
-    for (size_t i = 0; i < recs.size(); ++i)
-      if (recs[i].fields.size() == cols && filled(recs[i]) >= std::min(3, cols)) {
-        m.skip = recs[i].line - 1;
-        break;
-      }
-  }
-  const size_t first = FirstRecordAfter(recs, m.skip);
-  if (first >= recs.size()) return m;
-  // The values: the records after the first (which may be a header), or the
-  // first alone when it is the only one.
-  size_t from = first + 1 < recs.size() ? first + 1 : first;
-  if (fixed.header) from = std::min(recs.size(), first + (m.header ? 1 : 0));
-  auto valuesOf = [&](int c) {
-    QStringList v;
-    for (size_t i = from; i < recs.size(); ++i)
-      if (c < recs[i].fields.size() && !recs[i].fields[c].trimmed().isEmpty()) v << recs[i].fields[c].trimmed();
-    return v;
-  };
-  const bool monthFirst = QLocale().dateFormat(QLocale::ShortFormat).trimmed().toLower().startsWith('m');
-  const int dataCount = static_cast<int>(recs.size() - from);
-  std::vector<ColumnFacts> facts(static_cast<size_t>(cols));
-  // A statement has a few columns; far beyond them only the first are
-  // looked at, so that a broken file cannot make detection slow.
-  constexpr int kAnalysedColumns = 64;
-  for (int c = 0; c < std::min(cols, kAnalysedColumns); ++c) {
-    ColumnFacts& f = facts[static_cast<size_t>(c)];
-    f.header = c < recs[first].fields.size() ? recs[first].fields[c].trimmed().toLower() : QString();
-    const QStringList values = valuesOf(c);
-    f.filled = values.size();
-    if (values.isEmpty()) continue;
-    const std::optional<DateFormat> df = SuggestDateFormat(values, referenceYear, monthFirst);
-    double length = 0;
-    for (const QString& v : values) {
-      length += v.size();
-      if (df && ReadBankDate(v, *df, referenceYear).date) ++f.dates;
-      if (ParseBankAmount(v)) {
-        ++f.amounts;
-        if (v.contains('.') || v.contains(',')) f.anyDecimal = true;
-        int digits = 0;
-        for (QChar ch : v) digits += ch.isDigit();
-        if (digits > 8 && !v.contains('.') && !v.contains(',')) f.longDigits = true;
-      }
-      if (SideOfWord(v) != Side::None) ++f.sides;
-    }
-    f.meanLength = length / values.size();
-  }
-  auto isDate = [&](int c) { return MostOf(facts[c].dates, facts[c].filled); };
-  auto isAmount = [&](int c) {
-    const ColumnFacts& f = facts[c];
-    return !isDate(c) && MostOf(f.amounts, f.filled) && !f.longDigits;
-  };
-  auto isSide = [&](int c) { return !isAmount(c) && !isDate(c) && MostOf(facts[c].sides, facts[c].filled); };
-  auto headerHas = [&](int c, std::initializer_list<const char*> keys) { return ContainsAnyOf(facts[c].header, keys); };
-
-  if (!fixed.columns && cols > 0) {
-    // Date: the first date column named as one, else the first date column.
-    int date = -1;
-    for (int c = 0; c < cols && date < 0; ++c)
-      if (facts[c].dates * 2 >= facts[c].filled && facts[c].dates > 0 &&
-          headerHas(c, {"date", "datum", "buchungstag", "posted", "booking", "valuta", "fecha"}))
-        date = c;
-    for (int c = 0; c < cols && date < 0; ++c)
-      if (isDate(c)) date = c;
-    double mostDates = 0.5;
-    if (date < 0)
-      for (int c = 0; c < cols; ++c)
-        if (facts[c].filled > 0 && double(facts[c].dates) / facts[c].filled > mostDates)
-          mostDates = double(facts[c].dates) / facts[c].filled, date = c;
-    m.dateCol = std::max(date, 0);
-
-    const auto balance = {"balance", "saldo", "kontostand", "solde", "running"};
-    int amount = -1, credit = -1, debit = -1, side = -1;
-    for (int c = 0; c < cols; ++c) {
-      if (c == m.dateCol || headerHas(c, balance)) continue;
-      const bool cr = headerHas(c, {"credit", "haben", "paid in", "money in", "deposit", "gutschrift", "inflow", "bij"});
-      const bool dr = headerHas(c, {"debit", "soll", "paid out", "money out", "withdraw", "belastung", "outflow", "af "});
-      if ((cr && dr) || isSide(c)) {
-        if (side < 0 && (isSide(c) || facts[c].filled == 0)) side = c;
-        continue;
-      }
-      if (cr && credit < 0) credit = c;
-      else if (dr && debit < 0) debit = c;
-      else if (amount < 0 && headerHas(c, {"amount", "betrag", "bedrag", "montant", "importe", "umsatz", "value"}) &&
-               (isAmount(c) || facts[c].amounts > 0))
-        amount = c;
-    }
-    if (amount < 0 && credit >= 0 && debit >= 0) {
-      m.split = true;
-      m.amountCol = credit;
-      m.debitCol = debit;
-    } else {
-      m.split = false;
-      if (amount < 0)
-        for (int c = 0; c < cols && amount < 0; ++c)
-          if (isAmount(c) && facts[c].anyDecimal && !headerHas(c, balance)) amount = c;
-      for (int c = 0; c < cols && amount < 0; ++c)
-        if (isAmount(c) && !headerHas(c, balance)) amount = c;
-      // Else the column where the most filled values are amounts.
-      double most = 0.5;
-      if (amount < 0)
-        for (int c = 0; c < cols; ++c)
-          if (c != m.dateCol && facts[c].filled > 0 && facts[c].anyDecimal && !headerHas(c, balance) &&
-              double(facts[c].amounts) / facts[c].filled > most)
-            most = double(facts[c].amounts) / facts[c].filled, amount = c;
-      m.amountCol = std::max(amount, 0);
-      m.debitCol = std::min(m.amountCol + 1, cols - 1);
-    }
-    m.directionCol = side;
-
-    // Details: a column named as such, else the longest texts.
-    int details = -1;
-    auto free = [&](int c) {
-      return c != m.dateCol && c != m.amountCol && !(m.split && c == m.debitCol) && c != m.directionCol;
-    };
-    for (const char* key : {"description", "details", "payee", "narrative", "verwendungszweck", "omschrijving",
-                            "buchungstext", "beschreibung", "libell", "concepto", "memo", "name", "naam",
-                            "merchant", "particulars", "text", "reference", "empf", "auftraggeber"}) {
-      for (int c = 0; c < cols && details < 0; ++c)
-        if (free(c) && !isDate(c) && !isAmount(c) && facts[c].filled * 2 >= dataCount &&
-            facts[c].header.contains(QString::fromUtf8(key)))
-          details = c;
-      if (details >= 0) break;
-    }
-    double longest = -1;
-    if (details < 0)
-      for (int c = 0; c < cols; ++c)
-        if (free(c) && !isDate(c) && !isAmount(c) && facts[c].meanLength > longest) longest = facts[c].meanLength, details = c;
-    m.detailsCol = std::max(details, 0);
-  }
-
-  const DateFormat fallback = *FindDateFormat(monthFirst ? "mm/dd/yyyy" : "dd/mm/yyyy");
-  if (!fixed.dateFormat) {
-    const std::optional<DateFormat> df = SuggestDateFormat(valuesOf(m.dateCol), referenceYear, monthFirst);
-    m.dateFormat = (df ? *df : fallback).text;
-  }
-  if (!fixed.header) {
-    const DateFormat f = FindDateFormat(m.dateFormat).value_or(fallback);
-    const QString cell = m.dateCol < recs[first].fields.size() ? recs[first].fields[m.dateCol] : QString();
-    m.header = !ReadBankDate(cell, f, referenceYear).date;
-  }
-  QStringList amounts = valuesOf(m.amountCol);
-  if (m.split) amounts += valuesOf(m.debitCol);
-  m.decimal = DecimalOfColumn(amounts);
-  return m;
-}
-
 ImportRows CsvRows(const std::vector<CsvRecord>& records, const CsvMapping& m, int referenceYear) {
   ImportRows rows;
   const std::optional<DateFormat> format = FindDateFormat(m.dateFormat);
   const size_t start = FirstRecordAfter(records, m.skip) + (m.header ? 1 : 0);
   int needed = std::max({m.dateCol, m.detailsCol, m.amountCol, m.directionCol});
   if (m.split) needed = std::max(needed, m.debitCol);
+  const QStringList header = m.header && start > 0 && start <= records.size() ? records[start - 1].fields : QStringList();
   for (size_t i = start; i < records.size(); ++i) {
     const CsvRecord& rec = records[i];
+    if (!header.isEmpty() && rec.fields == header) continue;  // the header repeated (as some exports end)
     ImportRow row;
     row.line = rec.line;
     row.order = static_cast<int>(rows.size());
     auto field = [&](int c) { return c >= 0 && c < rec.fields.size() ? rec.fields[c].trimmed() : QString(); };
     row.dateText = field(m.dateCol);
     row.details = CleanFieldText(field(m.detailsCol));
+    if (m.memoCol >= 0 && m.memoCol != m.detailsCol) {
+      row.memo = CleanFieldText(field(m.memoCol));
+      if (row.details.isEmpty()) row.details = row.memo, row.memo.clear();
+    }
+    if (m.currencyCol >= 0) row.currency = field(m.currencyCol).toUpper();
+    if (m.balanceCol >= 0) row.balance = ParseBankAmount(field(m.balanceCol), m.decimal);
     if (m.split) {
       const QString credit = field(m.amountCol), debit = field(m.debitCol);
       const std::optional<Money> c = ParseBankAmount(credit, m.decimal);
@@ -399,12 +209,12 @@ ImportRows CsvRows(const std::vector<CsvRecord>& records, const CsvMapping& m, i
       row.Fail("amount \"" + row.amountText + "\" does not read");
     if (amount && m.directionCol >= 0) {
       const QString word = field(m.directionCol);
-      const Side side = SideOfWord(word);
+      const AmountSide side = AmountSideOfWord(word);
       const Money magnitude = amount->IsNegative() ? -*amount : *amount;
-      if (side == Side::Debit) amount = -magnitude;
-      else if (side == Side::Credit) amount = magnitude;
+      if (side == AmountSide::Debit) amount = -magnitude;
+      else if (side == AmountSide::Credit) amount = magnitude;
       else row.Fail("direction \"" + word + "\" is neither credit nor debit");
-      if (side == Side::Debit && !row.amountText.startsWith('-')) row.amountText = "-" + row.amountText;
+      if (side == AmountSide::Debit && !row.amountText.startsWith('-')) row.amountText = "-" + row.amountText;
     }
     if (amount) row.amount = *amount;
     rows.push_back(std::move(row));

@@ -14,12 +14,8 @@
 // take its sign from a column of its own ("C"/"D", "Af"/"Bij", "Credit"/
 // "Debit", "S"/"H").
 //
-// DetectCsvMapping guesses all of it from the text: the separator whose
-// records agree best on their number of fields; the preamble (records before
-// the first that has that number); the columns (by the header's names in
-// English, German, Dutch and French, else by what the values look like); the
-// header (the first record is one when its date column is no date); the
-// date format (SuggestDateFormat) and the decimal separator of the amounts.
+// DetectCsvMapping (csv_detect.cpp) guesses all of it from the text; what
+// it cannot settle it reports as doubts for the user to answer.
 #pragma once
 
 #include <QChar>
@@ -52,8 +48,12 @@ struct CsvMapping {
   int directionCol = -1;  // the column that gives the sign, -1 for none
   QString dateFormat = "dd/mm/yyyy";
   QChar decimal;  // '.' or ',', QChar() to decide per value
+  int memoCol = -1;     // a second text of the row (the purpose beside the payee), -1 for none
+  int balanceCol = -1;  // the running balance the bank gives, -1 for none
+  int currencyCol = -1; // the currency of each row, -1 for none
 
-  // "sep=;|skip=0|header=1|date=0|details=1|amount=2|split=0|debit=3|dir=-1|fmt=dd/mm/yyyy|dec=,"
+  // "sep=;|skip=0|header=1|date=0|details=1|amount=2|split=0|debit=3|dir=-1|fmt=dd/mm/yyyy|dec=,|memo=-1|bal=-1|cur=-1"
+  // (the last three may be missing in a text kept by an older version)
   QString ToText() const;
   static std::optional<CsvMapping> FromText(const QString& text);
   bool operator==(const CsvMapping& o) const { return ToText() == o.ToText(); }
@@ -69,8 +69,26 @@ std::optional<QChar> SeparatorOfName(const QString& name);  // also "comma", "se
 struct CsvFixed {
   bool separator = false, skip = false, header = false, columns = false, dateFormat = false;
 };
+// What detection could not settle from the file.
+struct CsvDoubts {
+  // Set when every date reads both day first and month first and nothing in
+  // the file tells which: the other reading's format.
+  QString otherDateFormat;
+  // The parts of the mapping that rest on a guess, as the mapping page names
+  // them ("Date", "Details", "Amount"...).
+  QStringList unsure;
+};
 CsvMapping DetectCsvMapping(const QString& text, int referenceYear, const CsvMapping& known = {},
-                            const CsvFixed& fixed = {});
+                            const CsvFixed& fixed = {}, CsvDoubts* doubts = nullptr);
+
+// What a direction column's word says: "C", "Credit", "Bij", "Haben"... or
+// "D", "Debit", "Af", "Soll"...
+enum class AmountSide { None, Credit, Debit };
+AmountSide AmountSideOfWord(const QString& word);
+
+// Why the records are no account's transactions (an order history, the
+// rows of several own accounts), or empty when they may be.
+QString CsvRefusal(const std::vector<CsvRecord>& records, const CsvMapping& m);
 
 // The first record after `skipLines` lines (records.size() when none).
 size_t FirstRecordAfter(const std::vector<CsvRecord>& records, int skipLines);

@@ -6,6 +6,7 @@
 
 #include "common/qt/locale_format.h"
 #include "common/qt/text_qt.h"
+#include "data/src/archive_tables.h"
 #include "data/src/table_handle.h"
 #include "data/src/transaction_table.h"
 
@@ -95,6 +96,27 @@ AccountHistory AccountHistory::Load(data::TDM& dm, int acCode) {
     a.costCode = QStringFromWin1252(code.AsString());
     rows.push_back(std::move(a));
   }
+  // The account's archived transactions count as well: a file that reaches
+  // back past the archive's cut-off holds them again.
+  namespace at = data::archtransact;
+  data::TableHandle arch(dm, at::kObject);
+  arch->SetFilter(engine::FilterEquals(at::kAcCode, acCode));
+  arch->SetFiltered(true);
+  arch->Open();
+  engine::TTblField& aDate = arch->FieldByName(at::kTranDate);
+  engine::TTblField& aIn = arch->FieldByName(at::kAcIn);
+  engine::TTblField& aOut = arch->FieldByName(at::kAcOut);
+  engine::TTblField& aDetails = arch->FieldByName(at::kDetails);
+  engine::TTblField& aCode = arch->FieldByName(at::kCostCode);
+  for (arch->First(); !arch->Eof(); arch->Next()) {
+    AccountTransaction a;
+    a.date = DateOf(aDate.AsDateTime());
+    a.amount = (aIn.IsNull() ? Money() : aIn.AsMoney()) - (aOut.IsNull() ? Money() : aOut.AsMoney());
+    a.details = QStringFromWin1252(aDetails.AsString());
+    a.costCode = QStringFromWin1252(aCode.AsString());
+    a.archived = true;
+    rows.push_back(std::move(a));
+  }
   return AccountHistory(std::move(rows));
 }
 
@@ -122,7 +144,8 @@ void AccountHistory::MarkDuplicates(ImportRows& rows, const std::map<QString, Kn
     if (best == rows_.size()) continue;
     used.insert(best);
     row.verdict = kVerdictNo;
-    row.reason = "already in the account: " + MatchText(rows_[best]);
+    row.reason = (rows_[best].archived ? "already in the account's archive: " : "already in the account: ") +
+                 MatchText(rows_[best]);
   }
 }
 

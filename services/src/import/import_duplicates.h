@@ -3,7 +3,8 @@
 // in an index by amount, so that each review row is matched by a lookup,
 // not by a walk of the account.
 //
-// Duplicates: a row is already in the account when a transaction there has
+// Duplicates: a row is already in the account when a transaction there (or
+// among the account's archived transactions) has
 // the same amount (and direction), a date at most 3 days away and similar
 // details (equal once case, punctuation and spacing are set aside, one the
 // start of the other, as the 45 characters of TTransact cut them, or at least
@@ -41,6 +42,7 @@ struct AccountTransaction {
   Money amount;  // signed: money out is negative
   QString details;
   QString costCode;
+  bool archived = false;  // from TArchTransact
 };
 
 // Details as compared: upper case, letters and digits, single spaces.

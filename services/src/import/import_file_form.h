@@ -14,7 +14,15 @@
 // Stage 3: the review rows: every line with its converted date and amount
 // (rows that cannot be posted are "Error" with the reason, never dropped),
 // duplicates of transactions already in the account "n" with the reason,
-// the cost codes suggested from the account's history.
+// notices of amount 0 and dates far from the rest of the file or from today
+// "n" with the reason until the user ticks them, the cost codes suggested
+// from the account's history. What the file cannot tell is asked, never
+// guessed: which way round the dates are when each reads both ways, and
+// whether unsigned amounts of a card account are money out or money in;
+// nothing can be posted before the answer. A file in another currency than
+// the account's is posted only once the user confirms it. Where the file
+// gives the balance after its last row, the review compares it with the
+// account's balance after the import.
 // Import: every row whose verdict is "y" (in the grid's order) is posted
 // through the posting engine as a deposit or withdrawal of type "Imported",
 // all of them in one batch of commits: a failure anywhere leaves the data
@@ -44,6 +52,10 @@ struct ImportLoad {
   bool ok = false;
   QString message;  // why the file cannot be read
 };
+
+// The questions of a file that only the user can answer.
+enum class DateOrder { Unknown, DayFirst, MonthFirst };
+enum class Direction { Unknown, MoneyOut, MoneyIn };
 
 struct ImportOutcome {
   bool posted = false;
@@ -88,9 +100,32 @@ class ImportFileForm {
   // The fields of the first data line of the mapping (the sample line).
   QStringList SampleLine() const;
 
+  // What detection could not settle on the mapping page ("Date", "Amount"...).
+  QStringList UnsureParts() const { return doubts_.unsure; }
+
+  // The questions: asked while unanswered; answering reviews the rows again.
+  bool AsksDateOrder() const;
+  QString DateOrderQuestion() const;  // with the first date read both ways
+  void AnswerDateOrder(DateOrder order);
+  bool AsksDirection() const;
+  QString DirectionQuestion() const;
+  void AnswerDirection(Direction d);
+  // The file's currency where it differs from the account's: the message
+  // naming both; empty when they agree or the file names none.
+  QString CurrencyMismatch() const;
+  void ConfirmCurrency() { currencyConfirmed_ = true; }
+  // "after this import the account's balance will be X; the bank's
+  // statement says Y" where the file states its closing balance, with
+  // "differ by Z" when they disagree; empty otherwise.
+  QString BalanceCheck() const;
+  bool BalanceDiffers() const;
+
   // OFX: the accounts of the statements ("id (kind)"), the first chosen.
   QStringList OfxAccounts() const;
   void ChooseOfxAccount(int index);
+  // The index of the account with this id (as the file writes it), -1 when
+  // the file holds none.
+  int AccountIndexOfId(const QString& id) const;
 
   // Builds the review rows: reading, duplicates, cost codes.
   void Review(const ImportProgress& progress = {});
@@ -113,6 +148,10 @@ class ImportFileForm {
   void ReadCsvRecords();
   ImportRows ConvertRows() const;
   int ReferenceYear() const;
+  void MarkNotices(ImportRows& rows) const;
+  bool UnsignedAmounts() const;
+  QString FileCurrency() const;
+  std::optional<Money> StatementBalance() const;
 
   data::TDM& dm_;
   data::Tdc* dc_;
@@ -125,6 +164,15 @@ class ImportFileForm {
   CsvMapping mapping_;
   bool remembered_ = false;
   std::vector<CsvRecord> records_;
+  CsvDoubts doubts_;
+  QString qifText_;
+  DateOrder dateOrder_ = DateOrder::Unknown;
+  bool qifAmbiguous_ = false;
+  Direction direction_ = Direction::Unknown;
+  bool cardAccount_ = false;
+  QString accountCurrency_;
+  Money accountBalance_;
+  bool currencyConfirmed_ = false;
   ImportRows qifRows_;
   OfxReading ofx_;
   int ofxAccount_ = 0;

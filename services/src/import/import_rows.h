@@ -1,14 +1,18 @@
 // The review rows of an import (what the working table ETImport held, kept
 // as values): one per transaction found in the file, in file order,
 // with the text as found, the converted date and amount, the cost code to
-// post with and the verdict: "y" to post, "n" not to (a duplicate, or the
-// user's choice), "Error" for a row that cannot be posted, with the reason.
+// post with and the verdict: "y" to post, "n" not to (a duplicate, a notice
+// of amount 0, a date far from the rest, or the user's choice), "Error" for
+// a row that cannot be posted, with the reason. What else the bank gave
+// (the memo, the file's category, the row's currency and the balance after
+// it) is kept beside them.
 // Texts are kept whole, however long: nothing is cut before the user has
 // seen it (the details are cut to the 45 characters of TTransact only when
 // posted).
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "common/src/datetime.h"
@@ -30,8 +34,12 @@ struct ImportRow {
   QString costCode = "[none]";
   QString verdict = kVerdictYes;  // OKtoImport
   QString reason;                 // why "Error" or "n"
-  QString bankId;                 // OFX: the bank's transaction id (FITID)
+  QString bankId;                 // the bank's transaction id (OFX FITID, CAMT entry reference)
   int order = 0;                  // index in file order
+  QString memo;                   // the bank's second text (OFX MEMO, QIF M, a CSV purpose column)
+  QString category;               // the category the file gives (QIF L)
+  QString currency;               // the row's currency code where the file gives one
+  std::optional<Money> balance;   // the balance after the row where the file gives one
 
   bool IsError() const { return verdict == kVerdictError; }
   void Fail(const QString& why) {

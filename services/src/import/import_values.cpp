@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 #include "common/qt/locale_format.h"
@@ -246,6 +247,7 @@ DateReading ReadBankDate(const QString& input, const DateFormat& f, int referenc
     t = t.left(blank);
     const int tee = t.indexOf('T');
     if (tee >= 8) t = t.left(tee);
+    while (!t.isEmpty() && (t.back() == ',' || t.back() == ';')) t.chop(1);  // "29.12.24, 13:56"
   } else {
     t.replace(',', ' ');
   }
@@ -318,6 +320,47 @@ std::optional<DateFormat> SuggestDateFormat(const QStringList& values, int refer
   for (const DateFormat& f : order)
     if (f.fourDigitYear != fourDigits && !f.separator.isNull()) consider(f);
   return best;
+}
+
+std::optional<DateFormat> SwappedDateFormat(const DateFormat& f) {
+  using O = DateFormat::Order;
+  if (f.order != O::DMY && f.order != O::MDY) return std::nullopt;
+  for (const DateFormat& g : AllDateFormats())
+    if (g.order == (f.order == O::DMY ? O::MDY : O::DMY) && g.separator == f.separator &&
+        g.fourDigitYear == f.fourDigitYear && g.longMonth == f.longMonth)
+      return g;
+  return std::nullopt;
+}
+
+namespace {
+
+bool KeepsOneOrder(const std::vector<TDateTime>& d) {
+  bool up = true, down = true;
+  for (size_t i = 1; i < d.size(); ++i) {
+    up = up && d[i] >= d[i - 1];
+    down = down && d[i] <= d[i - 1];
+  }
+  return up || down;
+}
+
+double Span(const std::vector<TDateTime>& d) {
+  if (d.empty()) return 0;
+  const auto [lo, hi] = std::minmax_element(d.begin(), d.end());
+  return *hi - *lo;
+}
+
+}  // namespace
+
+std::optional<bool> DayFirstByDates(const std::vector<TDateTime>& dayFirst, const std::vector<TDateTime>& monthFirst) {
+  if (dayFirst == monthFirst) return std::nullopt;
+  const bool dOrder = KeepsOneOrder(dayFirst), mOrder = KeepsOneOrder(monthFirst);
+  if (dOrder != mOrder) return dOrder;
+  // Far closer: at most a quarter of the other's span, which is four weeks
+  // or more.
+  const double dSpan = Span(dayFirst), mSpan = Span(monthFirst);
+  if (dSpan * 4 <= mSpan && mSpan >= 28) return true;
+  if (mSpan * 4 <= dSpan && dSpan >= 28) return false;
+  return std::nullopt;
 }
 
 }  // namespace lark::services

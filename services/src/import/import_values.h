@@ -72,4 +72,16 @@ DateReading ReadBankDate(const QString& text, const DateFormat& format, int refe
 // format reads any.
 std::optional<DateFormat> SuggestDateFormat(const QStringList& values, int referenceYear, bool monthFirst = false);
 
+// The same format with the day and the month the other way round
+// ("dd/mm/yyyy" and "mm/dd/yyyy"); nothing for formats without both.
+std::optional<DateFormat> SwappedDateFormat(const DateFormat& f);
+
+// Which way round a file's dates are written when each of them reads both
+// day first and month first (given here in file order, read each way): the
+// reading under which the rows keep one order (oldest or newest first) where
+// the other does not; else the one whose dates lie far closer together (a
+// statement covers days or weeks, while the wrong reading spreads days 1 to
+// 12 over as many months). Nothing when the dates cannot tell.
+std::optional<bool> DayFirstByDates(const std::vector<TDateTime>& dayFirst, const std::vector<TDateTime>& monthFirst);
+
 }  // namespace lark::services

@@ -1,11 +1,6 @@
 #include "services/src/import/ofx_reader.h"
 
-#include <libofx/libofx.h>
-
-#include <QRegularExpression>
-#include <QTemporaryFile>
 #include <map>
-#include <mutex>
 
 #include "services/src/import/import_text.h"
 #include "services/src/import/import_values.h"
@@ -14,47 +9,13 @@ namespace lark::services {
 
 namespace {
 
-// One <STMTTRN> as its text shows it.
-struct OfxRawTran {
-  QString account;
-  QString fitId, posted, amount, name, memo;
-};
+// Aggregates open at once in any statement a bank writes: about a dozen.
+constexpr int kDeepest = 64;
 
-// The value of a leaf element in a piece of OFX text: what follows <TAG>
-// up to the next "<" or line end.
-QString OfxLeaf(const QString& block, const QString& tag) {
-  const int at = block.indexOf("<" + tag + ">", 0, Qt::CaseInsensitive);
-  if (at < 0) return {};
-  const int from = at + tag.size() + 2;
-  int end = from;
-  while (end < block.size() && block[end] != '<' && block[end] != '\n' && block[end] != '\r') ++end;
-  return block.mid(from, end - from).trimmed();
-}
-
-std::vector<OfxRawTran> ScanOfxTransactions(const QString& text) {
-  std::vector<OfxRawTran> out;
-  static const QRegularExpression marks("<(STMTTRN|BANKACCTFROM|CCACCTFROM)>", QRegularExpression::CaseInsensitiveOption);
-  QString account;
-  auto it = marks.globalMatch(text);
-  std::vector<std::pair<int, QString>> found;
-  while (it.hasNext()) {
-    const auto m = it.next();
-    found.emplace_back(m.capturedStart(), m.captured(1).toUpper());
-  }
-  for (size_t i = 0; i < found.size(); ++i) {
-    const int start = found[i].first;
-    const int stop = i + 1 < found.size() ? found[i + 1].first : text.size();
-    const QString block = text.mid(start, stop - start);
-    if (found[i].second != "STMTTRN") {
-      account = OfxLeaf(block, "ACCTID");
-      continue;
-    }
-    const int close = block.indexOf("</STMTTRN>", 0, Qt::CaseInsensitive);
-    const QString body = close >= 0 ? block.left(close) : block;
-    out.push_back({account, OfxLeaf(body, "FITID"), OfxLeaf(body, "DTPOSTED"), OfxLeaf(body, "TRNAMT"),
-                   OfxLeaf(body, "NAME"), OfxLeaf(body, "MEMO")});
-  }
-  return out;
+QString Unescaped(QString v) {
+  if (!v.contains('&')) return v;
+  v.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&nbsp;", " ");
+  return v.replace("&amp;", "&");
 }
 
 std::optional<TDateTime> OfxDate(const QString& text) {
@@ -66,66 +27,183 @@ std::optional<TDateTime> OfxDate(const QString& text) {
   return EncodeDate(y, m, d);
 }
 
-QString AccountKind(int type) {
-  switch (type) {
-    case OfxAccountData::OFX_CHECKING: return "Checking";
-    case OfxAccountData::OFX_SAVINGS: return "Savings";
-    case OfxAccountData::OFX_MONEYMRKT: return "Money market";
-    case OfxAccountData::OFX_CREDITLINE: return "Credit line";
-    case OfxAccountData::OFX_CMA: return "Cash management";
-    case OfxAccountData::OFX_CREDITCARD: return "Credit card";
-    case OfxAccountData::OFX_INVESTMENT: return "Investment";
-    default: return "Account";
+QString AccountKind(const QString& acctType, bool card) {
+  if (card) return "Credit card";
+  const QString t = acctType.toUpper();
+  if (t == "CHECKING") return "Checking";
+  if (t == "SAVINGS") return "Savings";
+  if (t == "MONEYMRKT") return "Money market";
+  if (t == "CREDITLINE") return "Credit line";
+  if (t == "CMA") return "Cash management";
+  return "Account";
+}
+
+struct Tran {
+  int line = 0;
+  QString fitId, posted, amount, name, memo, payeeName;
+};
+
+struct Statement {
+  bool card = false;
+  QString account, acctType, currency;
+  std::optional<Money> balance;
+  std::vector<Tran> trans;
+};
+
+// The reader's walk: the open aggregates, the statement and transaction
+// being read, and what has been read.
+class OfxWalk {
+ public:
+  explicit OfxWalk(const QString& text) : text_(text) {}
+
+  // Reads the whole text once; false with the reason when its structure is
+  // none a bank writes.
+  bool Run() {
+    const int n = static_cast<int>(text_.size());
+    int i = 0;
+    while (i < n) {
+      const int lt = static_cast<int>(text_.indexOf('<', i));
+      if (lt < 0) break;
+      if (text_.mid(lt, 4) == "<!--") {
+        const int end = static_cast<int>(text_.indexOf("-->", lt + 4));
+        i = end < 0 ? n : end + 3;
+        continue;
+      }
+      if (lt + 1 < n && (text_[lt + 1] == '?' || text_[lt + 1] == '!')) {
+        const int end = static_cast<int>(text_.indexOf('>', lt + 1));
+        i = end < 0 ? n : end + 1;
+        continue;
+      }
+      // The tag's name runs to '>'; a '<' before it makes the tag broken,
+      // and it is passed over.
+      int j = lt + 1;
+      while (j < n && text_[j] != '>' && text_[j] != '<') ++j;
+      if (j >= n) break;
+      if (text_[j] == '<') {
+        i = j;
+        continue;
+      }
+      QString name = text_.mid(lt + 1, j - lt - 1).trimmed().toUpper();
+      // The value: the text up to the next tag.
+      int k = j + 1;
+      while (k < n && text_[k] != '<') ++k;
+      const QString value = Unescaped(text_.mid(j + 1, k - j - 1).trimmed());
+      i = k;
+      if (name.startsWith('/')) {
+        Close(name.mid(1));
+      } else if (name.endsWith('/')) {
+        continue;  // an empty XML element
+      } else if (value.isEmpty()) {
+        if (!Open(name, LineAt(lt))) return false;
+      } else {
+        Leaf(name, value);
+      }
+    }
+    while (!open_.empty()) Close(open_.back());
+    return true;
   }
-}
 
-struct LibofxTran {
-  QString account, fitId, name, memo;
-  double amount = 0;
-  bool hasAmount = false;
-  bool investment = false;
+  std::vector<Statement> statements;
+  int investmentStatements = 0;
+  QString refusal;
+
+ private:
+  int LineAt(int pos) {
+    // Lines counted from the last position asked, so the walk stays linear.
+    for (; linePos_ < pos; ++linePos_)
+      if (text_[linePos_] == '\n') ++line_;
+    return line_;
+  }
+
+  bool Inside(const char* name) const {
+    for (const QString& o : open_)
+      if (o == name) return true;
+    return false;
+  }
+
+  bool Open(const QString& name, int line) {
+    if (static_cast<int>(open_.size()) >= kDeepest) {
+      refusal = QString("The file nests its elements more than %1 deep: it is no statement a bank writes").arg(kDeepest);
+      return false;
+    }
+    if (name == "STMTRS" || name == "CCSTMTRS") {
+      FinishStatement();
+      statement_ = Statement();
+      statement_->card = name == "CCSTMTRS";
+    } else if (name == "INVSTMTRS") {
+      ++investmentStatements;
+    } else if (name == "STMTTRN" && statement_) {
+      FinishTran();
+      tran_ = Tran();
+      tran_->line = line;
+    }
+    open_.push_back(name);
+    return true;
+  }
+
+  void Close(const QString& name) {
+    // Only an aggregate that is open closes (with those opened inside it);
+    // the end tag of an XML leaf, or a stray one, changes nothing.
+    int at = static_cast<int>(open_.size()) - 1;
+    while (at >= 0 && open_[static_cast<size_t>(at)] != name) --at;
+    if (at < 0) return;
+    while (static_cast<int>(open_.size()) > at) {
+      const QString top = open_.back();
+      open_.pop_back();
+      if (top == "STMTTRN") FinishTran();
+      else if (top == "STMTRS" || top == "CCSTMTRS") FinishStatement();
+    }
+  }
+
+  void Leaf(const QString& name, const QString& value) {
+    if (!statement_) return;
+    if (tran_ && !open_.empty() && (open_.back() == "STMTTRN" || open_.back() == "PAYEE")) {
+      if (name == "FITID") tran_->fitId = value;
+      else if (name == "DTPOSTED") tran_->posted = value;
+      else if (name == "TRNAMT") tran_->amount = value;
+      else if (name == "NAME") (open_.back() == "PAYEE" ? tran_->payeeName : tran_->name) = value;
+      else if (name == "MEMO") tran_->memo = value;
+      return;
+    }
+    if (name == "CURDEF") statement_->currency = value.toUpper();
+    else if (name == "ACCTID" && (Inside("BANKACCTFROM") || Inside("CCACCTFROM"))) statement_->account = value;
+    else if (name == "ACCTTYPE" && Inside("BANKACCTFROM")) statement_->acctType = value;
+    else if (name == "BALAMT" && Inside("LEDGERBAL")) statement_->balance = ParseBankAmount(value);
+  }
+
+  void FinishTran() {
+    if (tran_ && statement_) statement_->trans.push_back(*tran_);
+    tran_.reset();
+  }
+
+  void FinishStatement() {
+    FinishTran();
+    if (statement_) statements.push_back(*statement_);
+    statement_.reset();
+  }
+
+  const QString& text_;
+  std::vector<QString> open_;
+  std::optional<Statement> statement_;
+  std::optional<Tran> tran_;
+  int line_ = 1, linePos_ = 0;
 };
 
-struct LibofxState {
-  std::vector<std::pair<QString, int>> accounts;  // id, type
-  std::vector<LibofxTran> trans;
-  int statements = 0;
-};
-
-int OnOfxAccount(const OfxAccountData data, void* p) {
-  auto* s = static_cast<LibofxState*>(p);
-  const QString id = data.account_id_valid ? QString::fromUtf8(data.account_number_valid ? data.account_number : data.account_id) : QString();
-  for (const auto& a : s->accounts)
-    if (a.first == id) return 0;
-  s->accounts.emplace_back(id, data.account_type_valid ? static_cast<int>(data.account_type) : -1);
-  return 0;
-}
-
-int OnOfxStatement(const OfxStatementData, void* p) {
-  ++static_cast<LibofxState*>(p)->statements;
-  return 0;
-}
-
-int OnOfxTransaction(const OfxTransactionData data, void* p) {
-  auto* s = static_cast<LibofxState*>(p);
-  LibofxTran t;
-  if (data.account_ptr && data.account_ptr->account_number_valid)
-    t.account = QString::fromUtf8(data.account_ptr->account_number);
-  if (data.fi_id_valid) t.fitId = QString::fromUtf8(data.fi_id).trimmed();
-  if (data.name_valid) t.name = QString::fromUtf8(data.name);
-  if (data.memo_valid) t.memo = QString::fromUtf8(data.memo);
-  t.hasAmount = data.amount_valid;
-  t.amount = data.amount;
-  t.investment = data.invtransactiontype_valid ||
-                 (data.account_ptr && data.account_ptr->account_type_valid &&
-                  data.account_ptr->account_type == OfxAccountData::OFX_INVESTMENT);
-  s->trans.push_back(std::move(t));
-  return 0;
-}
-
-std::mutex& LibofxLock() {
-  static std::mutex m;
-  return m;
+ImportRow RowOf(const Tran& t, int order) {
+  ImportRow row;
+  row.order = order;
+  row.line = t.line;
+  row.bankId = t.fitId.trimmed();
+  const QString name = CleanFieldText(t.name.isEmpty() ? t.payeeName : t.name), memo = CleanFieldText(t.memo);
+  row.details = name.isEmpty() ? memo : name;
+  if (!name.isEmpty() && memo != name) row.memo = memo;
+  row.dateText = t.posted;
+  if (const auto d = OfxDate(t.posted)) row.date = *d;
+  else row.Fail(t.posted.isEmpty() ? "no date posted" : "date \"" + t.posted + "\" is no calendar date");
+  row.amountText = t.amount;
+  if (const auto a = ParseBankAmount(t.amount)) row.amount = *a;
+  else row.Fail(t.amount.isEmpty() ? "no amount" : "amount \"" + t.amount + "\" does not read");
+  return row;
 }
 
 }  // namespace
@@ -138,94 +216,33 @@ bool LooksLikeOfx(const QByteArray& bytes) {
 OfxReading ReadOfx(const QByteArray& bytes) {
   OfxReading out;
   const QString text = DecodeBankText(bytes);
-  const QString upper = text.toUpper();
-  if (!upper.contains("<OFX")) {
+  if (!text.contains("<OFX", Qt::CaseInsensitive)) {
     out.refusal = "The file is not an OFX or QFX statement";
     return out;
   }
-  const bool bank = upper.contains("<STMTRS>") || upper.contains("<CCSTMTRS>");
-  if (!bank) {
-    out.refusal = upper.contains("<INVSTMTRS>")
+  OfxWalk walk(text);
+  if (!walk.Run()) {
+    out.refusal = walk.refusal;
+    return out;
+  }
+  if (walk.statements.empty()) {
+    out.refusal = walk.investmentStatements > 0
                       ? "The file is an investment statement: only bank and card statements can be imported"
                       : "The file holds no bank or card statement";
     return out;
   }
-  const std::vector<OfxRawTran> raw = ScanOfxTransactions(text);
-
-  LibofxState state;
-  {
-    QTemporaryFile file;
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-      out.refusal = "The file could not be copied for reading";
-      return out;
+  // One account per account id, statements of the same account joined.
+  std::map<QString, size_t> index;
+  for (const Statement& s : walk.statements) {
+    auto it = index.find(s.account);
+    if (it == index.end()) {
+      it = index.emplace(s.account, out.accounts.size()).first;
+      out.accounts.push_back({s.account, AccountKind(s.acctType, s.card), {}, s.currency, std::nullopt});
     }
-    std::lock_guard<std::mutex> lock(LibofxLock());
-    ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = ofx_DEBUG4_msg =
-        ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = ofx_ERROR_msg = 0;
-    LibofxContextPtr ctx = libofx_get_new_context();
-    ofx_set_account_cb(ctx, OnOfxAccount, &state);
-    ofx_set_statement_cb(ctx, OnOfxStatement, &state);
-    ofx_set_transaction_cb(ctx, OnOfxTransaction, &state);
-    libofx_proc_file(ctx, file.fileName().toLocal8Bit().constData(), OFX);
-    libofx_free_context(ctx);
-  }
-
-  // libofx's transactions, matched to the text's in order (by the bank's id
-  // where the two disagree in number).
-  std::map<QString, size_t> rawById;
-  for (size_t i = 0; i < raw.size(); ++i)
-    if (!raw[i].fitId.isEmpty()) rawById.emplace(raw[i].fitId, i);
-  std::map<QString, size_t> accountIndex;
-  auto accountOf = [&](const QString& id, int type) -> OfxAccount& {
-    auto it = accountIndex.find(id);
-    if (it == accountIndex.end()) {
-      it = accountIndex.emplace(id, out.accounts.size()).first;
-      out.accounts.push_back({id, AccountKind(type), {}});
-    }
-    return out.accounts[it->second];
-  };
-  for (const auto& [id, type] : state.accounts)
-    if (type != OfxAccountData::OFX_INVESTMENT) accountOf(id, type);
-  int investments = 0;
-  for (size_t i = 0; i < state.trans.size(); ++i) {
-    const LibofxTran& t = state.trans[i];
-    if (t.investment) {
-      ++investments;
-      continue;
-    }
-    const OfxRawTran* r = nullptr;
-    if (state.trans.size() == raw.size()) r = &raw[i];
-    else if (auto f = rawById.find(t.fitId); !t.fitId.isEmpty() && f != rawById.end()) r = &raw[f->second];
-    int type = -1;
-    for (const auto& a : state.accounts)
-      if (a.first == t.account) type = a.second;
-    OfxAccount& account = accountOf(t.account, type);
-    ImportRow row;
-    row.order = static_cast<int>(account.rows.size());
-    row.line = static_cast<int>(i) + 1;
-    row.bankId = t.fitId;
-    const QString name = CleanFieldText(t.name), memo = CleanFieldText(t.memo);
-    row.details = name.isEmpty() ? memo : name;
-    if (r) row.dateText = r->posted;
-    if (const auto d = r ? OfxDate(r->posted) : std::nullopt) row.date = *d;
-    else row.Fail(row.dateText.isEmpty() ? "no date posted" : "date \"" + row.dateText + "\" is no calendar date");
-    // The amount as written where it reads exactly, else libofx's figure.
-    std::optional<Money> amount = r ? ParseBankAmount(r->amount) : std::nullopt;
-    if (r && !r->amount.isEmpty()) row.amountText = r->amount;
-    if (!amount && t.hasAmount) {
-      amount = Money::FromStored(t.amount).RoundedToCents();
-      if (row.amountText.isEmpty()) row.amountText = QString::number(t.amount, 'f', 2);
-    }
-    if (amount) row.amount = *amount;
-    else row.Fail("no amount");
-    account.rows.push_back(std::move(row));
-  }
-  // Statements without a transaction still name their account; accounts of
-  // an investment statement are not offered.
-  if (out.accounts.empty() || (state.trans.empty() && raw.empty() && state.statements == 0)) {
-    out.accounts.clear();
-    out.refusal = investments > 0 ? "The file is an investment statement: only bank and card statements can be imported"
-                                  : "The file holds no bank or card statement that could be read";
+    OfxAccount& a = out.accounts[it->second];
+    for (const Tran& t : s.trans) a.rows.push_back(RowOf(t, static_cast<int>(a.rows.size())));
+    if (s.balance) a.closingBalance = s.balance;
+    if (a.currency.isEmpty()) a.currency = s.currency;
   }
   return out;
 }

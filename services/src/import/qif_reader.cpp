@@ -70,7 +70,7 @@ QifReading ReadQif(const QString& text, int referenceYear) {
   QifReading out;
   struct Pending {
     int line = 0;
-    QString date, amount, payee, memo;
+    QString date, amount, payee, memo, category;
     bool any = false;
   } cur;
   enum class List { None, Bank, Investment, Other } list = List::None;
@@ -111,18 +111,26 @@ QifReading ReadQif(const QString& text, int referenceYear) {
         break;
       case 'P': cur.payee = value, cur.any = true; break;
       case 'M': cur.memo = value, cur.any = true; break;
+      case 'L': cur.category = value, cur.any = true; break;
       default: break;  // numbers, categories, splits, addresses, flags
     }
   }
   if (cur.any && (list == List::Bank || list == List::None)) records.push_back(cur);
   if (cur.any && list == List::Investment) ++out.investmentRecords;
 
-  // Day first when some date can only be read so.
-  bool dayFirst = false;
+  // Day first when some date can only be read so, or when every date reads
+  // both ways and the dates themselves say so; else month first, as
+  // Quicken writes them.
+  bool dayFirst = false, monthFirstOnly = false;
+  std::vector<TDateTime> asDayFirst, asMonthFirst;
   for (const Pending& r : records) {
     const QifDateParts p = SplitQifDate(r.date);
     if (p.ok && p.aDigits != 4 && p.a > 12 && p.b <= 12) dayFirst = true;
+    if (p.ok && p.aDigits != 4 && p.b > 12 && p.a <= 12) monthFirstOnly = true;
+    const auto d = ReadQifDate(r.date, true, referenceYear), m = ReadQifDate(r.date, false, referenceYear);
+    if (d && m) asDayFirst.push_back(*d), asMonthFirst.push_back(*m);
   }
+  if (!dayFirst && !monthFirstOnly) dayFirst = DayFirstByDates(asDayFirst, asMonthFirst).value_or(false);
   QStringList amounts;
   for (const Pending& r : records) amounts << r.amount;
   const QChar decimal = DecimalOfColumn(amounts);
@@ -132,6 +140,8 @@ QifReading ReadQif(const QString& text, int referenceYear) {
     row.order = static_cast<int>(out.rows.size());
     row.dateText = r.date;
     row.details = CleanFieldText(r.payee.isEmpty() ? r.memo : r.payee);
+    if (!r.payee.isEmpty()) row.memo = CleanFieldText(r.memo);
+    row.category = CleanFieldText(r.category);
     row.amountText = r.amount;
     if (r.date.isEmpty()) {
       row.Fail("Expected Date not found");

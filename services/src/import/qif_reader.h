@@ -8,12 +8,14 @@
 // transaction is a group of lines ended by "^": D the date, T (or U) the
 // amount, P the payee, M the memo, N the number, L the category, S/E/$ the
 // parts of a split (their sum is the T amount, which is what is posted).
-// Other codes are ignored.
+// The payee is the row's details, the memo is kept beside it and the
+// category (L) is offered as the row's cost code. Other codes are ignored.
 //
 // Dates are read by their parts, not by position: "12/31/99", "1/ 5'08",
 // "01/05/2008", "2020-05-01", "22.12.2017". Quicken writes the month first;
 // a file where some date has a first part over 12 writes the day first, and
-// is read so throughout. An apostrophe before the year marks this century
+// is read so throughout, as is one whose dates all read both ways but keep
+// their order or lie close together only when read day first. An apostrophe before the year marks this century
 // in old files; two-digit years are placed as everywhere else. Amounts
 // carry a sign and may group thousands ("T-1,000.00").
 //

@@ -37,7 +37,19 @@ using services::ImportRow;
 class ImportRowsModel : public QAbstractTableModel {
  public:
   explicit ImportRowsModel(services::ImportFileForm& rules, QObject* parent) : QAbstractTableModel(parent), rules_(rules) {}
-  enum Column { ImportedDate, ConvertedDate, Details, ImportedAmount, ConvertedAmount, CostCode, ImportIt, Reason, Count };
+  enum Column {
+    ImportedDate,
+    ConvertedDate,
+    Details,
+    ImportedAmount,
+    ConvertedAmount,
+    CostCode,
+    ImportIt,
+    Reason,
+    Memo,
+    Category,
+    Count
+  };
 
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(rules_.Rows().size());
@@ -45,7 +57,7 @@ class ImportRowsModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Count; }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     static const char* const names[] = {"Imported Date", "Converted Date", "Details", "Imported Amount",
-                                        "Converted Amount", "Costcode", "Import?", "Reason"};
+                                        "Converted Amount", "Costcode", "Import?", "Reason", "Memo", "Category"};
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < Count) return names[section];
     return {};
   }
@@ -67,6 +79,8 @@ class ImportRowsModel : public QAbstractTableModel {
         case CostCode: return r.costCode;
         case ImportIt: return r.verdict;
         case Reason: return r.reason;
+        case Memo: return r.memo;
+        case Category: return r.category;
         default: return {};
       }
     }
@@ -208,6 +222,7 @@ QWidget* TImportGetFileForm::MakeMapping() {
   creditLabel_ = MakeLabel(p, "LabCredit", "Amount found in column");
   debitLabel_ = MakeLabel(p, "LabDebit", "Amount Debit in column");
   remembered_ = MakeLabel(p, "LabRemembered");
+  unsure_ = MakeLabel(p, "LabUnsure");
   auto* scan = MakeButton(p, "BScanLine", "Scan Line");
   auto* back = MakeButton(p, "BCSVPrepBack", "Back");
   auto* next = next_ = MakeButton(p, "BcsvPrepImport", "Next");
@@ -244,6 +259,7 @@ QWidget* TImportGetFileForm::MakeMapping() {
   g->addWidget(MakeLabel(p, "LabDecimal", "Decimal separator"), r, 0);
   g->addWidget(decimal_, r++, 1);
   g->addWidget(remembered_, r++, 0, 1, 4);
+  g->addWidget(unsure_, r++, 0, 1, 4);
   auto* row = new QHBoxLayout();
   row->addStretch();
   row->addWidget(back);
@@ -273,6 +289,23 @@ QWidget* TImportGetFileForm::MakeGrid() {
   top->addWidget(ofxLabel_);
   top->addWidget(ofxAccount_, 1);
   v->addLayout(top);
+  question_ = MakeLabel(p, "LabQuestion");
+  question_->setWordWrap(true);
+  QFont bold = question_->font();
+  bold.setBold(true);
+  question_->setFont(bold);
+  dayFirst_ = MakeButton(p, "BDayFirst", "Day first");
+  monthFirst_ = MakeButton(p, "BMonthFirst", "Month first");
+  moneyOut_ = MakeButton(p, "BMoneyOut", "Money out");
+  moneyIn_ = MakeButton(p, "BMoneyIn", "Money in");
+  auto* ask = new QHBoxLayout();
+  ask->addWidget(question_, 1);
+  for (QPushButton* b : {dayFirst_, monthFirst_, moneyOut_, moneyIn_}) ask->addWidget(b);
+  v->addLayout(ask);
+  currency_ = MakeCheck(p, "CBCurrency", "");
+  v->addWidget(currency_);
+  balanceCheck_ = MakeLabel(p, "LabBalanceCheck");
+  v->addWidget(balanceCheck_);
   view_ = new QTableView(p);
   view_->setObjectName("DBGrid1");
   view_->setToolTip("Please enter y or n to say if record to be imported");
@@ -303,7 +336,14 @@ QWidget* TImportGetFileForm::MakeGrid() {
   ConnectHandler(ofxAccount_, &QComboBox::currentIndexChanged, this, &TImportGetFileForm::CBOfxAccountChange);
   ConnectHandler(sortDate_, &QCheckBox::toggled, this, &TImportGetFileForm::CBSortDateClick);
   ConnectHandler(import_, &QPushButton::clicked, this, &TImportGetFileForm::BImportClick);
-  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { UpdateCounts(); });
+  ConnectHandler(dayFirst_, &QPushButton::clicked, this, &TImportGetFileForm::BDayFirstClick);
+  ConnectHandler(monthFirst_, &QPushButton::clicked, this, &TImportGetFileForm::BMonthFirstClick);
+  ConnectHandler(moneyOut_, &QPushButton::clicked, this, &TImportGetFileForm::BMoneyOutClick);
+  ConnectHandler(moneyIn_, &QPushButton::clicked, this, &TImportGetFileForm::BMoneyInClick);
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
+    UpdateCounts();
+    ShowQuestions();
+  });
   connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.column() != ImportRowsModel::ImportIt) RunHandler([&] { DBGrid1DblClick(i.row()); });
   });
@@ -355,6 +395,9 @@ void TImportGetFileForm::BLoadfromfileClick() {
     FillMapping();
     remembered_->setText(rules_->MappingRemembered() ? "The mapping last used for this account is offered"
                                                      : "The mapping was read from the file");
+    const QStringList unsure = rules_->UnsureParts();
+    unsure_->setText(unsure.isEmpty() ? QString()
+                                      : "Please check, the file did not say for sure: " + unsure.join(", "));
     ShowStage(mapping_);
     return;
   }
@@ -490,7 +533,46 @@ void TImportGetFileForm::RefreshGrid() {
   for (int c : {int(ImportRowsModel::Details), int(ImportRowsModel::Reason)})
     if (view_->columnWidth(c) > 260) view_->setColumnWidth(c, 260);
   UpdateCounts();
+  ShowQuestions();
   import_->setEnabled(!rules_->Rows().empty());
+}
+
+void TImportGetFileForm::ShowQuestions() {
+  const bool dates = rules_->AsksDateOrder(), direction = rules_->AsksDirection();
+  question_->setText(dates ? rules_->DateOrderQuestion() : direction ? rules_->DirectionQuestion() : QString());
+  question_->setVisible(dates || direction);
+  dayFirst_->setVisible(dates);
+  monthFirst_->setVisible(dates);
+  moneyOut_->setVisible(!dates && direction);
+  moneyIn_->setVisible(!dates && direction);
+  const QString mismatch = rules_->CurrencyMismatch();
+  currency_->setText(mismatch.isEmpty() ? QString() : mismatch + ": tick to import all the same");
+  currency_->setVisible(!mismatch.isEmpty());
+  QString check = rules_->BalanceCheck();
+  if (!check.isEmpty()) check[0] = check[0].toUpper();
+  balanceCheck_->setText(check);
+  balanceCheck_->setStyleSheet(rules_->BalanceDiffers() ? "color: red; font-weight: bold" : QString());
+  balanceCheck_->setVisible(!check.isEmpty());
+}
+
+void TImportGetFileForm::BDayFirstClick() {
+  rules_->AnswerDateOrder(services::DateOrder::DayFirst);
+  RefreshGrid();
+}
+
+void TImportGetFileForm::BMonthFirstClick() {
+  rules_->AnswerDateOrder(services::DateOrder::MonthFirst);
+  RefreshGrid();
+}
+
+void TImportGetFileForm::BMoneyOutClick() {
+  rules_->AnswerDirection(services::Direction::MoneyOut);
+  RefreshGrid();
+}
+
+void TImportGetFileForm::BMoneyInClick() {
+  rules_->AnswerDirection(services::Direction::MoneyIn);
+  RefreshGrid();
 }
 
 void TImportGetFileForm::UpdateCounts() {
@@ -522,6 +604,7 @@ void TImportGetFileForm::BImportClick() {
   importing_->setVisible(true);
   progress_->setVisible(true);
   import_->setEnabled(false);
+  if (currency_->isVisible() && currency_->isChecked()) rules_->ConfirmCurrency();
   const services::ImportOutcome out = rules_->Import([this](int done, int total) {
     if (done % 50 != 0 && done != total) return;
     progress_->setMaximum(std::max(total, 1));

@@ -4,7 +4,10 @@
 // of the chosen columns (PanelCSVPrep, CSV only), and the review grid with
 // "Run Import" (PanelGrid). Rows to post are green, error rows red with
 // their reason; "Import?" takes "y" or "n"; a double click changes a row's
-// cost code (TImportGetCostCodeForm). A progress bar moves while a long file
+// cost code (TImportGetCostCodeForm). Above the grid the review asks what
+// the file cannot tell (day or month first, money out or in), asks to
+// confirm a file in another currency, and compares the balance after the
+// import with the statement's own. A progress bar moves while a long file
 // is reviewed and posted.
 #pragma once
 
@@ -48,6 +51,10 @@ class TImportGetFileForm : public QDialog {
   void CBSortDateClick();
   void DBGrid1DblClick(int row);
   void BImportClick();
+  void BDayFirstClick();
+  void BMonthFirstClick();
+  void BMoneyOutClick();
+  void BMoneyInClick();
 
   services::ImportFileForm& Rules() { return *rules_; }
   // The open-file dialog; replaceable so that tests need no modal loop.
@@ -67,6 +74,7 @@ class TImportGetFileForm : public QDialog {
   void ToGrid();
   void RefreshGrid();
   void UpdateCounts();
+  void ShowQuestions();
 
   data::TDM& dm_;
   data::Tdc& dc_;
@@ -108,6 +116,14 @@ class TImportGetFileForm : public QDialog {
   ImportRowsModel* model_ = nullptr;
   QCheckBox* sortDate_ = nullptr;
   QLabel* counts_ = nullptr;
+  QLabel* question_ = nullptr;
+  QPushButton* dayFirst_ = nullptr;
+  QPushButton* monthFirst_ = nullptr;
+  QPushButton* moneyOut_ = nullptr;
+  QPushButton* moneyIn_ = nullptr;
+  QCheckBox* currency_ = nullptr;
+  QLabel* balanceCheck_ = nullptr;
+  QLabel* unsure_ = nullptr;
   QLabel* importing_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* import_ = nullptr;

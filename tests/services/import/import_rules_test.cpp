@@ -57,8 +57,10 @@ TEST_F(ImportRules, TheSameFileTwicePostsNothingTheSecondTime) {
 }
 
 TEST_F(ImportRules, EachTransactionMatchesOneRowAndEqualLinesAreKept) {
-  // The account holds one card fee of the 3rd; the file two.
-  ASSERT_TRUE(Reviewed("Date,Description,Amount\n04/05/2020,CARD FEE,-1.00\n")->Import().posted);
+  // The account holds one card fee of the 4th; the file two of the 3rd.
+  auto fee = Reviewed("Date,Description,Amount\n04/05/2020,CARD FEE,-1.00\n");
+  fee->AnswerDateOrder(DateOrder::DayFirst);  // one date alone reads both ways
+  ASSERT_TRUE(fee->Import().posted);
   auto f = Reviewed(kStatement);
   EXPECT_EQ(Verdicts(*f), QStringList({"y", "y", "n", "y", "Error"}));
   // Details that differ, or more than 3 days away, are no duplicate.
@@ -92,6 +94,7 @@ TEST_F(ImportRules, AFailureInTheMiddleLeavesNothingPosted) {
 
 TEST_F(ImportRules, CostCodeFromTheLatestTransactionWithTheSameDetails) {
   auto first = Reviewed("Date,Description,Amount\n01/05/2020,TESCO STORES 123,-3.00\n");
+  first->AnswerDateOrder(DateOrder::DayFirst);
   first->SetCostCode(0, "Food");
   ASSERT_TRUE(first->Import().posted);
   auto f = Reviewed("Date,Description,Amount\n20/05/2020,tesco stores 123,-9.00\n21/05/2020,OTHER,-9.00\n"
@@ -110,6 +113,7 @@ TEST_F(ImportRules, TheMappingLastUsedIsOfferedAgain) {
   EXPECT_EQ(m.detailsCol, 2);
   m.detailsCol = 1;  // the user prefers the reference
   f->SetMapping(m);
+  f->AnswerDateOrder(DateOrder::DayFirst);
   f->Review();
   ASSERT_TRUE(f->Import().posted);
   auto g = Form();

@@ -130,6 +130,7 @@ TEST_F(ImportWindowTest, OfxWithTwoAccountsOffersThem) {
 
 TEST_F(ImportWindowTest, CostCodeOfARow) {
   auto f = Reviewed("Date,Description,Amount\n01/05/2020,TESCO,-12.50\n");
+  f->AnswerDateOrder(services::DateOrder::DayFirst);
   TImportGetCostCodeForm c(*f, 0);
   EXPECT_EQ(c.windowTitle(), "Select New Cost Code");
   auto* list = Find<QComboBox>(c, "CostCode");

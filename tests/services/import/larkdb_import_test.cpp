@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "tests/services/import/import_fixture.h"
+#include "tests/services/import/ofx_fixtures.h"
 #include "tests/support/larkdb_tool.h"
 
 namespace import_larkdb_import_test {
@@ -71,6 +72,29 @@ TEST_F(LarkdbImport, FailsWithOneLineWhenNothingCanBeRead) {
       EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
   }
+}
+
+TEST_F(LarkdbImport, QuestionsAreAnsweredByOptionsOrRefused) {
+  const QString dates = Write("d.csv", "Date,Description,Amount\n03/04/2024,A,-1.00\n03/04/2024,B,-2.00\n");
+  fixture::ToolRun asked = RunLarkdb({"import", Dir(), "--account", "Current", dates, "--dry-run"});
+  EXPECT_EQ(asked.code, 1);
+  EXPECT_TRUE(asked.err.contains("--dates day-first")) << asked.err.toStdString();
+  for (const auto& [answer, day] : {std::pair<QString, QString>{"day-first", "2024-04-03"}, {"month-first", "2024-03-04"}}) {
+    fixture::ToolRun r = RunLarkdb({"import", Dir(), "--account", "Current", dates, "--dry-run", "--dates", answer});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Lines().value(1), day + ",-1.00,A,y,");
+  }
+  const QString qfx = Write("two.qfx", fixture::QfxV2TwoAccounts());
+  fixture::ToolRun listed = RunLarkdb({"import", Dir(), "--account", "Current", qfx, "--dry-run"});
+  EXPECT_EQ(listed.code, 1);
+  EXPECT_TRUE(listed.err.contains("111") && listed.err.contains("222") && listed.err.contains("--account-id"))
+      << listed.err.toStdString();
+  fixture::ToolRun chosen =
+      RunLarkdb({"import", Dir(), "--account", "Current", qfx, "--account-id", "222", "--confirm-currency"});
+  EXPECT_EQ(chosen.code, 0) << chosen.err.toStdString();
+  EXPECT_EQ(chosen.Lines().value(1), "2020-05-10,42.00,SHOP,y,");
+  dm.Session().Open();
+  EXPECT_EQ(Balance("Current"), fixture::Units(100 + 42));
 }
 
 }  // namespace
