@@ -311,9 +311,16 @@ std::vector<V5Value> V5Table::Record(int n) {
         break;
       }
       case pxfDate: {
-        // Both count 1 January of year 1 as day 1.
+        // Both count 1 January of year 1 as day 1; a day after 31 December
+        // 9999 or before the first is damage, not a date.
+        constexpr long kLastDay = 3652059;
         long v = 0;
-        if (PX_get_data_long(px, at, len, &v) > 0) r.kind = V5Value::Kind::DateTime, r.when = FromStoredDate(int32_t(v));
+        if (PX_get_data_long(px, at, len, &v) > 0) {
+          if (v < 1 || v > kLastDay)
+            throw std::runtime_error("The table " + path_ + " is damaged: record " + std::to_string(n + 1) +
+                                     " holds no real date in " + fields_[i].name + ".");
+          r.kind = V5Value::Kind::DateTime, r.when = FromStoredDate(int32_t(v));
+        }
         break;
       }
       case pxfTimestamp: {
