@@ -158,7 +158,11 @@ void V5Table::WalkBlocks() {
   const unsigned fileBlocks = LittleEndian16(&bytes[0x0C]);
   // Tables of records: keyed (0) or not (2).
   if (fileType != 0 && fileType != 2) throw damaged("it is no table of records (file type " + std::to_string(fileType) + ").");
-  if (recordSize == 0 || headerSize < kFixedHeader || blockSize == 0 || blockSize > 32 * 1024)
+  // A table has 1 to 255 fields, whose types and sizes follow the fixed part
+  // (the reader loops on a count beyond that).
+  const int fieldCount = int16_t(LittleEndian16(&bytes[0x21]));
+  if (recordSize == 0 || headerSize < kFixedHeader || blockSize == 0 || blockSize > 32 * 1024 || fieldCount < 1 ||
+      fieldCount > 255 || kFixedHeader + 2 * size_t(fieldCount) > headerSize)
     throw damaged("its header is unreadable.");
   unsigned long key = LittleEndian32(&bytes[0x25]);
   if (key == 0xff00ff00u) {
