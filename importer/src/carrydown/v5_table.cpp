@@ -158,7 +158,11 @@ void V5Table::WalkBlocks() {
   const unsigned fileBlocks = LittleEndian16(&bytes[0x0C]);
   // Tables of records: keyed (0) or not (2).
   if (fileType != 0 && fileType != 2) throw damaged("it is no table of records (file type " + std::to_string(fileType) + ").");
-  if (recordSize == 0 || headerSize < kFixedHeader || blockSize == 0 || blockSize > 32 * 1024)
+  // A table has 1 to 255 fields, whose types and sizes follow the fixed part
+  // (the reader loops on a count beyond that).
+  const int fieldCount = int16_t(LittleEndian16(&bytes[0x21]));
+  if (recordSize == 0 || headerSize < kFixedHeader || blockSize == 0 || blockSize > 32 * 1024 || fieldCount < 1 ||
+      fieldCount > 255 || kFixedHeader + 2 * size_t(fieldCount) > headerSize)
     throw damaged("its header is unreadable.");
   unsigned long key = LittleEndian32(&bytes[0x25]);
   if (key == 0xff00ff00u) {
@@ -311,9 +315,16 @@ std::vector<V5Value> V5Table::Record(int n) {
         break;
       }
       case pxfDate: {
-        // Both count 1 January of year 1 as day 1.
+        // Both count 1 January of year 1 as day 1; a day after 31 December
+        // 9999 or before the first is damage, not a date.
+        constexpr long kLastDay = 3652059;
         long v = 0;
-        if (PX_get_data_long(px, at, len, &v) > 0) r.kind = V5Value::Kind::DateTime, r.when = FromStoredDate(int32_t(v));
+        if (PX_get_data_long(px, at, len, &v) > 0) {
+          if (v < 1 || v > kLastDay)
+            throw std::runtime_error("The table " + path_ + " is damaged: record " + std::to_string(n + 1) +
+                                     " holds no real date in " + fields_[i].name + ".");
+          r.kind = V5Value::Kind::DateTime, r.when = FromStoredDate(int32_t(v));
+        }
         break;
       }
       case pxfTimestamp: {

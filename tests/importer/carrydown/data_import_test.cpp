@@ -317,6 +317,12 @@ TEST(DataImport, RefusalsChangeNothing) {
        {"transact.DB", "counts 1000 records"}, false},
       {"fewer records counted than the blocks hold",
        [](ImportFixture& f) { Patch(OldFile(f, "transact.DB"), 6, 2, 4); }, {"transact.DB", "more records"}, false},
+      // TranDate of the first record: the stored day -2147483647.
+      {"a date no calendar holds",
+       [](ImportFixture& f) {
+         Patch(OldFile(f, "transact.DB"), HeaderSize(OldFile(f, "transact.DB")) + 6 + 118, 0x01000000, 4);
+       },
+       {"transact.DB", "record 1", "TranDate"}, false},
       {"a memo beyond its memo file",
        [](ImportFixture& f) { Overwrite(OldFile(f, "Accounts53.MB"), Contents(OldFile(f, "Accounts53.MB")).left(4096)); },
        {"Accounts53.db", "record 1"}, false},
