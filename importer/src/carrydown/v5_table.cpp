@@ -176,7 +176,9 @@ void V5Table::WalkBlocks() {
   if (wanted > size_t(fileBlocks) * ((blockSize - 6) / recordSize))
     throw damaged("its header counts " + std::to_string(wanted) + " records, more than its blocks can hold.");
   std::vector<bool> seen(size_t(fileBlocks) + 1);
-  for (unsigned block = wanted > 0 ? LittleEndian16(&bytes[0x0E]) : 0; block != 0;) {
+  // The chain is walked even when the header counts no records: the old
+  // tables' library walks it then too, and would loop where it loops.
+  for (unsigned block = LittleEndian16(&bytes[0x0E]); block != 0;) {
     if (block > fileBlocks) throw damaged("a block points outside the file (block " + std::to_string(block) + ").");
     if (seen[block]) throw damaged("its blocks form a loop (block " + std::to_string(block) + ").");
     seen[block] = true;

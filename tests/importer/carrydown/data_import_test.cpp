@@ -312,6 +312,15 @@ TEST(DataImport, RefusalsChangeNothing) {
       {"blocks in a loop",
        [](ImportFixture& f) { Patch(OldFile(f, "transact.DB"), HeaderSize(OldFile(f, "transact.DB")), 1, 2); },
        {"transact.DB", "loop"}, false},
+      {"blocks in a loop, the header counting no records",
+       [](ImportFixture& f) {
+         Patch(OldFile(f, "transact.DB"), 6, 0, 4);
+         Patch(OldFile(f, "transact.DB"), HeaderSize(OldFile(f, "transact.DB")), 1, 2);
+       },
+       {"transact.DB", "more records than its header's 0"}, false},
+      {"a header counting no fields",
+       [](ImportFixture& f) { Patch(OldFile(f, "transact.DB"), 0x21, 0, 2); }, {"transact.DB", "header is unreadable"},
+       false},
       {"more records counted than the blocks hold",
        [](ImportFixture& f) { Patch(OldFile(f, "transact.DB"), 6, 1000, 4); },
        {"transact.DB", "counts 1000 records"}, false},
