@@ -103,17 +103,12 @@ AccountHistory AccountHistory::Load(data::TDM& dm, int acCode) {
   arch->SetFilter(engine::FilterEquals(at::kAcCode, acCode));
   arch->SetFiltered(true);
   arch->Open();
-  engine::TTblField& aDate = arch->FieldByName(at::kTranDate);
-  engine::TTblField& aIn = arch->FieldByName(at::kAcIn);
-  engine::TTblField& aOut = arch->FieldByName(at::kAcOut);
-  engine::TTblField& aDetails = arch->FieldByName(at::kDetails);
-  engine::TTblField& aCode = arch->FieldByName(at::kCostCode);
-  for (arch->First(); !arch->Eof(); arch->Next()) {
+  for (const data::ArchivedTransaction& r : data::ReadArchivedTransactions(*arch)) {
     AccountTransaction a;
-    a.date = DateOf(aDate.AsDateTime());
-    a.amount = (aIn.IsNull() ? Money() : aIn.AsMoney()) - (aOut.IsNull() ? Money() : aOut.AsMoney());
-    a.details = QStringFromWin1252(aDetails.AsString());
-    a.costCode = QStringFromWin1252(aCode.AsString());
+    a.date = DateOf(r.tranDate);
+    a.amount = r.acIn - r.acOut;
+    a.details = r.details;
+    a.costCode = r.costCode;
     a.archived = true;
     rows.push_back(std::move(a));
   }
