@@ -176,12 +176,9 @@ TDateTime LastPostedDate(data::TDM& dm, TDateTime postStamp) {
   t->Open();
   engine::TTblField& id = t->FieldByName(data::transact::kAutoTranID);
   engine::TTblField& date = t->FieldByName(data::transact::kTranDate);
-  // Both stamps are whole seconds; half a second absorbs the rounding of
-  // the stored double.
-  const double halfSecond = 0.5 / 86400;
   TDateTime last = 0;
   for (t->First(); !t->Eof(); t->Next()) {
-    if (id.IsNull() || std::abs(id.AsDateTime() - postStamp) > halfSecond) continue;
+    if (id.IsNull() || std::abs(id.AsDateTime() - postStamp) > kStampHalfSecond) continue;
     last = std::max(last, DateOf(date.AsDateTime()));
   }
   return last;

@@ -125,6 +125,10 @@ TDateTime FirstDueDate(const QString& period, TDateTime start, int dayOfMonth);
 TDateTime MonthlyDueFrom(TDateTime today, TDateTime start, int dayOfMonth);
 // The run-out rule after a posting advanced the due date to `newDue`.
 bool RunsOut(const AutoInstruction& row, TDateTime newDue);
+// Half a second as a date-time: stamps are whole seconds, and comparing them
+// within this absorbs the rounding of the stored doubles.
+inline constexpr double kStampHalfSecond = 0.5 / 86400;
+
 // The latest TranDate of the transactions the instruction with `postStamp`
 // has posted (their AutoTranID); 0 when it has posted none.
 TDateTime LastPostedDate(data::TDM& dm, TDateTime postStamp);

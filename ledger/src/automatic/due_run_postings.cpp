@@ -22,8 +22,6 @@ TDateTime DueRunStampOf(const QString& text) {
   return ok ? v : 0;
 }
 
-constexpr double kDueRunHalfSecond = 0.5 / 86400;
-
 }  // namespace
 
 QString InstructionText(AutoKind kind, const QString& details) {
@@ -56,7 +54,7 @@ DueRunList DueRunPostings(data::TDM& dm, TDateTime from, TDateTime to) {
   for (t->First(); !t->Eof(); t->Next()) {
     if (autoId.IsNull() || autoId.AsDateTime() == 0) continue;
     const TDateTime s = stamp.AsDateTime();
-    if (s < from - kDueRunHalfSecond || s > to + kDueRunHalfSecond) continue;
+    if (s < from - kStampHalfSecond || s > to + kStampHalfSecond) continue;
     const data::TransactionRow r = data::ReadTransaction(*t);
     DuePosting p;
     p.postStamp = r.postStamp;
@@ -71,8 +69,8 @@ DueRunList DueRunPostings(data::TDM& dm, TDateTime from, TDateTime to) {
     p.tranType = r.tranType;
     p.autoTranID = r.autoTranID;
     // Stamps are whole seconds; the nearest instruction within half a second.
-    auto it = instructions.lower_bound(r.autoTranID - kDueRunHalfSecond);
-    if (it != instructions.end() && std::abs(it->first - r.autoTranID) <= kDueRunHalfSecond) {
+    auto it = instructions.lower_bound(r.autoTranID - kStampHalfSecond);
+    if (it != instructions.end() && std::abs(it->first - r.autoTranID) <= kStampHalfSecond) {
       p.instructionFound = true;
       p.kind = it->second.first;
       p.instruction = InstructionText(p.kind, it->second.second);
