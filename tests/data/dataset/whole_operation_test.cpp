@@ -11,7 +11,6 @@
 #include "tests/data/data_fixture.h"
 #include "tests/engine/support/io_faults.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace dataset_whole_operation_test {
 
 using namespace lark;

@@ -17,7 +17,6 @@
 #include "engine/src/bytes.h"
 #include "tests/engine/dataset/folder_pair.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace dataset_folder_journals_test {
 
 using namespace lark::engine;

@@ -10,7 +10,6 @@
 #include "data/src/table_handle.h"
 #include "tests/importer/carrydown/import_fixture.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace carrydown_old_field_types_test {
 
 using namespace lark;

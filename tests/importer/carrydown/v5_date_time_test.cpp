@@ -6,7 +6,6 @@
 
 #include "importer/src/carrydown/v5_date_time.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace carrydown_v5_date_time_test {
 
 using namespace lark;

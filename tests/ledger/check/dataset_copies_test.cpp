@@ -24,7 +24,6 @@
 #include "tests/support/folder_files.h"
 #include "tests/support/larkdb_tool.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace check_dataset_copies_test {
 
 using namespace lark;

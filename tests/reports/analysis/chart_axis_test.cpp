@@ -4,7 +4,6 @@
 
 #include "reports/src/analysis/chart_axis.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace analysis_chart_axis_test {
 
 using namespace lark::reports;

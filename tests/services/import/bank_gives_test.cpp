@@ -9,7 +9,6 @@
 #include "tests/services/import/import_fixture.h"
 #include "tests/services/import/ofx_fixtures.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace import_bank_gives_test {
 
 using namespace lark;

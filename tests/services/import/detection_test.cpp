@@ -6,7 +6,6 @@
 
 #include "tests/services/import/import_fixture.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace import_detection_test {
 
 using namespace lark;

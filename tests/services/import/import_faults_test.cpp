@@ -11,7 +11,6 @@
 #include "tests/engine/support/io_faults.h"
 #include "tests/services/import/import_fixture.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace import_import_faults_test {
 
 using namespace lark;

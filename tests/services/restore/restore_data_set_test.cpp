@@ -28,7 +28,6 @@
 #include "tests/support/books.h"
 #include "tests/support/folder_files.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace restore_restore_data_set_test {
 
 using namespace lark;

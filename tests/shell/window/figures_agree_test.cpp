@@ -21,7 +21,6 @@
 #include "shell/src/window/balances.h"
 #include "tests/ledger/ledger_fixture.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace window_figures_agree_test {
 
 using namespace lark;

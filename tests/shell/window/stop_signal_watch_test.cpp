@@ -13,7 +13,6 @@
 #include "shell/ui/window/stop_signal_watch.h"
 #include "tests/support/test_application.h"
 
-// Each test file keeps its names to itself: the tests of a subsystem are
 namespace window_stop_signal_watch_test {
 
 using namespace lark;
